@@ -1,0 +1,195 @@
+#pragma once
+// Per-class tables of inspectable fields, shared (static) fields and named message handlers.
+// The automation interface, tests and scene builders' button bindings all go through them.
+#include <charconv>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/message.h"
+#include "platform/core/object.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// Returns false when the argument cannot be passed to the handler (wrong type).
+using MessageHandler = std::function<bool(Component&, const MessageArg&)>;
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::vector<std::pair<std::string, std::function<Json(const Component&)>>> fields;
+  std::vector<std::pair<std::string, std::function<Json()>>> statics;
+  std::map<std::string, MessageHandler, std::less<>> handlers;
+
+  // Own handlers first, then the base classes'.
+  const MessageHandler* findHandler(std::string_view method) const;
+  // Fields of the base classes first, then the class's own.
+  Json fieldsJson(const Component& c) const;
+  Json staticsJson() const;
+  bool isA(const TypeInfo& other) const;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& instance();
+  const TypeInfo* find(std::string_view name) const;
+  std::vector<const TypeInfo*> all() const;
+
+  template <class C>
+  const TypeInfo& define(const char* name, const TypeInfo* base);
+
+ private:
+  TypeInfo& create(const char* name, const TypeInfo* base);
+  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
+};
+
+// Registers a class's reflection data now (normally it happens when its first instance is
+// made); the automation interface's `inspect_static` needs the class known by name.
+template <class C>
+void registerType() {
+  (void)C::staticType();
+}
+
+// ---- values to JSON --------------------------------------------------------------------
+Json objectRefJson(const Object* o);  // {id, path} or null
+
+inline Json toJson(bool v) { return v; }
+inline Json toJson(int v) { return v; }
+inline Json toJson(int64_t v) { return v; }
+inline Json toJson(uint32_t v) { return v; }
+inline Json toJson(uint64_t v) { return v; }
+inline Json toJson(double v) { return v; }
+// Floats are written with their shortest exact text (0.1f reads back as 0.1, not 0.100000001).
+inline Json toJson(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::stod(std::string(buf, r.ptr));
+}
+inline Json toJson(const std::string& v) { return v; }
+inline Json toJson(const char* v) { return v ? Json(v) : Json(nullptr); }
+inline Json toJson(const Vec2& v) { return Json::array({toJson(v.x), toJson(v.y)}); }
+inline Json toJson(const Vec3& v) { return Json::array({toJson(v.x), toJson(v.y), toJson(v.z)}); }
+inline Json toJson(const Color& c) { return Json::array({toJson(c.r), toJson(c.g), toJson(c.b), toJson(c.a)}); }
+template <class T>
+  requires std::is_enum_v<T>
+Json toJson(T v) {
+  return static_cast<int>(v);
+}
+template <class T>
+Json toJson(const Handle<T>& h) {
+  return objectRefJson(h.get());
+}
+template <class T>
+  requires std::is_base_of_v<Object, T>
+Json toJson(T* p) {
+  return objectRefJson(p);
+}
+template <class T>
+Json toJson(const std::vector<T>& v) {
+  Json a = Json::array();
+  for (const auto& e : v) a.push_back(toJson(e));
+  return a;
+}
+
+// ---- message argument conversion ----------------------------------------------------------
+namespace detail {
+template <class A>
+bool convertArg(const MessageArg& in, A& out) {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, std::string>) {
+    if (auto* s = std::get_if<std::string>(&in)) { out = *s; return true; }
+    return false;
+  } else if constexpr (std::is_same_v<D, bool>) {
+    if (auto* b = std::get_if<bool>(&in)) { out = *b; return true; }
+    if (auto* i = std::get_if<int>(&in)) { out = *i != 0; return true; }
+    return false;
+  } else if constexpr (std::is_same_v<D, int>) {
+    if (auto* i = std::get_if<int>(&in)) { out = *i; return true; }
+    if (auto* f = std::get_if<float>(&in)) { out = static_cast<int>(*f); return static_cast<float>(out) == *f; }
+    if (auto* b = std::get_if<bool>(&in)) { out = *b ? 1 : 0; return true; }
+    return false;
+  } else if constexpr (std::is_same_v<D, float>) {
+    if (auto* f = std::get_if<float>(&in)) { out = *f; return true; }
+    if (auto* i = std::get_if<int>(&in)) { out = static_cast<float>(*i); return true; }
+    return false;
+  } else {
+    static_assert(sizeof(D) == 0, "handlers take no argument or one string, int, float or bool");
+  }
+}
+}  // namespace detail
+
+template <class C>
+class Reflector {
+ public:
+  explicit Reflector(TypeInfo& info) : info_(info) {}
+
+  // A member field, shown with toJson.
+  template <class V>
+  Reflector& field(const char* name, V C::*member) {
+    info_.fields.emplace_back(name, [member](const Component& c) { return toJson(static_cast<const C&>(c).*member); });
+    return *this;
+  }
+  // A computed field.
+  template <class F>
+    requires std::is_invocable_v<F, const C&>
+  Reflector& field(const char* name, F getter) {
+    info_.fields.emplace_back(name, [getter](const Component& c) { return Json(getter(static_cast<const C&>(c))); });
+    return *this;
+  }
+  // A shared (static) field of the class.
+  template <class V>
+  Reflector& staticField(const char* name, V* variable) {
+    info_.statics.emplace_back(name, [variable] { return toJson(*variable); });
+    return *this;
+  }
+  template <class F>
+    requires std::is_invocable_v<F>
+  Reflector& staticField(const char* name, F getter) {
+    info_.statics.emplace_back(name, [getter] { return Json(getter()); });
+    return *this;
+  }
+
+  // Named message handlers: a member function with no argument or one string, int, float or
+  // bool. A handler with no argument also answers a message that carries one.
+  template <class B>
+    requires std::is_base_of_v<B, C>
+  Reflector& handler(const char* name, void (B::*fn)()) {
+    info_.handlers[name] = [fn](Component& c, const MessageArg&) {
+      (static_cast<C&>(c).*fn)();
+      return true;
+    };
+    return *this;
+  }
+  template <class B, class A>
+    requires std::is_base_of_v<B, C>
+  Reflector& handler(const char* name, void (B::*fn)(A)) {
+    info_.handlers[name] = [fn](Component& c, const MessageArg& arg) {
+      std::decay_t<A> value{};
+      if (!detail::convertArg(arg, value)) return false;
+      (static_cast<C&>(c).*fn)(value);
+      return true;
+    };
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+template <class C>
+const TypeInfo& TypeRegistry::define(const char* name, const TypeInfo* base) {
+  TypeInfo& info = create(name, base);
+  Reflector<C> r(info);
+  C::reflect(r);
+  return info;
+}
+
+}  // namespace engine
