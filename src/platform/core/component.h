@@ -16,6 +16,7 @@
 
 #include "platform/core/message.h"
 #include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace engine {
 
@@ -24,7 +25,6 @@ class Transform;
 class Collider;
 struct Collision;
 struct TypeInfo;
-class Routine;
 template <class C>
 class Reflector;
 
@@ -41,7 +41,7 @@ class Reflector;
   const ::engine::TypeInfo& typeInfo() const override { return staticType(); }             \
   static void reflect(::engine::Reflector<Cls>& r);
 
-using RoutineId = uint64_t;
+
 
 class Component : public Object {
  public:
@@ -108,6 +108,7 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  friend class Scheduler;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
@@ -117,6 +118,8 @@ class Behaviour : public Component {
   bool inStartQueue_ = false;
   int32_t updateIndex_ = -1;
   int32_t lateIndex_ = -1;
+  uint32_t routineCount_ = 0;  // live routines owned, so stopping them on deactivation is cheap
+  uint32_t invokeCount_ = 0;   // pending delayed calls
 };
 
 }  // namespace engine

@@ -129,10 +129,16 @@ class Engine {
   void onActiveChanged(GameObject& o, bool wasActive);
   void onEnabledChanged(Behaviour& b);
   void destroyNow(GameObject& o);
-  void unloadScene(int sceneSlot);
+  // Destroys every top-level object that is neither kept across loads nor a template.
+  void unloadSceneObjects();
+  void notifySceneUnloading(int buildIndex);
+  void notifySceneLoaded(int buildIndex);
   void setCreationScene(int sceneSlot) { creationScene_ = sceneSlot; }
   int creationScene() const { return creationScene_; }
   void runGuarded(Behaviour& b, const char* hook, const std::function<void()>& fn);
+  void reparent(GameObject& o, GameObject* newParent);
+  const std::vector<GameObject*>& rootList() const { return roots_; }
+  std::vector<GameObject*>& rootListMutable() { return roots_; }
 
  private:
   struct Slot {

@@ -46,6 +46,9 @@ class TypeRegistry {
   template <class C>
   const TypeInfo& define(const char* name, const TypeInfo* base);
 
+  // A type entry without a reflect() function (the engine's own base classes).
+  TypeInfo& defineRaw(const char* name, const TypeInfo* base) { return create(name, base); }
+
  private:
   TypeInfo& create(const char* name, const TypeInfo* base);
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;

@@ -12,12 +12,14 @@
 //
 // Waits are checked in step 4 of the frame (after onUpdate), end-of-frame waits in step 6.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace engine {
 
+using RoutineId = uint64_t;
 struct RoutineState;
 
 struct RoutineWait {

@@ -16,7 +16,7 @@ class Behaviour;
 
 class Scheduler {
  public:
-  explicit Scheduler(Engine& engine) : engine_(engine) {}
+  explicit Scheduler(Engine& engine);
   ~Scheduler();
 
   RoutineId start(Behaviour& owner, Routine routine);

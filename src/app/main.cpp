@@ -1,0 +1,2 @@
+#include "platform/engine.h"
+int main() { return 0; }

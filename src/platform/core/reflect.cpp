@@ -1,0 +1,78 @@
+#include "platform/core/reflect.h"
+
+#include "platform/core/game_object.h"
+
+namespace engine {
+
+const MessageHandler* TypeInfo::findHandler(std::string_view method) const {
+  for (const TypeInfo* t = this; t; t = t->base) {
+    auto it = t->handlers.find(method);
+    if (it != t->handlers.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+Json TypeInfo::fieldsJson(const Component& c) const {
+  Json out = base ? base->fieldsJson(c) : Json::object();
+  for (const auto& [name, get] : fields) out[name] = get(c);
+  return out;
+}
+
+Json TypeInfo::staticsJson() const {
+  Json out = Json::object();
+  for (const auto& [name, get] : statics) out[name] = get();
+  return out;
+}
+
+bool TypeInfo::isA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t == &other) return true;
+  return false;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+  static TypeRegistry r;
+  return r;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+  std::vector<const TypeInfo*> out;
+  for (const auto& [n, t] : types_) out.push_back(t.get());
+  return out;
+}
+
+TypeInfo& TypeRegistry::create(const char* name, const TypeInfo* base) {
+  auto& slot = types_[name];
+  if (!slot) slot = std::make_unique<TypeInfo>();
+  slot->name = name;
+  slot->base = base;
+  return *slot;
+}
+
+Json objectRefJson(const Object* o) {
+  if (!o) return nullptr;
+  const GameObject* go = dynamic_cast<const GameObject*>(o);
+  if (!go)
+    if (auto* c = dynamic_cast<const Component*>(o)) go = &c->gameObject();
+  Json j = {{"id", o->id()}};
+  j["path"] = go ? Json(go->path()) : Json(nullptr);
+  return j;
+}
+
+std::string describeArg(const MessageArg& arg) {
+  struct V {
+    std::string operator()(std::monostate) const { return "(none)"; }
+    std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+    std::string operator()(int i) const { return std::to_string(i); }
+    std::string operator()(float f) const { return std::to_string(f); }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+  };
+  return std::visit(V{}, arg);
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#include "platform/core/time.h"
+
+#include "platform/core/engine.h"
+
+namespace engine {
+
+double Time::time() { return Engine::current().time().timeSeconds; }
+double Time::unscaledTime() { return Engine::current().time().unscaledTimeSeconds; }
+float Time::deltaTime() { return Engine::current().time().deltaSeconds; }
+float Time::unscaledDeltaTime() { return Engine::current().time().unscaledDeltaSeconds; }
+float Time::timeScale() { return Engine::current().time().timeScale; }
+void Time::setTimeScale(float scale) { Engine::current().time().timeScale = scale < 0 ? 0 : scale; }
+uint64_t Time::frameCount() { return Engine::current().time().frameCount; }
+
+}  // namespace engine
