@@ -28,6 +28,7 @@ void setWait(RoutineState* state, RoutineWait wait) {
     case RoutineWait::Kind::Scaled: wait.untilSeconds += e.time().timeSeconds; break;
     case RoutineWait::Kind::Real: wait.untilSeconds += e.time().unscaledTimeSeconds; break;
     case RoutineWait::Kind::NextFrame: wait.frame = e.time().frameCount; break;
+    case RoutineWait::Kind::EndOfFrame: e.scheduler().noteEndOfFrameWaiter(); break;
     default: break;
   }
   state->wait = std::move(wait);
@@ -106,6 +107,7 @@ RoutineId Scheduler::start(Behaviour& owner, Routine routine) {
 void Scheduler::finish(RoutineState& s) {
   if (s.finished) return;
   s.finished = true;
+  routinesFinished_ = true;
   for (auto it = s.stack.rbegin(); it != s.stack.rend(); ++it) it->destroy();
   s.stack.clear();
   if (Behaviour* b = s.owner.get())
@@ -212,15 +214,15 @@ void Scheduler::resumeFrameWaits() {
     Behaviour* b = invokes_[i].owner.get();
     std::string method = invokes_[i].method;
     if (invokes_[i].repeatSeconds > 0) invokes_[i].dueSeconds += invokes_[i].repeatSeconds;
-    else invokes_[i].cancelled = true;
+    else invokes_[i].cancelled = invokesCancelled_ = true;
     if (!b) {
-      invokes_[i].cancelled = true;
+      invokes_[i].cancelled = invokesCancelled_ = true;
       continue;
     }
     const MessageHandler* fn = b->typeInfo().findHandler(method);
     if (!fn) {
       Log::error("delayed call " + b->typeInfo().name + "." + method + " has no such handler");
-      invokes_[i].cancelled = true;
+      invokes_[i].cancelled = invokesCancelled_ = true;
       continue;
     }
     engine_.runGuarded(*b, method.c_str(), [&] { (*fn)(*b, MessageArg{}); });
@@ -229,6 +231,8 @@ void Scheduler::resumeFrameWaits() {
 }
 
 void Scheduler::resumeEndOfFrameWaits() {
+  if (endOfFrameWaiters_ == 0) return;
+  endOfFrameWaiters_ = 0;
   for (size_t i = 0; i < routines_.size(); ++i) {
     RoutineState& s = *routines_[i];
     if (!s.finished && !s.running && s.wait.kind == RoutineWait::Kind::EndOfFrame) drive(s);
@@ -237,8 +241,13 @@ void Scheduler::resumeEndOfFrameWaits() {
 }
 
 void Scheduler::collect() {
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->finished; }),
-                  routines_.end());
+  if (routinesFinished_) {
+    routinesFinished_ = false;
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->finished; }),
+                    routines_.end());
+  }
+  if (!invokesCancelled_) return;
+  invokesCancelled_ = false;
   size_t before = invokes_.size();
   std::vector<const Behaviour*> touched;
   for (auto& inv : invokes_)
@@ -263,7 +272,7 @@ void Scheduler::invoke(Behaviour& owner, const std::string& method, double delay
 
 void Scheduler::cancelInvoke(const Behaviour& owner, std::string_view method) {
   for (auto& inv : invokes_)
-    if (inv.owner.get() == &owner && (method.empty() || inv.method == method)) inv.cancelled = true;
+    if (inv.owner.get() == &owner && (method.empty() || inv.method == method)) inv.cancelled = invokesCancelled_ = true;
   if (method.empty()) const_cast<Behaviour&>(owner).invokeCount_ = 0;
 }
 

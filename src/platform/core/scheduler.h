@@ -33,6 +33,7 @@ class Scheduler {
   void resumeFrameWaits();
   // Step 6: resume end-of-frame waits.
   void resumeEndOfFrameWaits();
+  void noteEndOfFrameWaiter() { ++endOfFrameWaiters_; }
 
  private:
   void drive(RoutineState& s);
@@ -52,7 +53,9 @@ class Scheduler {
   std::vector<std::unique_ptr<RoutineState>> routines_;
   std::vector<InvokeEntry> invokes_;
   RoutineId nextId_ = 1;
-  bool collecting_ = false;
+  bool routinesFinished_ = false;  // something to collect
+  bool invokesCancelled_ = false;
+  size_t endOfFrameWaiters_ = 0;
 };
 
 }  // namespace engine
