@@ -1,0 +1,63 @@
+#pragma once
+// The automation protocol: one JSON command per line in, exactly one JSON answer per line out.
+// The command set and its answers are a stable interface (see AUTOMATION.md beside the design
+// notes); add commands, never change existing ones.
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/reflect.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+
+// Thrown by a command to answer {"ok": false, "error": what()}.
+struct AutomationError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class AutomationServer {
+ public:
+  // A command takes the whole request object and returns the answer's fields ("ok" is added).
+  using Command = std::function<Json(const Json& request)>;
+
+  explicit AutomationServer(Engine& engine);
+
+  void addCommand(std::string name, Command command);
+  // Handles one request line and returns the answer line (without the line feed).
+  std::string handleLine(const std::string& line);
+  bool quitRequested() const { return quit_; }
+  Engine& engine() { return engine_; }
+
+  // Resolves "target" ({id}, {path}, {name} or {component}) to an object, or throws.
+  GameObject& resolveTarget(const Json& request);
+  static bool includeInactive(const Json& request);
+
+  // Reads lines until end of input or `quit`, answering each on `out`.
+  void run(std::istream& in, std::ostream& out);
+
+ private:
+  void registerCoreCommands();
+  Engine& engine_;
+  std::map<std::string, Command, std::less<>> commands_;
+  bool quit_ = false;
+};
+
+// Argument helpers that throw AutomationError with a sentence naming the argument.
+const Json& requireArg(const Json& request, const char* name);
+std::string requireString(const Json& request, const char* name);
+double requireNumber(const Json& request, const char* name);
+Json objectSummary(GameObject& o);  // {id, name, path, active}
+MessageArg messageArgFromJson(const Json& v);
+
+// Extra fields of the `object` answer (text, color, fill, ...) contributed by the UI layer.
+using ObjectDescriber = std::function<Json(GameObject&)>;
+std::vector<ObjectDescriber>& objectDescribers();
+GameObject* findByPath(Engine& e, std::string_view path, bool includeInactive);
+
+}  // namespace engine
