@@ -1,2 +1,110 @@
+// The game program: a window, the headless demo, or the automation protocol.
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app_options.h"
+#include "platform/automation/automation_server.h"
+#include "platform/config/config.h"
 #include "platform/engine.h"
-int main() { return 0; }
+#include "platform/host/host_bridge.h"
+#include "platform/prefs/data_dir.h"
+#include "platform/prefs/prefs_system.h"
+#include "platform/web/web_client.h"
+#include "scenes/game_registry.h"
+
+namespace {
+
+int runAutomation(engine::Engine& eng) {
+  // Answers own the real standard output; anything else printed goes to standard error, so the
+  // protocol stream stays clean whatever a library writes.
+  int protocolFd = dup(STDOUT_FILENO);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  FILE* protocol = fdopen(protocolFd, "w");
+  if (!protocol) return 1;
+  engine::AutomationServer server(eng);
+  engine::registerServiceCommands(server);
+  std::string line;
+  while (!server.quitRequested() && std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::string answer = server.handleLine(line);
+    std::fputs(answer.c_str(), protocol);
+    std::fputc('\n', protocol);
+    std::fflush(protocol);
+  }
+  std::fclose(protocol);
+  return 0;
+}
+
+// Without a display: run the first scene for a while on simulated time and say what it shows.
+int runHeadlessDemo(engine::Engine& eng, double seconds) {
+  const float dt = 0.02f;
+  int frames = static_cast<int>(seconds / dt);
+  for (int i = 0; i < frames && !eng.quitRequested(); ++i) eng.step(dt);
+  std::printf("Spot On Parking %s - headless demo: %d frames, %.1f s of game time, scene %d (%s), %zu objects\n",
+              SPOTON_VERSION, frames, eng.time().timeSeconds, eng.scenes().activeBuildIndex(),
+              eng.scenes().activeName().c_str(), eng.allSceneObjects(true).size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto parsed = parseAppOptions(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "spoton: %s\n%s", error.c_str(), appUsage());
+    return 2;
+  }
+  AppOptions opt = *parsed;
+  if (opt.showHelp) {
+    std::printf("%s", appUsage());
+    return 0;
+  }
+  if (opt.showVersion) {
+    std::printf("Spot On Parking %s\n", SPOTON_VERSION);
+    return 0;
+  }
+
+  std::string dirError;
+  auto dataDir = engine::prepareDataDir(opt.dataDir, &dirError);
+  if (dataDir.empty()) {
+    std::fprintf(stderr, "spoton: %s\n", dirError.c_str());
+    return 1;
+  }
+  engine::Log::openFile((dataDir / "spoton.log").string());
+
+  engine::Config config = engine::Config::load(opt.configFile);
+  if (!config.ok()) engine::Log::error(config.error());
+
+  engine::Engine eng;
+  std::string prefsError;
+  if (!eng.system<engine::PrefsSystem>().open(dataDir, &prefsError)) {
+    std::fprintf(stderr, "spoton: %s\n", prefsError.c_str());
+    return 1;
+  }
+
+  auto& web = eng.system<engine::WebClient>();
+  web.setCaFile(config.getString("services.ca_file"));
+  web.setMode(opt.automation ? engine::WebMode::Canned : engine::WebMode::Live);
+
+  auto& host = eng.system<engine::HostBridge>();
+  std::string hostMode = opt.automation ? "scripted" : config.getString("host.mode", "absent");
+  if (!host.setMode(hostMode)) {
+    engine::Log::error("unknown host mode \"" + hostMode + "\" in the configuration; no host is used");
+    host.setMode("absent");
+  }
+
+  registerGame(eng);
+  int first = 0;
+  if (opt.testScene) {
+    registerTestScene(eng);
+    first = kTestSceneIndex;
+  }
+  eng.start(first);
+
+  if (opt.automation) return runAutomation(eng);
+  return runHeadlessDemo(eng, opt.demoSeconds);
+}

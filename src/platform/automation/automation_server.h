@@ -60,4 +60,7 @@ using ObjectDescriber = std::function<Json(GameObject&)>;
 std::vector<ObjectDescriber>& objectDescribers();
 GameObject* findByPath(Engine& e, std::string_view path, bool includeInactive);
 
+// Command groups beyond the core ones, each in its own file.
+void registerServiceCommands(AutomationServer& server);  // prefs, host, web, clock
+
 }  // namespace engine

@@ -1,0 +1,67 @@
+#include "app_options.h"
+
+#include <charconv>
+#include <cstring>
+
+const char* appUsage() {
+  return "usage: spoton [--headless] [--automation] [--data-dir DIR] [--config FILE] [--seed N]\n"
+         "              [--fullscreen] [--test-scene] [--demo-seconds S] [--extract-chinese FILE]\n"
+         "              [--version] [--help]\n";
+}
+
+std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& error) {
+  AppOptions o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> std::optional<std::string> {
+      if (i + 1 >= argc) {
+        error = std::string(name) + " needs a value";
+        return std::nullopt;
+      }
+      return std::string(argv[++i]);
+    };
+    if (a == "--headless") o.headless = true;
+    else if (a == "--automation") o.automation = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--test-scene") o.testScene = true;
+    else if (a == "--help" || a == "-h") o.showHelp = true;
+    else if (a == "--version") o.showVersion = true;
+    else if (a == "--data-dir") {
+      auto v = value("--data-dir");
+      if (!v) return std::nullopt;
+      o.dataDir = *v;
+    } else if (a == "--config") {
+      auto v = value("--config");
+      if (!v) return std::nullopt;
+      o.configFile = *v;
+    } else if (a == "--extract-chinese") {
+      auto v = value("--extract-chinese");
+      if (!v) return std::nullopt;
+      o.extractChinese = *v;
+    } else if (a == "--seed") {
+      auto v = value("--seed");
+      if (!v) return std::nullopt;
+      unsigned n = 0;
+      auto r = std::from_chars(v->data(), v->data() + v->size(), n);
+      if (r.ec != std::errc() || r.ptr != v->data() + v->size()) {
+        error = "--seed needs a whole number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.seed = n;
+    } else if (a == "--demo-seconds") {
+      auto v = value("--demo-seconds");
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      double d = std::strtod(v->c_str(), &end);
+      if (!end || *end || d <= 0 || d > 3600) {
+        error = "--demo-seconds needs a number of seconds from 0 to 3600, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.demoSeconds = d;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}

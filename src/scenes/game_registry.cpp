@@ -1,0 +1,26 @@
+#include "scenes/game_registry.h"
+
+#include "platform/engine.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+// Until the menu exists, scene 0 is a title card.
+void buildTitleScene(engine::Engine& e) {
+  engine::GameObject& canvas = e.createObject("Canvas");
+  canvas.addComponent<engine::RectTransform>();
+  engine::GameObject& title = e.createObject("Title", &canvas);
+  auto& rt = title.addComponent<engine::RectTransform>();
+  rt.place({0.5f, 0.5f}, {0, 0}, {800, 120});
+  auto& text = title.addComponent<engine::Text>();
+  text.setText("Spot On Parking");
+  text.setFontSize(64);
+  text.setAlignment(engine::TextAnchor::MiddleCenter);
+}
+
+}  // namespace
+
+void registerGame(engine::Engine& engine) {
+  engine.scenes().registerScene(0, "Menu", buildTitleScene);
+}
