@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 
@@ -9,6 +10,7 @@ void Canvas::reflect(Reflector<Canvas>& r) {
   r.field("sortOrder", &Canvas::sortOrder_).field("overrideSorting", &Canvas::overrideSorting_);
 }
 
-void Canvas::onCreate() {}
+// The event system exists as soon as there is a UI to click on.
+void Canvas::onCreate() { (void)gameObject().engine().system<UiSystem>(); }
 
 }  // namespace engine

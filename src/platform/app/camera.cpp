@@ -1,0 +1,35 @@
+#include "platform/app/camera.h"
+
+#include <algorithm>
+
+#include "platform/app/screen.h"
+#include "platform/core/engine.h"
+
+namespace engine {
+
+void Camera::reflect(Reflector<Camera>& r) {
+  r.field("fieldOfView", &Camera::fieldOfViewDegrees)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("depth", &Camera::depth)
+      .field("aspect", [](const Camera& c) { return toJson(c.aspect()); })
+      .field("requestedAspect", &Camera::requestedAspect_);
+}
+
+float Camera::aspect() const { return requestedAspect_ > 0 ? requestedAspect_ : Screen::aspect(); }
+
+void Camera::setAspect(float aspect) { requestedAspect_ = aspect > 0 ? aspect : 0; }
+
+Camera* Camera::main() {
+  for (Camera* c : Engine::current().findObjectsOfType<Camera>(false))
+    if (c->gameObject().compareTag("MainCamera")) return c;
+  return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+  std::vector<Camera*> out = Engine::current().findObjectsOfType<Camera>(false);
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// A camera in the world: looks along its object's +Z with +Y up. The renderer draws the
+// enabled cameras on active objects in `depth` order (higher last, on top).
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
+
+namespace engine {
+
+class Camera : public Behaviour {
+  SPOTON_COMPONENT(Camera, Behaviour)
+ public:
+  // Vertical field of view.
+  float fieldOfViewDegrees = 60;
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  float depth = 0;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+
+  // The aspect (width / height) the projection uses: the one requested, else the screen's.
+  float aspect() const;
+  void setAspect(float aspect);
+  void resetAspect() { requestedAspect_ = 0; }
+  bool hasRequestedAspect() const { return requestedAspect_ > 0; }
+
+  // The first enabled camera on an active object tagged "MainCamera", or nullptr.
+  static Camera* main();
+  // Enabled cameras on active objects, in depth order.
+  static std::vector<Camera*> allCameras();
+
+ private:
+  float requestedAspect_ = 0;
+};
+
+}  // namespace engine
