@@ -1,0 +1,167 @@
+// ADCensor's data: the Beijing-time and IP-region requests, the one-second clock and the
+// built-in holiday calendars.
+#include <algorithm>
+#include <memory>
+
+#include "ads/ADCensor.h"
+#include "ads/AddressResponseBody.h"
+#include "ads/TimeBeijingResponseBody.h"
+#include "platform/config/config.h"
+#include "platform/web/web_client.h"
+
+namespace {
+
+// "https://" + host, with a scheme or trailing slash the operator may have written dropped.
+std::string serviceBase(std::string host) {
+  if (host.rfind("https://", 0) == 0) host.erase(0, 8);
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  return "https://" + host;
+}
+
+// Percent-encodes everything but the unreserved characters, so an id or key cannot break the
+// query apart.
+std::string queryValue(std::string_view value) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool inList(const std::string& name) {
+  const auto& list = ADCensor::RestrictedCities();
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// Clears timeRequesting however the time routine ends: answered, failed, or stopped with its
+// object.
+struct TimeRequestGuard {
+  ~TimeRequestGuard() { ADCensor::timeRequesting = false; }
+};
+
+}  // namespace
+
+AdServiceSettings AdServiceSettings::FromConfig(const engine::Config& config) {
+  AdServiceSettings s;
+  s.timeHost = config.getString("services.time_host");
+  s.regionHost = config.getString("services.region_host");
+  s.timeId = config.getString("services.time_id");
+  s.timeKey = config.getString("services.time_key");
+  return s;
+}
+
+void ADCensor::SetServiceSettings(AdServiceSettings settings) { services = std::move(settings); }
+
+const std::vector<std::string>& ADCensor::RestrictedCities() {
+  static const std::vector<std::string> kCities = {"广州市", "厦门市", "北京市", "深圳市", "长沙市", "南京市",
+                                                   "东莞市", "杭州市", "重庆市", "成都市", "武汉市", "上海市"};
+  return kCities;
+}
+
+std::string ADCensor::TimeServiceUrl() {
+  return serviceBase(services.timeHost) + "/api/time/getapi.php?id=" + queryValue(services.timeId) +
+         "&key=" + queryValue(services.timeKey) + "&type=1";
+}
+
+std::string ADCensor::RegionServiceUrl() { return serviceBase(services.regionHost) + "/getIp"; }
+
+// ---- Beijing time ----------------------------------------------------------------------------
+
+void ADCensor::RequestRealTime() {
+  if (gotRealTime || !useRealTime || timeRequesting) return;
+  timeRequesting = true;
+  ADCensor& owner = Instance();
+  // A routine that cannot start would never clear the flag itself.
+  if (owner.startRoutine(owner.RealTimeRoutine()) == 0) timeRequesting = false;
+}
+
+engine::Routine ADCensor::RealTimeRoutine() {
+  TimeRequestGuard guard;
+  auto request = engine::Engine::current().system<engine::WebClient>().get(TimeServiceUrl());
+  co_await request;
+  if (!request->error().empty()) {
+    // The web layer has already taken the id and key out of its error texts.
+    ELog("Error: " + request->error());
+    co_return;
+  }
+  std::string why;
+  auto answer = TimeBeijingResponseBody::FromJson(request->text(), why);
+  if (!answer) {
+    // Counts as a failed request: the time stays missing and the next check asks again.
+    engine::Log::warning("Beijing time answer from " + request->url() + " unreadable: " + why);
+    co_return;
+  }
+  if (answer->msg != 0) {
+    ELog("北京时间: " + std::to_string(answer->msg));
+    _bjNow = answer->msg;
+    gotRealTime = true;
+    startRoutine(StartClock());
+  } else {
+    ELog("时间api调用频次过快，请间隔一分钟再试: " + std::to_string(answer->msg));
+  }
+}
+
+engine::Routine ADCensor::StartClock() {
+  // First tick on the next frame, then one a second of game time: the clock stands still
+  // while the game is paused, so it falls behind by every pause. It is never resynchronised.
+  co_await engine::nextFrame();
+  AddTime();
+  invokeRepeating("AddTime", 1, 1);
+}
+
+void ADCensor::AddTime() { _bjNow += 1; }
+
+// ---- region ----------------------------------------------------------------------------------
+
+void ADCensor::RequestAdress() {
+  ADCensor& owner = Instance();
+  owner.startRoutine(owner.AdressRoutine());
+}
+
+engine::Routine ADCensor::AdressRoutine() {
+  auto request = engine::Engine::current().system<engine::WebClient>().get(RegionServiceUrl());
+  co_await request;
+  if (!request->error().empty()) {
+    engine::Log::error("Failed to get city address: " + request->error());
+    co_return;
+  }
+  std::string why;
+  auto answer = AddressResponseBody::FromJson(request->text(), why);
+  if (!answer) {
+    // Nothing changes: the player counts as restricted until a readable answer comes.
+    engine::Log::warning("region answer from " + request->url() + " unreadable: " + why);
+    co_return;
+  }
+  ELog("City:" + answer->data.city);
+  ELog("Province:" + answer->data.province);
+  InRestrictArea(inList(answer->data.city) || inList(answer->data.province));
+}
+
+// ---- holiday calendars -----------------------------------------------------------------------
+
+void ADCensor::RequestSpecialDay() {
+  if (gotSpecialDayInfo) return;
+  specialDayLists.emplace();
+  for (const auto& [year, text] : holidayWebDictionary) {
+    if (text.empty()) engine::Log::error("holiday calendar " + std::to_string(year) + " is missing from the program");
+    std::string why;
+    auto list = SpecialDayList::FromJson(SpecialDayList::ExtractDays(text), why);
+    if (!list) {
+      engine::Log::error("holiday calendar " + std::to_string(year) + " unreadable: " + why);
+      list.emplace();
+    }
+    const size_t days = list->specialDays.size();
+    (*specialDayLists)[year] = std::move(*list);
+    ELog(std::to_string(year) + "假日:" + std::to_string(days));
+  }
+  gotSpecialDayInfo = true;
+  ELog(std::string("工作日获取成功,今天是工作日:") + (IsWorkDay() ? "True" : "False"));
+}

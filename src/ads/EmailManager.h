@@ -1,0 +1,30 @@
+#pragma once
+// EmailManager: the customer-service e-mail line. When enabled it registers with the host
+// ("SetEmail", reply "setEmail") and disables its button, if it has one (the line is not
+// clickable). The host answers "-1" (hide the line) or the part of the address before the mail
+// domain; the domain is MailSuffix.
+#include <string>
+
+#include "ads/HostPageBridge.h"
+
+namespace engine {
+class Text;
+}
+
+class EmailManager : public HostPageBridge {
+  SPOTON_COMPONENT(EmailManager, HostPageBridge)
+
+ public:
+  engine::Handle<engine::Text> EmailNum;  // the text showing the address
+  // The contact mail domain, "@" included; the scene builder sets the game's own.
+  std::string MailSuffix = "@qq.com";
+
+  void SetEmail(const std::string& EmailManagerName, const std::string& SetMethod, const std::string& testValue);
+  // "-1" hides the object; anything else shows "客服邮箱：" + value + MailSuffix.
+  void setEmail(const std::string& value);
+
+  void onEnable() override;
+  // Scene-builder hook: "邮箱检测器已就绪"; an unset EmailNum takes the first text on the object
+  // or among its children.
+  void Reset();
+};

@@ -1,0 +1,62 @@
+#include "ads/adMobManager.h"
+
+#include "platform/prefs/player_prefs.h"
+
+namespace {
+
+const char* consentFor(int value) { return value == 0 || value == 1 ? "0" : "1"; }
+
+}  // namespace
+
+engine::Handle<adMobManager> adMobManager::_instance;
+engine::Handle<adMobManager> adMobManager::myAdmobInstance;
+
+void adMobManager::reflect(engine::Reflector<adMobManager>& r) {
+  r.field("consent", &adMobManager::consent)
+      .field("value", &adMobManager::value)
+      .field("adsAllowed", &adMobManager::adsAllowed)
+      .staticField("_instance", &_instance)
+      .staticField("myAdmobInstance", &myAdmobInstance)
+      .handler("SetGameConsent", &adMobManager::SetGameConsent)
+      .handler("LoadBanner1", &adMobManager::LoadBanner1)
+      .handler("showBannerView1", &adMobManager::showBannerView1)
+      .handler("hideBannerView1", &adMobManager::hideBannerView1)
+      .handler("LoadBanner2", &adMobManager::LoadBanner2)
+      .handler("showBannerView2", &adMobManager::showBannerView2)
+      .handler("hideBannerView2", &adMobManager::hideBannerView2)
+      .handler("ShowInterAdPlay", &adMobManager::ShowInterAdPlay)
+      .handler("ShowInterAdGarage", &adMobManager::ShowInterAdGarage)
+      .handler("ShowInterAdExit", &adMobManager::ShowInterAdExit)
+      .handler("ShowInterAdNext", &adMobManager::ShowInterAdNext)
+      .handler("ShowInterAdRetry", &adMobManager::ShowInterAdRetry)
+      .handler("ShowInterAdHome", &adMobManager::ShowInterAdHome)
+      .handler("SetAdsOnOff", &adMobManager::SetAdsOnOff);
+}
+
+void adMobManager::resetSharedState() {
+  _instance.reset();
+  myAdmobInstance.reset();
+}
+
+void adMobManager::onCreate() {
+  if (adMobManager* other = _instance.get(); other && other != this) {
+    engine::destroy(gameObject());
+    return;
+  }
+  _instance = this;
+}
+
+void adMobManager::onStart() {
+  if (_instance.get() != this || gameObject().isDestroyPending()) return;
+  value = PlayerPrefs::GetInt("myconcent", 0);
+  engine::keepAcrossLoads(gameObject());
+  myAdmobInstance = this;
+  consent = consentFor(value);
+  engine::Log::info("Ads requested");
+}
+
+void adMobManager::SetGameConsent(int choice) {
+  consent = consentFor(choice);
+  PlayerPrefs::SetInt("myconcent", choice == 0 || choice == 1 ? 1 : 2);
+  engine::Log::info("Ads requested");
+}

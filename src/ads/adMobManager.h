@@ -1,0 +1,62 @@
+#pragma once
+// adMobManager: the first advertising provider. Its banner and interstitial operations are
+// empty in this build (adverts go through ADManager); what it still does is keep the player's
+// advertising-consent choice ("myconcent": 1 after Unset or Accept, 2 after Deny).
+//
+// Callers reach it through myAdmobInstance, which is set on its first frame (so it is empty
+// during the first frame of the scene that creates it). One copy lives across scene loads; a
+// duplicate destroys itself on creation.
+#include <cstdint>
+#include <string>
+
+#include "platform/engine.h"
+
+enum class GDPRConsent : int32_t { Unset = 0, Accept = 1, Deny = 2 };
+
+// The event arguments of the provider's ad-closed notifications (none are used).
+struct AdClosedEventArgs {};
+
+class adMobManager : public engine::Behaviour {
+  SPOTON_COMPONENT(adMobManager, engine::Behaviour)
+
+ public:
+  std::string consent = "0";  // "1" after a denial, "0" otherwise
+  int32_t value = 0;          // "myconcent" as read on the first frame
+  bool adsAllowed = true;
+  // Identifiers set in the scene; no operation reads them.
+  std::string appID;
+  std::string bannerID1, bannerID2;
+  std::string interstitialPlayID, interstitialHomeID, interstitialGarageID, interstitialExitID, interstitialNextID,
+      interstitialRetryID;
+
+  // Button handler of the consent prompt.
+  void SetGameConsent(int value);
+
+  // No effect in this build.
+  void LoadBanner1() {}
+  void showBannerView1() {}
+  void hideBannerView1() {}
+  void LoadBanner2() {}
+  void showBannerView2() {}
+  void hideBannerView2() {}
+  void ShowInterAdPlay() {}
+  void ShowInterAdGarage() {}
+  void ShowInterAdExit() {}
+  void ShowInterAdNext() {}
+  void ShowInterAdRetry() {}
+  void ShowInterAdHome() {}
+  void SetAdsOnOff() {}
+  void HandleOnAdClosedPlay(const void* sender, const AdClosedEventArgs& args) { (void)sender, (void)args; }
+  void HandleOnAdClosedHome(const void* sender, const AdClosedEventArgs& args) { (void)sender, (void)args; }
+  void HandleOnAdClosedGarage(const void* sender, const AdClosedEventArgs& args) { (void)sender, (void)args; }
+  void HandleOnAdClosedExit(const void* sender, const AdClosedEventArgs& args) { (void)sender, (void)args; }
+  void HandleOnAdClosedNext(const void* sender, const AdClosedEventArgs& args) { (void)sender, (void)args; }
+  void HandleOnAdClosedRetry(const void* sender, const AdClosedEventArgs& args) { (void)sender, (void)args; }
+
+  void onCreate() override;
+  void onStart() override;
+
+  static engine::Handle<adMobManager> _instance;
+  static engine::Handle<adMobManager> myAdmobInstance;
+  static void resetSharedState();
+};

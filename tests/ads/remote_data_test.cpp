@@ -1,0 +1,186 @@
+// The rules' data: region and Beijing time from the web (canned answers here; the loopback
+// test talks real TLS), and the built-in holiday calendars.
+#include "ads/AddressResponseBody.h"
+#include "ads/TimeBeijingResponseBody.h"
+#include "ads_fixture.h"
+#include "platform/core/embedded_text.h"
+
+namespace {
+
+class RemoteDataTest : public adstest::AdsTest {
+ protected:
+  RemoteDataTest() { MyDebugger::debugMode = true; }
+  // Lets a started request come back (canned answers complete in the frame's routine pass).
+  void settle() { steps(2); }
+};
+
+}  // namespace
+
+TEST_F(RemoteDataTest, TheRegionAnswerDecidesByCityOrProvince) {
+  struct Case {
+    const char* city;
+    const char* province;
+    bool restricted;
+  };
+  const Case cases[] = {
+      {"东莞市", "广东省", true},    // city match
+      {"承德市", "北京市", true},    // province match (the one list serves both)
+      {"昆明市", "云南省", false},   // neither
+      {"上海", "上海", false},       // exact equality only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.city);
+    ADCensor::resetSharedState();
+    cannedReply("/getIp", region(c.city, c.province));
+    ADCensor::RequestAdress();
+    settle();
+    EXPECT_TRUE(ADCensor::gotAreaInfo);
+    EXPECT_EQ(ADCensor::InRestrictArea(), c.restricted);
+    EXPECT_TRUE(loggedExactly(std::string("City:") + c.city));
+    EXPECT_TRUE(loggedExactly(std::string("Province:") + c.province));
+  }
+}
+
+TEST_F(RemoteDataTest, AFailedRegionRequestLeavesThePlayerRestrictedAndIsAskedAgain) {
+  ADManager::CurrentAD();  // region rule only
+  const std::pair<const char*, std::string> failures[] = {
+      {"transport error", ""},
+      {"not JSON", "<html>busy</html>"},
+      {"no data", R"({"code":0})"},
+      {"data not an object", R"({"code":0,"data":"昆明市"})"},
+      {"city of the wrong type", R"({"code":0,"data":{"city":5,"province":"云南省"}})"},
+      {"code of the wrong type", R"({"code":"0","data":{"city":"昆明市","province":"云南省"}})"},
+      {"nested far too deep", std::string(5000, '[') + std::string(5000, ']')},
+      {"HTTP error", R"({"code":0,"data":{"city":"昆明市","province":"云南省"}})"},
+  };
+  for (auto& [what, body] : failures) {
+    SCOPED_TRACE(what);
+    webPaths();
+    if (std::string(what) == "transport error") cannedError("/getIp", "Couldn't connect to server");
+    else if (std::string(what) == "HTTP error") cannedReply("/getIp", body, 503);
+    else cannedReply("/getIp", body);
+    EXPECT_FALSE(ADCensor::CanShowCustom(true));
+    settle();
+    EXPECT_FALSE(ADCensor::gotAreaInfo);
+    EXPECT_TRUE(ADCensor::InRestrictArea());
+    EXPECT_FALSE(ADCensor::CanShowCustom(true));  // and the next check asks again
+    EXPECT_EQ(webPaths(), (std::vector<std::string>{"/getIp", "/getIp"}));
+    settle();
+  }
+  EXPECT_TRUE(logged("Failed to get city address: Couldn't connect to server"));
+  for (const auto& line : engine::Log::captured())
+    if (line.text.rfind("Failed to get city address", 0) == 0) EXPECT_EQ(line.level, engine::LogLevel::Error);
+}
+
+TEST_F(RemoteDataTest, SeveralRegionRequestsMayBeInFlightAndTheLastAnswerDecides) {
+  ADManager::CurrentAD();
+  cannedReply("/getIp", region("深圳市", "广东省"));
+  cannedReply("/getIp", region("昆明市", "云南省"));
+  EXPECT_FALSE(ADCensor::CanShowCustom(true));
+  EXPECT_FALSE(ADCensor::CanShowCustom(true));  // no guard: a second request goes out
+  EXPECT_EQ(webPaths().size(), 2u);
+  settle();
+  EXPECT_FALSE(ADCensor::InRestrictArea());
+  EXPECT_TRUE(ADCensor::CanShowCustom(true));
+  EXPECT_TRUE(webPaths().empty());  // known now: no more requests
+}
+
+TEST_F(RemoteDataTest, TheServiceTimeIsStoredAndTicksOnGameTime) {
+  constexpr float kQuarter = 0.25f;  // exact in binary, so four frames are exactly one second
+  ADCensor censor(1734606000, true, BlackADType::TimeStemp);
+  cannedReply("/api/time/getapi.php", R"({"code":1,"msg":1734606000})");
+  EXPECT_FALSE(ADCensor::CanShowCustom(true));  // asks; nothing known yet
+  EXPECT_TRUE(ADCensor::timeRequesting);
+  steps(1, kQuarter);
+  EXPECT_TRUE(ADCensor::gotRealTime);
+  EXPECT_FALSE(ADCensor::timeRequesting);
+  EXPECT_EQ(ADCensor::bjNow(), 1734606000);
+  EXPECT_TRUE(loggedExactly("北京时间: 1734606000"));
+
+  steps(1, kQuarter);  // the first tick comes on the next frame
+  EXPECT_EQ(ADCensor::bjNow(), 1734606001);
+  EXPECT_TRUE(ADCensor::CanShowCustom(true));
+  steps(4, kQuarter);  // then one a second of game time
+  EXPECT_EQ(ADCensor::bjNow(), 1734606002);
+
+  // Sixty seconds with game time stopped: the clock is sixty seconds behind from then on.
+  engine::Time::setTimeScale(0);
+  steps(240, kQuarter);
+  engine::Time::setTimeScale(1);
+  steps(4, kQuarter);
+  EXPECT_EQ(ADCensor::bjNow(), 1734606003);
+  webPaths();
+  ADCensor::CanShowCustom(true);
+  EXPECT_TRUE(webPaths().empty());  // and it is never asked for again
+}
+
+TEST_F(RemoteDataTest, AFailedTimeRequestKeepsTheTimeMissingAndCanBeRetriedAtOnce) {
+  ADCensor censor(1734606000, true, BlackADType::TimeStemp);
+  const std::pair<const char*, std::string> failures[] = {
+      {"rate limit", R"({"code":0,"msg":0})"},
+      {"transport error", ""},
+      {"not JSON", "Too many requests"},
+      {"msg as text", R"({"code":0,"msg":"1734606000"})"},
+      {"msg with a fraction", R"({"code":0,"msg":1734606000.5})"},
+      {"msg past 64 bits", R"({"code":0,"msg":99999999999999999999})"},
+      {"a list", R"([1734606000])"},
+  };
+  for (auto& [what, body] : failures) {
+    SCOPED_TRACE(what);
+    if (std::string(what) == "transport error") cannedError("/api/time/getapi.php", "Operation timed out");
+    else cannedReply("/api/time/getapi.php", body);
+    ADCensor::CanShowCustom(true);
+    EXPECT_TRUE(ADCensor::timeRequesting);
+    ADCensor::CanShowCustom(true);  // one request at a time
+    EXPECT_EQ(webPaths().size(), 1u);
+    steps(1);
+    EXPECT_FALSE(ADCensor::timeRequesting);
+    EXPECT_FALSE(ADCensor::gotRealTime);
+    EXPECT_EQ(ADCensor::bjNow(), 0);
+  }
+  EXPECT_TRUE(loggedExactly("时间api调用频次过快，请间隔一分钟再试: 0"));
+  EXPECT_TRUE(loggedExactly("Error: Operation timed out"));
+}
+
+TEST_F(RemoteDataTest, TheTimeRequestCarriesTheSettingsButNoLogLineShowsThem) {
+  AdServiceSettings s;
+  s.timeHost = "https://time.example.test/";
+  s.regionHost = "region.example.test:8443";
+  s.timeId = "10042";
+  s.timeKey = "s3cr&t key";
+  ADCensor::SetServiceSettings(s);
+  EXPECT_EQ(ADCensor::TimeServiceUrl(),
+            "https://time.example.test/api/time/getapi.php?id=10042&key=s3cr%26t%20key&type=1");
+  EXPECT_EQ(ADCensor::RegionServiceUrl(), "https://region.example.test:8443/getIp");
+
+  ADCensor censor(0, true, BlackADType::TimeStemp | BlackADType::Area);
+  cannedError("/api/time/getapi.php", "SSL peer certificate was not OK");
+  ADCensor::CanShowCustom(true);
+  steps(2);
+  auto requests = web().requestsSince();
+  ASSERT_FALSE(requests.empty());
+  for (auto& r : requests) {
+    EXPECT_EQ(r.url.find("10042"), std::string::npos) << r.url;
+    EXPECT_EQ(r.url.find("s3cr"), std::string::npos) << r.url;
+  }
+  for (auto& line : logTexts()) {
+    EXPECT_EQ(line.find("10042"), std::string::npos) << line;
+    EXPECT_EQ(line.find("s3cr"), std::string::npos) << line;
+  }
+  const std::string inspected = ADCensor::staticType().staticsJson().dump();
+  EXPECT_EQ(inspected.find("10042"), std::string::npos);
+  EXPECT_EQ(inspected.find("s3cr"), std::string::npos);
+}
+
+TEST_F(RemoteDataTest, WithNoServiceConfiguredRequestsFailAtOnceAndTheFallbacksHold) {
+  web().setMode(engine::WebMode::Live);
+  ADCensor censor(0, true, BlackADType::Area | BlackADType::WorkDay);
+  EXPECT_FALSE(ADCensor::CanShowCustom(true));
+  settle();
+  EXPECT_TRUE(logged("Failed to get city address: the URL has no host"));
+  EXPECT_TRUE(logged("Error: the URL has no host"));
+  EXPECT_TRUE(ADCensor::InRestrictArea());
+  EXPECT_FALSE(ADCensor::gotRealTime);
+  EXPECT_FALSE(ADCensor::timeRequesting);
+  EXPECT_TRUE(ADCensor::IsWorkDay());  // no time: counted as a workday
+}
