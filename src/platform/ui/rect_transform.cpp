@@ -1,6 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
@@ -42,39 +43,59 @@ RectTransform* RectTransform::parentRect() const {
 
 bool RectTransform::isRootCanvas() const { return getComponent<Canvas>() != nullptr && parentRect() == nullptr; }
 
-Rect RectTransform::localRect() const {
-  RectTransform* parent = parentRect();
-  if (!parent && getComponent<Canvas>()) return Rect{{0, 0}, {kCanvasWidth, kCanvasHeight}};
-  const Rect p = parent ? parent->localRect() : Rect{{0, 0}, {kCanvasWidth, kCanvasHeight}};
+namespace {
+constexpr Rect kWholeCanvas{{0, 0}, {kCanvasWidth, kCanvasHeight}};
+
+// From the top of the tree down to `rt`, each widget placed inside the one before.
+struct Resolved {
+  Rect local;
+  CanvasMapping mapping;
+};
+Resolved resolve(const RectTransform& rt) {
+  std::vector<const RectTransform*> chain;
+  for (const RectTransform* t = &rt; t; t = t->parentRect()) chain.push_back(t);
+  Resolved r{kWholeCanvas, {}};
+  auto it = chain.rbegin();
+  if ((*it)->getComponent<Canvas>()) ++it;  // a root canvas: the whole canvas, unscaled
+  for (; it != chain.rend(); ++it) {
+    const Rect local = (*it)->localRectIn(r.local);
+    r.mapping = (*it)->mappingIn(r.mapping, local);
+    r.local = local;
+  }
+  return r;
+}
+}  // namespace
+
+Rect RectTransform::localRectIn(const Rect& p) const {
   // A widget's own layout space uses the same coordinates as the space its rect is given in
-  // (its scale is applied by mapping()), so the parent's rect frames the children as is.
+  // (its scale is applied by the mapping), so the parent's rect frames the children as is.
   const Vec2 boxMin = p.min + anchorMin_ * p.size;
   const Vec2 boxMax = p.min + anchorMax_ * p.size;
-  Vec2 size = boxMax - boxMin + sizeDelta_;
-  size = glm::max(size, Vec2{0, 0});
+  const Vec2 size = glm::max(boxMax - boxMin + sizeDelta_, Vec2{0, 0});
   const Vec2 pivotPoint = boxMin + (boxMax - boxMin) * pivot_ + anchoredPosition_;
   return Rect{pivotPoint - pivot_ * size, size};
 }
 
-CanvasMapping RectTransform::mapping() const {
-  RectTransform* parent = parentRect();
-  if (!parent && getComponent<Canvas>()) return {};  // a root canvas is the canvas itself
-  const CanvasMapping pm = parent ? parent->mapping() : CanvasMapping{};
-  const Rect r = localRect();
-  const Vec2 pivotPoint = r.min + pivot_ * r.size;
+CanvasMapping RectTransform::mappingIn(const CanvasMapping& pm, const Rect& local) const {
+  const Vec2 pivotPoint = local.min + pivot_ * local.size;
   const Vec3 s3 = transform().localScale();
   const Vec2 s{s3.x, s3.y};
   // Own space -> parent space: scale about the pivot; then the parent's mapping.
   return CanvasMapping{pm.apply(pivotPoint * (Vec2{1, 1} - s)), pm.scale * s};
 }
 
-Rect RectTransform::canvasRect() const {
-  const Rect r = localRect();
-  const CanvasMapping m = mapping();
-  const Vec2 a = m.apply(r.min);
-  const Vec2 b = m.apply(r.max());
+Rect RectTransform::canvasRectOf(const Rect& local, const CanvasMapping& m) {
+  const Vec2 a = m.apply(local.min);
+  const Vec2 b = m.apply(local.max());
   const Vec2 lo = glm::min(a, b);
   return Rect{lo, glm::max(a, b) - lo};
+}
+
+Rect RectTransform::localRect() const { return resolve(*this).local; }
+CanvasMapping RectTransform::mapping() const { return resolve(*this).mapping; }
+Rect RectTransform::canvasRect() const {
+  const Resolved r = resolve(*this);
+  return canvasRectOf(r.local, r.mapping);
 }
 
 }  // namespace engine

@@ -75,6 +75,14 @@ class RectTransform : public Behaviour {
   // Where the widget ends up on the canvas, scale included. What hit-testing and drawing use.
   Rect canvasRect() const;
 
+  // The same, one step at a time, for walks that go down a whole tree (UiSystem): this
+  // widget's rect inside a parent rect, its mapping given the parent's, and the canvas rect
+  // from those two. These apply the anchors as for any widget; the walker gives a root canvas
+  // the whole canvas and an identity mapping itself.
+  Rect localRectIn(const Rect& parentRect) const;
+  CanvasMapping mappingIn(const CanvasMapping& parentMapping, const Rect& local) const;
+  static Rect canvasRectOf(const Rect& local, const CanvasMapping& m);
+
  private:
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

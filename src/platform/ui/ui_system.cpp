@@ -36,16 +36,47 @@ std::string point(Vec2 p) {
   return buf;
 }
 
-// Depth-first over active objects, carrying the sort order of the canvas they belong to.
-void collect(GameObject& o, int sortOrder, bool underCanvas, std::vector<UiSystem::Widget>& out) {
+// Depth-first over active objects, carrying the sort order of the canvas they belong to and
+// the rect and mapping of the nearest widget above, so each rect is computed once.
+struct WalkState {
+  int sortOrder = 0;
+  bool underCanvas = false;
+  bool underRect = false;
+  Rect parentRect{{0, 0}, {kCanvasWidth, kCanvasHeight}};
+  CanvasMapping parentMapping{};
+};
+
+void collect(GameObject& o, WalkState st, std::vector<UiSystem::Widget>& out) {
   if (!o.activeSelf() || o.isDestroyPending()) return;
-  if (auto* c = o.getComponent<Canvas>(); c && c->enabled()) {
-    if (!underCanvas || c->overrideSorting()) sortOrder = c->sortOrder();
-    underCanvas = true;
+  Canvas* canvas = nullptr;
+  RectTransform* rt = nullptr;
+  // Type tags instead of dynamic_cast: this runs for every widget, every time a renderer
+  // draws or the pointer is tested.
+  static const TypeInfo& canvasType = Canvas::staticType();
+  static const TypeInfo& rectType = RectTransform::staticType();
+  for (const auto& c : o.components()) {
+    const TypeInfo& t = c->typeInfo();
+    if (!canvas && t.isA(canvasType)) canvas = static_cast<Canvas*>(c.get());
+    else if (!rt && t.isA(rectType)) rt = static_cast<RectTransform*>(c.get());
   }
-  if (underCanvas)
-    if (auto* rt = o.getComponent<RectTransform>()) out.push_back({&o, rt->canvasRect(), sortOrder});
-  for (GameObject* ch : o.children()) collect(*ch, sortOrder, underCanvas, out);
+  if (canvas && canvas->enabled()) {
+    if (!st.underCanvas || canvas->overrideSorting()) st.sortOrder = canvas->sortOrder();
+    st.underCanvas = true;
+  }
+  if (rt) {
+    if (canvas && !st.underRect) {
+      st.parentRect = Rect{{0, 0}, {kCanvasWidth, kCanvasHeight}};  // a root canvas
+      st.parentMapping = {};
+    } else {
+      const Rect local = rt->localRectIn(st.parentRect);
+      st.parentMapping = rt->mappingIn(st.parentMapping, local);
+      st.parentRect = local;
+    }
+    st.underRect = true;
+    const Rect local = st.parentRect;
+    if (st.underCanvas) out.push_back({&o, RectTransform::canvasRectOf(local, st.parentMapping), st.sortOrder});
+  }
+  for (GameObject* ch : o.children()) collect(*ch, st, out);
 }
 
 }  // namespace
@@ -64,7 +95,7 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine) { (void)engine.system<Input
 
 std::vector<UiSystem::Widget> UiSystem::drawOrder() const {
   std::vector<Widget> out;
-  for (GameObject* root : engine_.roots()) collect(*root, 0, false, out);
+  for (GameObject* root : engine_.roots()) collect(*root, WalkState{}, out);
   std::stable_sort(out.begin(), out.end(), [](const Widget& a, const Widget& b) { return a.sortOrder < b.sortOrder; });
   return out;
 }
