@@ -1,9 +1,10 @@
 // The rules' data: region and Beijing time from the web (canned answers here; the loopback
 // test talks real TLS), and the built-in holiday calendars.
 #include "ads/AddressResponseBody.h"
+#include "ads/AdsSetup.h"
 #include "ads/TimeBeijingResponseBody.h"
 #include "ads_fixture.h"
-#include "platform/core/embedded_text.h"
+#include "platform/config/config.h"
 
 namespace {
 
@@ -183,4 +184,28 @@ TEST_F(RemoteDataTest, WithNoServiceConfiguredRequestsFailAtOnceAndTheFallbacksH
   EXPECT_FALSE(ADCensor::gotRealTime);
   EXPECT_FALSE(ADCensor::timeRequesting);
   EXPECT_TRUE(ADCensor::IsWorkDay());  // no time: counted as a workday
+}
+
+TEST_F(RemoteDataTest, TheSettingsComeFromTheConfiguration) {
+  MyDebugger::debugMode = false;
+  const engine::Config config = engine::Config::parse(R"(
+[services]
+time_host = "time.example.test"
+region_host = "region.example.test"
+time_id = "abc"
+time_key = "k-1"
+[debug]
+enabled = true
+)",
+                                                      "test config");
+  ASSERT_TRUE(config.ok()) << config.error();
+  ConfigureAds(config);
+  EXPECT_EQ(ADCensor::TimeServiceUrl(), "https://time.example.test/api/time/getapi.php?id=abc&key=k-1&type=1");
+  EXPECT_EQ(ADCensor::RegionServiceUrl(), "https://region.example.test/getIp");
+  EXPECT_TRUE(MyDebugger::debugMode);
+  EXPECT_FALSE(ADCensor::unrestrictAD);  // the log lines only, never the adverts
+
+  RegisterAdsTypes();
+  EXPECT_NE(engine::TypeRegistry::instance().find("MyDebugger"), nullptr);
+  EXPECT_NE(engine::TypeRegistry::instance().find("chart_Ads"), nullptr);
 }
