@@ -33,8 +33,8 @@ void ComponentTranslator::reflect(engine::Reflector<ComponentTranslator>& r) {
   r.handler("RefreshString", &ComponentTranslator::RefreshString);
 }
 
-void TextTranslator::reflect(engine::Reflector<TextTranslator>&) {}
-void TextMeshTranslator::reflect(engine::Reflector<TextMeshTranslator>&) {}
+void TextTranslator::reflect(engine::Reflector<TextTranslator>& r) { r.field("label", &TextTranslator::label); }
+void TextMeshTranslator::reflect(engine::Reflector<TextMeshTranslator>& r) { r.field("label", &TextMeshTranslator::label); }
 
 const LanguageField& ComponentTranslator::FirstField(MLanguage language) const {
   if (fields)
