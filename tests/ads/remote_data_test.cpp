@@ -70,7 +70,9 @@ TEST_F(RemoteDataTest, AFailedRegionRequestLeavesThePlayerRestrictedAndIsAskedAg
   }
   EXPECT_TRUE(logged("Failed to get city address: Couldn't connect to server"));
   for (const auto& line : engine::Log::captured())
-    if (line.text.rfind("Failed to get city address", 0) == 0) EXPECT_EQ(line.level, engine::LogLevel::Error);
+    if (line.text.rfind("Failed to get city address", 0) == 0) {
+      EXPECT_EQ(line.level, engine::LogLevel::Error);
+    }
 }
 
 TEST_F(RemoteDataTest, SeveralRegionRequestsMayBeInFlightAndTheLastAnswerDecides) {
