@@ -21,7 +21,8 @@
 // conversions follow the DeviceClock's time zone, with its offset in force now (the offset is
 // not looked up for the date converted). GetTimeStamp counts from 1970-01-01 08:00:00 device
 // time, which is Unix time only on a device set to UTC+8; elsewhere the hour and day tests are
-// shifted by (device offset - 8 h), as they always were.
+// shifted by (device offset - 8 h). That wart is kept on purpose: the rules are meant for
+// devices in China, and every player elsewhere sees the same shift.
 //
 // Data. Remote answers are kept only for the run. Flags gotRealTime, gotAreaInfo and
 // gotSpecialDayInfo only go from false to true. A failed time request can be retried by the
