@@ -8,12 +8,34 @@
 
 namespace {
 
-// One numbered-text pattern and how its output is made from the first group.
+// A cheap necessary condition for a pattern, tried before the regex. Every pattern is anchored
+// and starts or ends with a fixed letter, so a text whose first (or last) character is not
+// that letter in either case cannot match, and the regex is not run at all. Texts that are
+// already Chinese start and end with ideographs and skip all eight patterns this way.
+//
+// The letters involved were chosen with care: under Unicode caseless matching "s" also
+// matches U+017F (long s) and "k" the Kelvin sign, so the Stage check lets U+017F through;
+// b, c, m, n and r have no such extra forms. `$` may stop before one final line feed, so the
+// last letter is looked for before such a line feed too.
+enum class Edge { First, Last };
+
 struct Pattern {
   engine::Regex regex;
   std::string_view prefix;
   std::string_view suffix;
+  Edge edge;
+  char letter;  // lower case
 };
+
+bool mayMatch(const Pattern& p, std::string_view s) {
+  const auto folded = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+  if (p.edge == Edge::First) {
+    if (folded(s[0]) == p.letter) return true;
+    return p.letter == 's' && s.size() >= 2 && s[0] == '\xC5' && s[1] == '\xBF';  // U+017F
+  }
+  if (folded(s.back()) == p.letter) return true;
+  return s.size() >= 2 && s.back() == '\n' && folded(s[s.size() - 2]) == p.letter;
+}
 
 struct Tables {
   OrderedMap<std::string, std::string> exact;
@@ -105,14 +127,14 @@ const Tables& tables() {
   static const Tables t{
       buildExact(),
       {{
-          {engine::Regex(R"(^STAGE\s*[:\-]\s*(\d+)$)", {.caseInsensitive = true}), "关卡 - ", ""},
-          {engine::Regex(R"(^Collision\s*:\s*(-?\d+)$)", {.caseInsensitive = true}), "碰撞：", ""},
-          {engine::Regex(R"(^(\d+)\s*M$)", {.caseInsensitive = true}), "", " 米"},
-          {engine::Regex(R"(^(\d+)\s*Gear$)", {.caseInsensitive = true}), "", " 挡"},
-          {engine::Regex(R"(^(.+?)\s+Version$)", {.caseInsensitive = true}), "版本 ", ""},
-          {engine::Regex(R"(^([0-9,]+)\s*INR$)", {.caseInsensitive = true}), "", " 印度卢比"},
-          {engine::Regex(R"(^Best\s+Time\s*:\s*(.+)$)", {.caseInsensitive = true}), "最佳时间：", ""},
-          {engine::Regex(R"(^CurrentTime\s*:\s*(.+)$)", {.caseInsensitive = true}), "当前时间：", ""},
+          {engine::Regex(R"(^STAGE\s*[:\-]\s*(\d+)$)", {.caseInsensitive = true}), "关卡 - ", "", Edge::First, 's'},
+          {engine::Regex(R"(^Collision\s*:\s*(-?\d+)$)", {.caseInsensitive = true}), "碰撞：", "", Edge::First, 'c'},
+          {engine::Regex(R"(^(\d+)\s*M$)", {.caseInsensitive = true}), "", " 米", Edge::Last, 'm'},
+          {engine::Regex(R"(^(\d+)\s*Gear$)", {.caseInsensitive = true}), "", " 挡", Edge::Last, 'r'},
+          {engine::Regex(R"(^(.+?)\s+Version$)", {.caseInsensitive = true}), "版本 ", "", Edge::Last, 'n'},
+          {engine::Regex(R"(^([0-9,]+)\s*INR$)", {.caseInsensitive = true}), "", " 印度卢比", Edge::Last, 'r'},
+          {engine::Regex(R"(^Best\s+Time\s*:\s*(.+)$)", {.caseInsensitive = true}), "最佳时间：", "", Edge::First, 'b'},
+          {engine::Regex(R"(^CurrentTime\s*:\s*(.+)$)", {.caseInsensitive = true}), "当前时间：", "", Edge::First, 'c'},
       }},
   };
   return t;
@@ -136,11 +158,14 @@ const engine::Regex& ChineseLocalization::InrRegex() { return tables().patterns[
 const engine::Regex& ChineseLocalization::BestTimeRegex() { return tables().patterns[6].regex; }
 const engine::Regex& ChineseLocalization::CurrentTimeRegex() { return tables().patterns[7].regex; }
 
-std::string ChineseLocalization::Translate(std::string_view source) {
+std::string ChineseLocalization::Translate(std::string_view source) { return TranslateImpl(source, true); }
+
+std::string ChineseLocalization::TranslateImpl(std::string_view source, bool shortcuts) {
   if (source.empty()) return std::string(source);
   const Tables& t = tables();
   if (const std::string* hit = t.exact.find(source)) return *hit;
   for (const Pattern& p : t.patterns) {
+    if (shortcuts && !mayMatch(p, source)) continue;
     std::optional<engine::RegexMatch> m;
     try {
       m = p.regex.search(source);

@@ -58,4 +58,11 @@ class ChineseLocalization {
 
   // The font lookup's chosen size.
   static constexpr int kChineseFontSize = 32;
+
+  // Translate without the cheap pre-checks that spare most texts the pattern matching: the
+  // reference that tests and the fuzzer hold Translate to. Not for game code.
+  static std::string TranslateByPatternsOnly(std::string_view source) { return TranslateImpl(source, false); }
+
+ private:
+  static std::string TranslateImpl(std::string_view source, bool shortcuts);
 };

@@ -66,6 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
         // The table wins over a pattern; "BUS 1" is a row, not a distance.
         TranslateCase{"BUS 1", "巴士 1"}, TranslateCase{"", ""}, TranslateCase{"开始", "开始"}));
 
+TEST(ChineseTranslate, PreChecksNeverChangeTheAnswer) {
+  // Translate skips patterns whose first or last letter is absent; the full pattern run must
+  // agree on texts built to sit at those edges (long s and Kelvin sign fold to s and k).
+  const char* texts[] = {
+      "\u017Ftage: 7", "\u017FTAGE-1", "STAGE: 7\n", "120 m\n", "120 M\n\n", "12\nM", "3 GEAR\n", "x version\n",
+      "1,2 inr", "1,2 inr\n", "best time: 1", "Best Time :\n2", "currentTime:x", "collision:-1\n", "\u212Aey", "Ｍ",
+      "12 Ｍ", "1 ＶＥＲＳＩＯＮ", "n", "\n", "M", " 1 M", "1 M ", "关卡 - 07", "12 米", "版本 1", "Version", "a Version",
+  };
+  for (const char* t : texts)
+    EXPECT_EQ(ChineseLocalization::Translate(t), ChineseLocalization::TranslateByPatternsOnly(t)) << t;
+  EXPECT_EQ(ChineseLocalization::Translate("\u017Ftage: 7"), "关卡 - 7") << "caseless s includes the long s";
+}
+
 TEST(ChineseTranslate, VersionInsideVersionGrowsOnEachPass) {
   // The one admitted exception to "a second pass changes nothing".
   const std::string once = ChineseLocalization::Translate("1 Version Version");
