@@ -1,0 +1,38 @@
+#pragma once
+// The vehicle specs of assets/vehicles.json, read once per process on first use.
+//
+// The file is looked for as "vehicles.json" in $SPOTON_ASSETS_DIR, then in an "assets" folder
+// beside the program or above it, then in the source tree's assets/. A file that is missing or
+// refused (see vehicle_spec.h) is logged once as an error naming the file, the vehicle and the
+// field, and every vehicle index then drives as fallbackVehicleSpec(): the game stays playable.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/vehicle/vehicle_spec.h"
+
+namespace engine {
+
+class VehicleLibrary {
+ public:
+  VehicleLibrary() = delete;
+
+  // The spec of a vehicle index (0 car, 1 bus, 2 truck, 3.. garage extras). An index the file
+  // does not have gets vehicle 0's spec, with a warning.
+  static VehicleSpec spec(int vehicleIndex);
+  static int count();
+  // Why the file was refused; empty when it was accepted.
+  static std::string loadError();
+
+  // Reads this file in place of the default one (tools and tests). Returns false, keeping the
+  // fallback, when it is refused; the reason is in loadError().
+  static bool loadFile(const std::filesystem::path& path);
+  // Puts these specs in place (tests that tune a vehicle).
+  static void useSpecs(std::vector<VehicleSpec> specs);
+  // Forgets what was read, so the next use reads the default file again.
+  static void reset();
+
+  static std::filesystem::path defaultPath();
+};
+
+}  // namespace engine
