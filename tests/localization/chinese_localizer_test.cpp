@@ -61,11 +61,15 @@ class ChineseLocalizerTest : public testing_support::EngineTest {
 };
 
 TEST_F(ChineseLocalizerTest, StartsBeforeTheFirstSceneAndTranslatesItOnLoad) {
-  engine::GameObject* before = nullptr;
-  eng->addStartupHook([&] { before = eng->findByName("ChineseLocalizer", true); });
-  start();
+  bool appliedBeforeScene = false;
+  installChineseLocalization(*eng);
+  eng->addStartupHook([&] {
+    appliedBeforeScene = ChineseLocalizer::Instance() && !eng->findByName("Title", true);
+  });
+  eng->start(0);
   ASSERT_NE(ChineseLocalizer::Instance(), nullptr);
-  EXPECT_EQ(before, nullptr) << "hooks run in order; ours was added first";
+  EXPECT_TRUE(appliedBeforeScene) << "the applier exists before the first scene's objects";
+  EXPECT_EQ(ChineseLocalizer::Instance()->gameObject().name(), "ChineseLocalizer");
   EXPECT_EQ(ChineseLocalizer::Instance()->gameObject().scene(), engine::kPersistentScene);
   EXPECT_EQ(ChineseLocalizer::Instance()->chineseFont()->family, "SimHei");
   EXPECT_EQ(text("Title").text(), "游戏模式");
