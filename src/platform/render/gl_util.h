@@ -1,0 +1,30 @@
+#pragma once
+// Small OpenGL helpers for the renderer's passes (platform-internal: includes libepoxy).
+//
+// Shaders are written once in the common subset of GLSL 3.30 core and GLSL ES 3.00; only the
+// header line differs (kGlslHeader). A GLES 3.0 build (Android) switches it with
+// SPOTON_GLES.
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace engine::gl {
+
+#ifdef SPOTON_GLES
+inline constexpr const char* kGlslHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#else
+inline constexpr const char* kGlslHeader = "#version 330 core\n";
+#endif
+
+// Compiles and links; on failure returns 0 and fills `error` with the driver's log.
+GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string* error);
+
+// Counts the draw calls a frame makes (the renderer reports the figure).
+struct DrawCounter {
+  int drawCalls = 0;
+  int instances = 0;
+  long long triangles = 0;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,211 @@
+#include "platform/render/mesh_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+class Builder {
+ public:
+  explicit Builder(MeshData& m) : m_(m) {}
+
+  uint32_t vertex(Vec3 p, Vec3 n, float accent) {
+    m_.vertices.push_back({p, n, accent});
+    return static_cast<uint32_t>(m_.vertices.size() - 1);
+  }
+
+  // Adds a triangle, turned so that it winds counter-clockwise seen from the side its vertex
+  // normals point to. Every generator below relies on this instead of getting each winding
+  // right by hand. Degenerate triangles are dropped.
+  void triangle(uint32_t a, uint32_t b, uint32_t c) {
+    const Vec3 pa = m_.vertices[a].position, pb = m_.vertices[b].position, pc = m_.vertices[c].position;
+    const Vec3 face = glm::cross(pb - pa, pc - pa);
+    if (glm::dot(face, face) < 1e-14f) return;
+    const Vec3 n = m_.vertices[a].normal + m_.vertices[b].normal + m_.vertices[c].normal;
+    if (glm::dot(face, n) < 0) std::swap(b, c);
+    m_.indices.insert(m_.indices.end(), {a, b, c});
+  }
+  void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    triangle(a, b, c);
+    triangle(a, c, d);
+  }
+
+ private:
+  MeshData& m_;
+};
+
+// Axis coordinates across one face of a rounded box of half-extent h and edge radius r: the two
+// ends of the flat part and, beyond them, points whose projection onto the edge arc is evenly
+// spaced in angle (each face carries half of every 90-degree edge arc).
+std::vector<float> roundedAxis(float h, float r, int arcSteps) {
+  std::vector<float> out;
+  if (r <= 0) return {-h, h};
+  const float flat = h - r;
+  for (int k = arcSteps; k >= 1; --k) out.push_back(-flat - r * std::tan(k * (kPi / 4) / arcSteps));
+  out.push_back(-flat);
+  if (flat > 1e-6f) out.push_back(flat);
+  for (int k = 1; k <= arcSteps; ++k) out.push_back(flat + r * std::tan(k * (kPi / 4) / arcSteps));
+  return out;
+}
+
+void buildRoundedBox(Builder& b, Vec3 half, float radius, int arcSteps) {
+  const float r = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
+  const Vec3 inner = half - Vec3(r);
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    const auto us = roundedAxis(half[u], r, arcSteps);
+    const auto vs = roundedAxis(half[v], r, arcSteps);
+    for (float sign : {-1.0f, 1.0f}) {
+      std::vector<uint32_t> grid;
+      grid.reserve(us.size() * vs.size());
+      for (float cu : us)
+        for (float cv : vs) {
+          Vec3 p(0);
+          p[axis] = sign * half[axis];
+          p[u] = cu;
+          p[v] = cv;
+          const Vec3 core = glm::clamp(p, -inner, inner);
+          const Vec3 d = p - core;
+          Vec3 n(0), pos = p;
+          if (r > 0 && glm::dot(d, d) > 1e-12f) {
+            n = glm::normalize(d);
+            pos = core + n * r;
+          } else {
+            n[axis] = sign;
+          }
+          grid.push_back(b.vertex(pos, n, 0));
+        }
+      const size_t nv = vs.size();
+      for (size_t i = 0; i + 1 < us.size(); ++i)
+        for (size_t j = 0; j + 1 < nv; ++j)
+          b.quad(grid[i * nv + j], grid[(i + 1) * nv + j], grid[(i + 1) * nv + j + 1], grid[i * nv + j + 1]);
+    }
+  }
+}
+
+// A surface of revolution. The profile runs (radius, height along the axis) with one accent
+// per segment; each segment becomes a ring strip with its own normal across the profile (so
+// profile corners stay sharp) that is smooth around the axis.
+struct ProfilePoint {
+  float radius, along, accent;
+};
+
+void buildLathe(Builder& b, const std::vector<ProfilePoint>& profile, int axis, int segments, Vec3 scale) {
+  auto place = [&](float r, float a, float phi) {
+    const float c = std::cos(phi), s = std::sin(phi);
+    return axis == 1 ? Vec3(r * c, a, r * s) : Vec3(a, r * c, r * s);
+  };
+  for (size_t i = 0; i + 1 < profile.size(); ++i) {
+    const ProfilePoint p0 = profile[i], p1 = profile[i + 1];
+    const float tr = p1.radius - p0.radius, ta = p1.along - p0.along;
+    if (std::abs(tr) + std::abs(ta) < 1e-7f) continue;
+    // Normal in the (radius, along) plane, to the right of the profile's direction: every
+    // profile here runs so that this is the outside.
+    float nr = ta, na = -tr;
+    const float len = std::sqrt(nr * nr + na * na);
+    nr /= len, na /= len;
+    std::vector<uint32_t> ring0, ring1;
+    for (int k = 0; k <= segments; ++k) {
+      const float phi = 2 * kPi * k / segments;
+      Vec3 n = place(nr, na, phi) / scale;  // normals of a scaled shape scale inversely
+      n = glm::normalize(n);
+      ring0.push_back(b.vertex(place(p0.radius, p0.along, phi) * scale, n, p0.accent));
+      ring1.push_back(b.vertex(place(p1.radius, p1.along, phi) * scale, n, p0.accent));
+    }
+    for (int k = 0; k < segments; ++k) b.quad(ring0[k], ring0[k + 1], ring1[k + 1], ring1[k]);
+  }
+}
+
+void buildSphere(Builder& b, Vec3 half, int rings, int segments) {
+  std::vector<uint32_t> idx;
+  for (int i = 0; i <= rings; ++i) {
+    const float theta = kPi * i / rings;
+    for (int k = 0; k <= segments; ++k) {
+      const float phi = 2 * kPi * k / segments;
+      const Vec3 unit(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+      idx.push_back(b.vertex(unit * half, glm::normalize(unit / half), 0));
+    }
+  }
+  const int row = segments + 1;
+  for (int i = 0; i < rings; ++i)
+    for (int k = 0; k < segments; ++k)
+      b.quad(idx[i * row + k], idx[i * row + k + 1], idx[(i + 1) * row + k + 1], idx[(i + 1) * row + k]);
+}
+
+void buildWheel(Builder& b, float halfWidth, float radius) {
+  // Profile from the centre of the outer face across the tyre to the centre of the inner one.
+  // The rim and hub are recessed into the tyre the way a real wheel's are.
+  const float R = radius, W = halfWidth;
+  const std::vector<ProfilePoint> side = {
+      {0.00f * R, -0.62f * W, 1}, {0.20f * R, -0.66f * W, 1}, {0.26f * R, -0.48f * W, 1},
+      {0.56f * R, -0.55f * W, 1}, {0.62f * R, -0.86f * W, 1}, {0.66f * R, -1.00f * W, 0},
+      {0.90f * R, -1.00f * W, 0}, {0.97f * R, -0.92f * W, 0}, {1.00f * R, -0.74f * W, 0},
+  };
+  std::vector<ProfilePoint> profile = side;
+  for (auto it = side.rbegin(); it != side.rend(); ++it) profile.push_back({it->radius, -it->along, it->accent});
+  // The mirrored half starts at the tread: give the tread segment the tyre colour.
+  for (size_t i = side.size() - 1; i < profile.size() - 1; ++i) profile[i].accent = profile[i + 1].accent;
+  buildLathe(b, profile, 0, 28, Vec3(1));
+}
+
+}  // namespace
+
+const char* meshKindName(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::Box: return "Box";
+    case MeshKind::RoundedBox: return "RoundedBox";
+    case MeshKind::Cylinder: return "Cylinder";
+    case MeshKind::Cone: return "Cone";
+    case MeshKind::Sphere: return "Sphere";
+    case MeshKind::Plane: return "Plane";
+    case MeshKind::Wheel: return "Wheel";
+  }
+  return "?";
+}
+
+MeshShapeKey MeshShapeKey::of(const MeshShape& s) {
+  auto mm = [](float v) { return static_cast<int>(std::lround(v * 1000.0f)); };
+  return {static_cast<int>(s.kind), mm(s.size.x), mm(s.size.y), mm(s.size.z),
+          (s.kind == MeshKind::RoundedBox || s.kind == MeshKind::Cone) ? mm(s.roundness) : 0};
+}
+
+MeshData buildMesh(const MeshShape& shape) {
+  MeshData m;
+  Builder b(m);
+  const Vec3 size = glm::max(shape.size, Vec3(0));
+  const Vec3 half = size * 0.5f;
+  switch (shape.kind) {
+    case MeshKind::Box: buildRoundedBox(b, half, 0, 1); break;
+    case MeshKind::RoundedBox: buildRoundedBox(b, half, shape.roundness, 3); break;
+    case MeshKind::Cylinder:
+      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0}, {0, 0.5f, 0}}, 1, 24, Vec3(half.x, size.y, half.z));
+      break;
+    case MeshKind::Cone: {
+      const float top = std::clamp(shape.roundness, 0.0f, 1.0f);
+      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {top, 0.5f, 0}, {0, 0.5f, 0}}, 1, 24, Vec3(half.x, size.y, half.z));
+      break;
+    }
+    case MeshKind::Sphere: buildSphere(b, half, 12, 20); break;
+    case MeshKind::Plane: {
+      const Vec3 n(0, 1, 0);
+      const uint32_t a = b.vertex({-half.x, 0, -half.z}, n, 0), c = b.vertex({half.x, 0, -half.z}, n, 0);
+      const uint32_t d = b.vertex({half.x, 0, half.z}, n, 0), e = b.vertex({-half.x, 0, half.z}, n, 0);
+      b.quad(a, c, d, e);
+      break;
+    }
+    case MeshKind::Wheel: buildWheel(b, half.x, half.y); break;
+  }
+  if (!m.vertices.empty()) {
+    m.boundsMin = m.boundsMax = m.vertices[0].position;
+    for (const auto& v : m.vertices) {
+      m.boundsMin = glm::min(m.boundsMin, v.position);
+      m.boundsMax = glm::max(m.boundsMax, v.position);
+    }
+  }
+  return m;
+}
+
+}  // namespace engine

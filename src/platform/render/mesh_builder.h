@@ -1,0 +1,26 @@
+#pragma once
+// Triangle meshes for the procedural shapes, built on the CPU (no GL here, so tests can check
+// them headless). The renderer builds each distinct shape once and keeps it on the GPU.
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/mesh_shape.h"
+
+namespace engine {
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;     // unit length, pointing out of the surface
+  float accent;    // 0: the material's colour, 1: its accent colour (wheel rims)
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+  Vec3 boundsMin{0, 0, 0};
+  Vec3 boundsMax{0, 0, 0};
+};
+
+MeshData buildMesh(const MeshShape& shape);
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+// The 3D part of a frame (platform-internal): sky, shadow map, lit meshes and transparent
+// meshes, drawn for one camera into the bound target.
+//
+// Every renderer with the same mesh shape is drawn by one instanced call, so the number of draw
+// calls grows with the number of distinct shapes in a level, not with its objects: a level of
+// a few hundred boxes, cones and kerbs takes a few dozen calls (shadow pass included).
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/gl_util.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_shape.h"
+#include "platform/render/quality_presets.h"
+
+namespace engine {
+
+class Engine;
+
+struct CameraView {
+  Mat4 view{1}, projection{1}, viewProjection{1};
+  Vec3 position{0, 0, 0};
+  float nearClip = 0.3f, farClip = 1000, fovYDegrees = 60, aspect = 16.0f / 9.0f;
+  Color background{0.19f, 0.30f, 0.47f, 1};
+  bool clearColor = true;  // the first camera of a frame clears; later ones draw over it
+
+  static CameraView make(const Vec3& position, const Quat& rotation, float fovYDegrees, float aspect, float nearClip,
+                         float farClip);
+};
+
+struct SceneEnvironment {
+  bool sky = false;  // a SceneLighting is present: draw its sky instead of the camera colour
+  Vec3 skyTop{0.33f, 0.55f, 0.86f}, skyHorizon{0.78f, 0.86f, 0.94f};
+  Vec3 ambientSky{0.46f, 0.52f, 0.62f}, ambientGround{0.30f, 0.28f, 0.25f};
+  bool fog = false;
+  Vec3 fogColor{0.78f, 0.86f, 0.94f};
+  float fogStart = 60, fogEnd = 320;
+  Vec3 towardSun{0.35f, 0.8f, -0.45f};  // unit vector
+  Vec3 sunColor{1.0f, 0.96f, 0.88f};
+  bool sunShadows = true;
+
+  // Reads the first enabled SceneLighting and Light of the engine's loaded scenes.
+  static SceneEnvironment from(Engine& engine);
+};
+
+class ScenePass {
+ public:
+  ScenePass();
+  ~ScenePass();
+  bool init(std::string* error);
+
+  // Gathers this frame's mesh renderers (once per frame, for all cameras).
+  void collect(Engine& engine);
+  // Draws into the currently bound framebuffer of size width x height.
+  void draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality, GLuint targetFbo,
+            int width, int height, gl::DrawCounter& counter);
+
+  size_t collectedCount() const { return items_.size(); }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    Vec3 centre{0, 0, 0};
+    float radius = 0;
+  };
+  struct Item {
+    const GpuMesh* mesh;
+    Mat4 model;
+    Material material;
+    Vec3 centreWorld;
+    float radiusWorld;
+    bool castShadows;
+  };
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+    float accent[4];
+    float emission[4];
+  };
+  struct Batch {
+    const GpuMesh* mesh;
+    GLsizei first, count;
+  };
+
+  const GpuMesh& meshFor(const MeshShape& shape);
+  void drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
+                     gl::DrawCounter& counter);
+  void ensureShadowMap(int size);
+  void uploadAndDraw(GLuint instanceBuffer, const std::vector<Instance>& instances, const std::vector<Batch>& batches,
+                     bool depthOnly, gl::DrawCounter& counter);
+  static void fill(Instance& out, const Item& item);
+
+  std::unordered_map<MeshShapeKey, GpuMesh, MeshShapeKeyHash> meshes_;
+  std::vector<Item> items_;
+  GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+  GLuint emptyVao_ = 0;
+  GLuint instanceBuffers_[3] = {0, 0, 0};  // opaque, transparent, shadow casters
+  GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  int shadowSize_ = 0;
+  Mat4 shadowMatrix_{1};
+  float shadowBias_ = 0;
+  bool shadowsDrawn_ = false;
+  std::vector<Instance> scratch_;
+};
+
+}  // namespace engine

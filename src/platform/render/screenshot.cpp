@@ -1,0 +1,47 @@
+#include "platform/render/screenshot.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/automation/automation_server.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/png_io.h"
+#include "platform/render/render_system.h"
+
+namespace engine {
+
+bool captureScreenshot(Engine& engine, const std::string& path, std::string* error) {
+  RenderSystem* renderer = engine.findSystem<RenderSystem>();
+  if (!renderer) {
+    if (error) *error = "screenshots need a window; the game is running headless";
+    return false;
+  }
+  if (path.empty()) {
+    if (error) *error = "the screenshot needs a file path";
+    return false;
+  }
+  if (!renderer->hasFrame()) renderer->renderNow();
+  RgbaImage image;
+  if (!renderer->readFrame(image, error)) return false;
+  const std::filesystem::path p(path);
+  if (p.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+  }
+  if (!writePng(path, image, error)) return false;
+  Log::info("screenshot saved to " + path);
+  return true;
+}
+
+void registerScreenshotCommand(AutomationServer& server) {
+  server.addCommand("screenshot", [&server](const Json& request) {
+    const std::string path = requireString(request, "path");
+    std::string error;
+    if (!captureScreenshot(server.engine(), path, &error)) throw AutomationError(error);
+    const RenderStats& s = server.engine().findSystem<RenderSystem>()->stats();
+    return Json{{"path", path}, {"width", s.width}, {"height", s.height}};
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// The pictures UI Images name by `sprite`. The game ships no image files: every sprite is
+// either a panel shape drawn by the renderer's signed-distance shader, or an icon painted once
+// at start-up into a texture atlas. All are white (or grey shades) so the Image's colour tints
+// them.
+//
+// Panels (sharp at any size; see panel_style.h for borders, gradients and shadows):
+//   ""                   plain rectangle
+//   "panel"              rounded corners, radius 18
+//   "button"             rounded corners, radius 12, a slight top-to-bottom shading
+//   "rounded"            radius 8; also "UISprite", "Background", "InputFieldBackground"
+//   "pill"               ends fully rounded
+//   "circle"             a disc (an ellipse in a non-square rect); also "Knob"
+// Icons (square; an Image with preserveAspect keeps them square in any rect):
+//   ring, triangle_left, triangle_right, triangle_up, triangle_down, arrow_left, arrow_right,
+//   arrow_up, arrow_down, chevron_left, chevron_right, play, pause, home, retry, next, close,
+//   check, plus, minus, gear, sound_on, sound_off, star, star_empty, coin, fuel, lock,
+//   steering_wheel, pedal, horn, seatbelt, power, info, video, cart, trophy, clock, car, bus,
+//   truck, gauge, needle, glow, camera, marker, Checkmark, DropdownArrow
+// An unknown name is drawn as a "rounded" panel and logged once, so a typo shows up without
+// leaving a hole in the screen.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+enum class SpriteKind { Plain, Panel, Icon };
+
+struct SpriteInfo {
+  SpriteKind kind = SpriteKind::Plain;
+  float cornerRadius = 0;  // panels: canvas units
+  bool pill = false;       // panels: radius = half the shorter side
+  float shade = 1;         // panels: brightness at the bottom edge (1 = flat)
+  Vec2 uvMin{0, 0}, uvMax{0, 0};  // icons: where in the atlas
+};
+
+class SpriteLibrary {
+ public:
+  // Paints every icon (a few milliseconds).
+  SpriteLibrary();
+
+  // The sprite of that name; unknown names give the fallback panel (logged once per name).
+  const SpriteInfo& lookup(std::string_view name);
+  bool knows(std::string_view name) const;
+  static std::vector<std::string> names();
+
+  // RGBA8 texture, atlasSize() squared. Texel (0, 0) is opaque white: plain rectangles use it.
+  int atlasSize() const { return kAtlasSize; }
+  const std::vector<uint8_t>& atlasPixels() const { return pixels_; }
+
+  static constexpr int kAtlasSize = 1024;
+  static constexpr int kCell = 128;
+
+ private:
+  std::vector<uint8_t> pixels_;
+  std::map<std::string, SpriteInfo, std::less<>> sprites_;
+  std::set<std::string, std::less<>> warned_;
+  SpriteInfo fallback_;
+};
+
+}  // namespace engine

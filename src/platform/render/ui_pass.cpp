@@ -1,0 +1,506 @@
+#include "platform/render/ui_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/panel_style.h"
+#include "platform/render/scene_pass.h"
+#include "platform/render/shaders.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_mesh.h"
+#include "platform/ui/ui_system.h"
+
+namespace engine {
+
+// Where a widget lands in the target, in pixels.
+struct UiWidgetRect {
+  Vec2 min{0, 0}, size{0, 0};
+  Vec2 pivot{0, 0};
+  float cosA = 1, sinA = 0;  // rotation about the pivot, counter-clockwise on screen
+  float pixelsPerUnit = 1;   // target pixels per canvas unit of this widget's own layout
+  float viewportScale = 1;   // target pixels per canvas unit
+
+  Vec2 at(float s, float t) const {
+    const Vec2 d = min + Vec2(s * size.x, t * size.y) - pivot;
+    return pivot + Vec2(d.x * cosA + d.y * sinA, -d.x * sinA + d.y * cosA);
+  }
+};
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kMaxGlyphPx = 256;
+
+void packColor(uint8_t out[4], const Color& c, float alphaScale = 1) {
+  auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  out[0] = b(c.r), out[1] = b(c.g), out[2] = b(c.b), out[3] = b(c.a * alphaScale);
+}
+
+// Sutherland-Hodgman: keeps the part of `poly` where dot(n, p - o) >= 0.
+std::vector<Vec2> clipHalfPlane(const std::vector<Vec2>& poly, Vec2 o, Vec2 n) {
+  std::vector<Vec2> out;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+    const float da = glm::dot(n, a - o), db = glm::dot(n, b - o);
+    if (da >= 0) out.push_back(a);
+    if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+  }
+  return out;
+}
+
+struct VertexStyle {
+  Vec2 uvMin{0, 0}, uvMax{0, 0};
+  Color color, color2, border;
+  Vec4 shape{0, 0, 0, 0};
+  float mode = 0, softness = 0;
+  Vec2 localHalf{0, 0};  // half size of the shape in pixels (panels)
+};
+
+void emitPolygon(std::vector<UiVertex>& out, const std::vector<Vec2>& st, const UiWidgetRect& r, const VertexStyle& s) {
+  if (st.size() < 3) return;
+  auto vertex = [&](Vec2 p) {
+    UiVertex v{};
+    const Vec2 px = r.at(p.x, p.y);
+    v.x = px.x, v.y = px.y;
+    v.u = s.uvMin.x + (s.uvMax.x - s.uvMin.x) * p.x;
+    v.v = s.uvMin.y + (s.uvMax.y - s.uvMin.y) * p.y;
+    v.lx = (p.x - 0.5f) * 2 * s.localHalf.x;
+    v.ly = (p.y - 0.5f) * 2 * s.localHalf.y;
+    packColor(v.color, s.color);
+    packColor(v.color2, s.color2);
+    packColor(v.border, s.border);
+    v.shape[0] = s.shape.x, v.shape[1] = s.shape.y, v.shape[2] = s.shape.z, v.shape[3] = s.shape.w;
+    v.mode[0] = s.mode, v.mode[1] = s.softness;
+    return v;
+  };
+  const UiVertex first = vertex(st[0]);
+  for (size_t i = 1; i + 1 < st.size(); ++i) {
+    out.push_back(first);
+    out.push_back(vertex(st[i]));
+    out.push_back(vertex(st[i + 1]));
+  }
+}
+
+const std::vector<Vec2> kUnitQuad = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+}  // namespace
+
+std::vector<std::vector<Vec2>> fillRegion(int method, int origin, bool clockwise, float amount) {
+  amount = std::clamp(amount, 0.0f, 1.0f);
+  if (amount <= 0) return {};
+  if (amount >= 1) return {kUnitQuad};
+  const auto fm = static_cast<FillMethod>(method);
+  if (fm == FillMethod::Horizontal) {
+    const float a = origin == 1 ? 1 - amount : 0, b = origin == 1 ? 1 : amount;
+    return {{{a, 0}, {b, 0}, {b, 1}, {a, 1}}};
+  }
+  if (fm == FillMethod::Vertical) {
+    // Origin 0 grows up from the bottom (t = 1), 1 down from the top.
+    const float a = origin == 1 ? 0 : 1 - amount, b = origin == 1 ? amount : 1;
+    return {{{0, a}, {1, a}, {1, b}, {0, b}}};
+  }
+  // Radial fills, worked out with y up (x = s, y = 1 - t); angles in degrees, counter-clockwise
+  // from +x. The wedge starts at `start` and sweeps `sweep` (negative = clockwise).
+  Vec2 centre(0.5f, 0.5f);
+  float start = 0, sweep = 0;
+  if (fm == FillMethod::Radial360) {
+    static constexpr float dirs[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+    start = dirs[std::clamp(origin, 0, 3)];
+    sweep = 360 * amount;
+  } else if (fm == FillMethod::Radial180) {
+    // Origins as the widget engines have them: bottom, left, top, right edge.
+    static constexpr Vec2 centres[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+    static constexpr float inward[4] = {90, 0, -90, 180};
+    const int o = std::clamp(origin, 0, 3);
+    centre = centres[o];
+    start = clockwise ? inward[o] + 90 : inward[o] - 90;
+    sweep = 180 * amount;
+  } else {
+    // Radial90 origins: bottom-left, top-left, top-right, bottom-right corner.
+    static constexpr Vec2 centres[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    static constexpr float inward[4] = {45, -45, -135, 135};
+    const int o = std::clamp(origin, 0, 3);
+    centre = centres[o];
+    start = clockwise ? inward[o] + 45 : inward[o] - 45;
+    sweep = 90 * amount;
+  }
+  float lo = clockwise ? start - sweep : start;
+  const float hi = clockwise ? start : start + sweep;
+  const std::vector<Vec2> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};  // y up, counter-clockwise
+  std::vector<std::vector<Vec2>> out;
+  while (lo < hi - 1e-4f) {
+    const float piece = std::min(90.0f, hi - lo);
+    const float a0 = glm::radians(lo), a1 = glm::radians(lo + piece);
+    const Vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
+    // Left of the first ray and right of the second.
+    auto poly = clipHalfPlane(square, centre, Vec2(-d0.y, d0.x));
+    poly = clipHalfPlane(poly, centre, Vec2(d1.y, -d1.x));
+    if (poly.size() >= 3) {
+      for (Vec2& p : poly) p.y = 1 - p.y;  // back to t down
+      out.push_back(std::move(poly));
+    }
+    lo += piece;
+  }
+  return out;
+}
+
+UiPass::UiPass() : atlas_(FontLibrary::instance(), 2048) {}
+
+UiPass::~UiPass() {
+  for (GLuint p : {uiProgram_, worldTextProgram_})
+    if (p) glDeleteProgram(p);
+  GLuint vaos[] = {uiVao_, worldVao_}, vbos[] = {uiVbo_, worldVbo_}, tex[] = {spriteTexture_, glyphTexture_};
+  glDeleteVertexArrays(2, vaos);
+  glDeleteBuffers(2, vbos);
+  glDeleteTextures(2, tex);
+}
+
+bool UiPass::init(std::string* error) {
+  uiProgram_ = gl::buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment, error);
+  if (!uiProgram_) return false;
+  worldTextProgram_ = gl::buildProgram("world text", shaders::kWorldTextVertex, shaders::kWorldTextFragment, error);
+  if (!worldTextProgram_) return false;
+
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  auto f = [](GLuint loc, int n, size_t off) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(off));
+  };
+  auto b = [](GLuint loc, size_t off) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(off));
+  };
+  f(0, 2, offsetof(UiVertex, x));
+  f(1, 2, offsetof(UiVertex, u));
+  f(2, 2, offsetof(UiVertex, lx));
+  b(3, offsetof(UiVertex, color));
+  b(4, offsetof(UiVertex, color2));
+  b(5, offsetof(UiVertex, border));
+  f(6, 4, offsetof(UiVertex, shape));
+  f(7, 2, offsetof(UiVertex, mode));
+
+  glGenVertexArrays(1, &worldVao_);
+  glGenBuffers(1, &worldVbo_);
+  glBindVertexArray(worldVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), reinterpret_cast<void*>(offsetof(WorldVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), reinterpret_cast<void*>(offsetof(WorldVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(WorldVertex),
+                        reinterpret_cast<void*>(offsetof(WorldVertex, color)));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &spriteTexture_);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites_.atlasSize(), sprites_.atlasSize(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               sprites_.atlasPixels().data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenTextures(1, &glyphTexture_);
+  glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.size(), atlas_.size(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas_.pixels());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  atlas_.clearDirty();
+  return true;
+}
+
+const TextLayout& UiPass::cachedLayout(uint64_t id, uint64_t version, std::string_view text, const TextLayoutParams& p) {
+  CachedLayout& c = layouts_[id];
+  c.frame = frame_;
+  if (c.version == version && c.box == p.box && c.fontSize == p.fontSize && c.pixelScale == p.pixelScale &&
+      c.generation == atlas_.generation() && c.generation != 0)
+    return c.layout;
+  c.layout = layoutText(text, p, FontLibrary::instance(), atlas_);
+  c.version = version;
+  c.box = p.box;
+  c.fontSize = p.fontSize;
+  c.pixelScale = p.pixelScale;
+  c.generation = c.layout.atlasGeneration;
+  return c.layout;
+}
+
+void UiPass::addImage(GameObject& o, const UiWidgetRect& r) {
+  Image* img = o.getComponent<Image>();
+  const float alpha = CanvasGroup::alphaAt(o);
+  const Color color = img->color();
+  if (color.a * alpha <= 0.002f) return;
+  const SpriteInfo& sprite = sprites_.lookup(img->sprite());
+  const PanelStyle* style = o.getComponent<PanelStyle>();
+  if (style && !style->enabled()) style = nullptr;
+
+  UiWidgetRect rect = r;
+  if (sprite.kind == SpriteKind::Icon && img->preserveAspect()) {
+    const float side = std::min(rect.size.x, rect.size.y);
+    rect.min += (rect.size - Vec2(side)) * 0.5f;
+    rect.size = Vec2(side);
+  }
+  std::vector<std::vector<Vec2>> region = {kUnitQuad};
+  if (img->type() == ImageType::Filled)
+    region = fillRegion(static_cast<int>(img->fillMethod()), img->fillOrigin(), img->fillClockwise(), img->fillAmount());
+
+  VertexStyle s;
+  s.color = color;
+  s.color.a *= alpha;
+  s.color2 = s.color;
+  s.border = s.color;
+  s.localHalf = rect.size * 0.5f;
+  const bool panel = sprite.kind == SpriteKind::Panel || (style && sprite.kind == SpriteKind::Plain);
+  if (panel) {
+    float radius = sprite.pill ? std::min(rect.size.x, rect.size.y) * 0.5f : sprite.cornerRadius * r.pixelsPerUnit;
+    Color bottom = s.color;
+    bottom.r *= sprite.shade, bottom.g *= sprite.shade, bottom.b *= sprite.shade;
+    float border = 0;
+    if (style) {
+      if (style->cornerRadius >= 0) radius = style->cornerRadius * r.pixelsPerUnit;
+      border = style->borderWidth * r.pixelsPerUnit;
+      s.border = style->borderColor;
+      s.border.a *= alpha;
+      if (style->gradient) {
+        bottom = style->gradientBottom;
+        bottom.a *= alpha;
+      }
+      if (style->shadow) {
+        const float soft = std::max(style->shadowSoftness * r.pixelsPerUnit, 1.0f);
+        VertexStyle sh;
+        sh.color = style->shadowColor;
+        sh.color.a *= alpha * color.a;
+        sh.color2 = sh.border = sh.color;
+        sh.mode = 3;
+        sh.softness = soft * 0.5f;
+        sh.localHalf = rect.size * 0.5f + Vec2(soft);
+        sh.shape = Vec4(rect.size * 0.5f, radius, 0);
+        UiWidgetRect shadowRect = rect;
+        shadowRect.min += style->shadowOffset * r.pixelsPerUnit - Vec2(soft);
+        shadowRect.size += Vec2(2 * soft);
+        shadowRect.pivot += style->shadowOffset * r.pixelsPerUnit;
+        emitPolygon(uiVertices_, kUnitQuad, shadowRect, sh);
+      }
+    }
+    s.color2 = bottom;
+    s.shape = Vec4(rect.size * 0.5f, radius, border);
+    s.mode = 2;
+  } else if (sprite.kind == SpriteKind::Icon) {
+    s.uvMin = sprite.uvMin;
+    s.uvMax = sprite.uvMax;
+  } else {
+    // Plain rectangle: every texture coordinate inside the atlas's white cell.
+    s.uvMin = s.uvMax = Vec2(0.5f * SpriteLibrary::kCell / SpriteLibrary::kAtlasSize);
+  }
+  for (const auto& poly : region) emitPolygon(uiVertices_, poly, rect, s);
+}
+
+void UiPass::addText(GameObject& o, const UiWidgetRect& r) {
+  Text* text = o.getComponent<Text>();
+  if (text->text().empty()) return;
+  const float alpha = CanvasGroup::alphaAt(o);
+  if (text->color().a * alpha <= 0.002f) return;
+  TextLayoutParams p;
+  p.family = text->fontName();
+  p.fontSize = static_cast<float>(text->fontSize()) * (r.pixelsPerUnit / r.viewportScale);
+  p.pixelScale = r.viewportScale;
+  p.richText = text->richText();
+  p.wrap = text->wrap();
+  p.box = r.size / r.viewportScale;
+  p.alignment = anchorFraction(text->alignment());
+  p.color = text->color();
+  const TextLayout& layout = cachedLayout(o.id(), text->version(), text->text(), p);
+  const Vec2 origin = glm::round(r.min);
+  for (const LaidGlyph& g : layout.glyphs) {
+    VertexStyle s;
+    s.color = g.color;
+    s.color.a *= alpha;
+    s.mode = 1;
+    s.uvMin = g.uvMin;
+    s.uvMax = g.uvMax;
+    UiWidgetRect q;
+    q.min = origin + g.min * r.viewportScale;
+    q.size = g.size * r.viewportScale;
+    q.pivot = q.min;
+    if (g.italic) {
+      // A slant: the top edge leans right by a fifth of the glyph's height.
+      const float lean = q.size.y * 0.2f;
+      auto vertex = [&](Vec2 st, float shift) {
+        UiVertex v{};
+        v.x = q.min.x + st.x * q.size.x + shift;
+        v.y = q.min.y + st.y * q.size.y;
+        v.u = s.uvMin.x + (s.uvMax.x - s.uvMin.x) * st.x;
+        v.v = s.uvMin.y + (s.uvMax.y - s.uvMin.y) * st.y;
+        packColor(v.color, s.color);
+        v.mode[0] = 1;
+        return v;
+      };
+      const UiVertex a = vertex({0, 0}, lean), b = vertex({1, 0}, lean), c = vertex({1, 1}, 0), d = vertex({0, 1}, 0);
+      uiVertices_.insert(uiVertices_.end(), {a, b, c, a, c, d});
+      continue;
+    }
+    emitPolygon(uiVertices_, kUnitQuad, q, s);
+  }
+}
+
+void UiPass::addWorldText(GameObject& o) {
+  TextMesh* tm = o.getComponent<TextMesh>();
+  if (!tm || !tm->enabled() || tm->text().empty() || tm->color().a <= 0.002f) return;
+  const float fontPx = static_cast<float>(std::max(tm->fontSize(), 1));
+  TextLayoutParams p;
+  p.family = tm->fontName();
+  p.fontSize = fontPx;
+  // Sharp enough up close without filling the atlas with huge glyphs.
+  p.pixelScale = std::clamp(48.0f / fontPx, 0.05f, static_cast<float>(kMaxGlyphPx) / fontPx);
+  p.richText = true;
+  p.wrap = false;
+  const float lineAlign = tm->alignment() == TextAlignment::Left ? 0.0f : tm->alignment() == TextAlignment::Center ? 0.5f : 1.0f;
+  p.alignment = Vec2(lineAlign, 0);
+  p.color = tm->color();
+  const TextLayout& layout = cachedLayout(o.id(), tm->version(), tm->text(), p);
+  // Lines were aligned about x = 0; move the block so that its anchor sits on the origin.
+  const Vec2 anchor = anchorFraction(tm->anchor());
+  const Vec2 shift(layout.extent.x * (lineAlign - anchor.x), -layout.extent.y * anchor.y);
+  const float k = tm->characterSize() / 10.0f;  // world units per font pixel
+  const Mat4 model = o.transform().localToWorld();
+  for (const LaidGlyph& g : layout.glyphs) {
+    const Vec2 corners[4] = {g.min, g.min + Vec2(g.size.x, 0), g.min + g.size, g.min + Vec2(0, g.size.y)};
+    const Vec2 uvs[4] = {g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax, {g.uvMin.x, g.uvMax.y}};
+    WorldVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+      Vec2 c = corners[i] + shift;
+      if (g.italic && (i < 2)) c.x += g.size.y * 0.2f;
+      const Vec4 w = model * Vec4(c.x * k, -c.y * k, 0, 1);
+      v[i] = {w.x, w.y, w.z, uvs[i].x, uvs[i].y, {}};
+      packColor(v[i].color, g.color);
+    }
+    worldVertices_.insert(worldVertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+  }
+}
+
+void UiPass::prepareOnce(Engine& engine, int width, int height) {
+  uiVertices_.clear();
+  worldVertices_.clear();
+  const CanvasViewport vp = canvasViewport(Vec2(width, height));
+  viewportScale_ = vp.scale;
+
+  for (TextMesh* tm : engine.findObjectsOfType<TextMesh>()) addWorldText(tm->gameObject());
+
+  if (UiSystem* ui = engine.findSystem<UiSystem>()) {
+    for (const UiSystem::Widget& w : ui->drawOrder()) {
+      GameObject& o = *w.object;
+      RectTransform* rt = o.getComponent<RectTransform>();
+      if (!rt || w.rect.empty()) continue;
+      UiWidgetRect r;
+      r.min = vp.toWindow(w.rect.min);
+      r.size = w.rect.size * vp.scale;
+      r.pivot = vp.toWindow(w.rect.min + w.rect.size * rt->pivot());
+      const float degrees = o.transform().eulerAngles().z;
+      if (std::abs(degrees) > 1e-3f && std::abs(degrees - 360) > 1e-3f) {
+        r.cosA = std::cos(glm::radians(degrees));
+        r.sinA = std::sin(glm::radians(degrees));
+      }
+      r.viewportScale = vp.scale;
+      r.pixelsPerUnit = vp.scale * std::abs(rt->mapping().scale.y);
+      if (Image* img = o.getComponent<Image>(); img && img->enabled()) addImage(o, r);
+      if (Text* t = o.getComponent<Text>(); t && t->enabled()) addText(o, r);
+    }
+  }
+}
+
+void UiPass::prepare(Engine& engine, int width, int height) {
+  ++frame_;
+  const uint64_t generation = atlas_.generation();
+  prepareOnce(engine, width, height);
+  // The atlas started over part way through: the widgets done before hold stale glyphs.
+  if (atlas_.generation() != generation) prepareOnce(engine, width, height);
+  // Forget layouts of widgets that were not drawn this frame.
+  for (auto it = layouts_.begin(); it != layouts_.end();)
+    it = (it->second.frame != frame_) ? layouts_.erase(it) : std::next(it);
+  uploadAtlas();
+}
+
+void UiPass::uploadAtlas() {
+  if (atlas_.dirtyBegin() == atlas_.dirtyEnd()) return;
+  glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const int y0 = atlas_.dirtyBegin(), rows = atlas_.dirtyEnd() - atlas_.dirtyBegin();
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, atlas_.size(), rows, GL_RED, GL_UNSIGNED_BYTE,
+                  atlas_.pixels() + static_cast<size_t>(y0) * atlas_.size());
+  atlas_.clearDirty();
+}
+
+void UiPass::drawWorldText(const CameraView& camera, const SceneEnvironment& env, gl::DrawCounter& counter) {
+  if (worldVertices_.empty()) return;
+  glUseProgram(worldTextProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(worldTextProgram_, "uViewProj"), 1, GL_FALSE,
+                     glm::value_ptr(camera.viewProjection));
+  glUniform3f(glGetUniformLocation(worldTextProgram_, "uCameraPosition"), camera.position.x, camera.position.y,
+              camera.position.z);
+  glUniform4f(glGetUniformLocation(worldTextProgram_, "uFog"), env.fogStart,
+              1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f), env.fog ? 1.0f : 0.0f, 0);
+  glUniform3f(glGetUniformLocation(worldTextProgram_, "uFogColor"), env.fogColor.x, env.fogColor.y, env.fogColor.z);
+  glUniform1i(glGetUniformLocation(worldTextProgram_, "uGlyphs"), 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(worldVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, worldVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(worldVertices_.size() * sizeof(WorldVertex)),
+               worldVertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(worldVertices_.size()));
+  counter.drawCalls++;
+  counter.triangles += static_cast<long long>(worldVertices_.size() / 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void UiPass::drawUi(int width, int height, gl::DrawCounter& counter) {
+  if (uiVertices_.empty()) return;
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(uiProgram_);
+  glUniform2f(glGetUniformLocation(uiProgram_, "uTargetSize"), static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(glGetUniformLocation(uiProgram_, "uSprites"), 0);
+  glUniform1i(glGetUniformLocation(uiProgram_, "uGlyphs"), 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size()));
+  counter.drawCalls++;
+  counter.triangles += static_cast<long long>(uiVertices_.size() / 3);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine

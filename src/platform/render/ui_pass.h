@@ -1,0 +1,93 @@
+#pragma once
+// The UI part of a frame and the text standing in the world (platform-internal).
+//
+// All widgets of all canvases go into one vertex buffer and one draw call: the shader picks per
+// vertex between a sprite (icon atlas), a glyph (glyph atlas) and a signed-distance panel, so
+// there is no texture switch to split batches. Text layouts are cached per widget and rebuilt
+// when the text, its rect, the window scale or the glyph atlas generation changes.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/gl_util.h"
+#include "platform/render/glyph_atlas.h"
+#include "platform/render/sprite_library.h"
+#include "platform/render/text_layout.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+struct CameraView;
+struct SceneEnvironment;
+struct UiWidgetRect;
+
+struct UiVertex {
+  float x, y;
+  float u, v;
+  float lx, ly;
+  uint8_t color[4];
+  uint8_t color2[4];
+  uint8_t border[4];
+  float shape[4];  // half width, half height, corner radius, border width (pixels)
+  float mode[2];   // 0 sprite, 1 glyph, 2 panel, 3 panel shadow; softness in pixels
+};
+
+// Which part of a unit quad (s right, t down, 0..1) an Image's fill shows, as convex polygons.
+// Exposed for tests.
+std::vector<std::vector<Vec2>> fillRegion(int fillMethod, int fillOrigin, bool clockwise, float amount);
+
+class UiPass {
+ public:
+  UiPass();
+  ~UiPass();
+  bool init(std::string* error);
+
+  // Lays out and tessellates this frame's widgets and world texts (before any drawing, so
+  // the glyph atlas is complete and uploaded once).
+  void prepare(Engine& engine, int targetWidth, int targetHeight);
+  void drawWorldText(const CameraView& camera, const SceneEnvironment& env, gl::DrawCounter& counter);
+  void drawUi(int targetWidth, int targetHeight, gl::DrawCounter& counter);
+
+  GlyphAtlas& atlas() { return atlas_; }
+  size_t uiVertexCount() const { return uiVertices_.size(); }
+
+ private:
+  struct CachedLayout {
+    uint64_t version = 0;
+    Vec2 box{0, 0};
+    float fontSize = 0, pixelScale = 0;
+    uint64_t generation = 0;
+    uint64_t frame = 0;
+    TextLayout layout;
+  };
+  struct WorldVertex {
+    float x, y, z;
+    float u, v;
+    uint8_t color[4];
+  };
+  void prepareOnce(Engine& engine, int targetWidth, int targetHeight);
+  void addImage(GameObject& o, const UiWidgetRect& r);
+  void addText(GameObject& o, const UiWidgetRect& r);
+  void addWorldText(GameObject& o);
+  const TextLayout& cachedLayout(uint64_t id, uint64_t version, std::string_view text, const TextLayoutParams& p);
+  void uploadAtlas();
+
+  SpriteLibrary sprites_;
+  GlyphAtlas atlas_;
+  std::unordered_map<uint64_t, CachedLayout> layouts_;
+  uint64_t frame_ = 0;
+  std::vector<UiVertex> uiVertices_;
+  std::vector<WorldVertex> worldVertices_;
+  float viewportScale_ = 1;
+
+  GLuint uiProgram_ = 0, worldTextProgram_ = 0;
+  GLuint uiVao_ = 0, uiVbo_ = 0, worldVao_ = 0, worldVbo_ = 0;
+  GLuint spriteTexture_ = 0, glyphTexture_ = 0;
+};
+
+}  // namespace engine

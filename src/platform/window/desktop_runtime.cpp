@@ -1,0 +1,66 @@
+#include "platform/window/desktop_runtime.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <typeindex>
+
+#include "platform/audio/audio_system.h"
+#include "platform/audio_sdl/builtin_clips.h"
+#include "platform/audio_sdl/sdl_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render_system.h"
+#include "platform/window/sdl_window_system.h"
+
+namespace engine {
+
+bool DesktopRuntime::open(Engine& engine, const DesktopOptions& options, std::string* error) {
+  registerBuiltInClips();
+  if (isOpen(engine)) return true;
+
+  auto window = std::make_unique<SdlWindowSystem>(engine, options);
+  if (!window->open(error)) return false;
+  auto renderer = std::make_unique<RenderSystem>(engine);
+  std::string why;
+  if (!renderer->init(&why)) {
+    if (error) *error = "the renderer could not start: " + why;
+    return false;
+  }
+  SdlWindowSystem& w = *window;
+  RenderSystem& r = *renderer;
+  // The window goes in first: systems are torn down last-first, so the GL context it owns
+  // outlives the renderer's textures and buffers.
+  engine.addSystem(std::move(window), std::type_index(typeid(SdlWindowSystem)));
+  engine.addSystem(std::move(renderer), std::type_index(typeid(RenderSystem)));
+  w.attachRenderer(r);
+
+  if (options.audio) {
+    std::string audioError;
+    if (auto backend = SdlAudioBackend::open(&audioError)) {
+      Log::info(std::string("sound: ") + backend->driverName() + " driver at " + std::to_string(backend->sampleRate()) +
+                " Hz");
+      engine.system<AudioSystem>().setBackend(std::move(backend));
+    } else {
+      Log::warning(audioError + "; the game runs silent");
+    }
+  }
+  return true;
+}
+
+bool DesktopRuntime::isOpen(Engine& engine) { return engine.findSystem<SdlWindowSystem>() != nullptr; }
+
+void DesktopRuntime::runWindowLoop(Engine& engine) {
+  SdlWindowSystem* window = engine.findSystem<SdlWindowSystem>();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (!engine.quitRequested()) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - last) / frequency;
+    last = now;
+    engine.step(static_cast<float>(std::min(dt, 0.1)));
+    if (window) window->paceFrame(static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency);
+  }
+}
+
+}  // namespace engine
