@@ -11,6 +11,8 @@ std::atomic<uint64_t> gStampCounter{1};
 
 void Transform::touch() { stamp_ = gStampCounter.fetch_add(1, std::memory_order_relaxed); }
 
+uint64_t Transform::latestStamp() { return gStampCounter.load(std::memory_order_relaxed) - 1; }
+
 Transform* Transform::parent() const {
   GameObject* p = owner_.parent();
   return p ? &p->transform() : nullptr;

@@ -53,6 +53,9 @@ class Transform {
   // Grows whenever this transform or any ancestor is set; the physics layer compares it to
   // notice when game code moved an object that carries a body.
   uint64_t changeStamp() const;
+  // The newest stamp handed to any transform so far. While it stays the same, no transform
+  // anywhere has been set (the physics layer then skips looking at each body's transform).
+  static uint64_t latestStamp();
 
  private:
   void touch();
