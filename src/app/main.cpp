@@ -8,11 +8,14 @@
 #include "app_options.h"
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
+#include "platform/app/random.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/web/web_client.h"
+#include "ads/AdsSetup.h"
+#include "localization/ChineseCharcterExtractor.h"
 #include "scenes/game_registry.h"
 
 namespace {
@@ -26,6 +29,7 @@ int runAutomation(engine::Engine& eng) {
   if (!protocol) return 1;
   engine::AutomationServer server(eng);
   engine::registerServiceCommands(server);
+  engine::registerUiCommands(server);
   std::string line;
   while (!server.quitRequested() && std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -68,6 +72,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!opt.extractChinese.empty()) return runChineseExtractorTool(opt.extractChinese, std::cout);
+
   std::string dirError;
   auto dataDir = engine::prepareDataDir(opt.dataDir, &dirError);
   if (dataDir.empty()) {
@@ -97,6 +103,8 @@ int main(int argc, char** argv) {
     host.setMode("absent");
   }
 
+  ConfigureAds(config);
+  if (opt.seed) engine::Random::initState(*opt.seed);
   registerGame(eng);
   int first = 0;
   if (opt.testScene) {

@@ -1,5 +1,7 @@
 #include "scenes/game_registry.h"
 
+#include "ads/AdsSetup.h"
+#include "localization/ChineseLocalizer.h"
 #include "platform/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -22,5 +24,7 @@ void buildTitleScene(engine::Engine& e) {
 }  // namespace
 
 void registerGame(engine::Engine& engine) {
+  RegisterAdsTypes();
+  installChineseLocalization(engine);
   engine.scenes().registerScene(0, "Menu", buildTitleScene);
 }

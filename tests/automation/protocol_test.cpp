@@ -59,3 +59,41 @@ TEST(AutomationProtocol, PreferencesWrittenThroughTheProtocolPersistAcrossRuns) 
   }
   std::filesystem::remove_all(dir);
 }
+
+TEST(AutomationProtocol, TheTestSceneAnswersClicksRoutinesAndTriggers) {
+  AutomationProcess game(SPOTON_BINARY, {"--test-scene"});
+  json click = game.call({{"cmd", "click"}, {"target", {{"path", "Canvas/Panel/Button"}}}});
+  ASSERT_TRUE(click["ok"]) << click;
+  json label = game.call({{"cmd", "object"}, {"target", {{"path", "Canvas/Panel/Label"}}}});
+  EXPECT_EQ(label["text"], "Clicks: 1");
+
+  json step = game.call({{"cmd", "step"}, {"frames", 160}});  // 3.2 s; the routine began at 0.02 s
+  ASSERT_TRUE(step["ok"]) << step;
+  json probe = game.call({{"cmd", "inspect"}, {"target", {{"component", "TestSceneProbe"}}}});
+  ASSERT_TRUE(probe["ok"]) << probe;
+  EXPECT_EQ(probe["fields"]["clicks"], 1);
+  EXPECT_EQ(probe["fields"]["ticks"], 3);
+  EXPECT_EQ(probe["fields"]["triggerEnters"], 1) << "the crate fell through the gate once";
+  EXPECT_EQ(probe["fields"]["lastTriggerTag"], "Player");
+  json crate = game.call({{"cmd", "object"}, {"target", {{"name", "Crate"}}}});
+  EXPECT_NEAR(crate["position"][1].get<double>(), 0.5, 0.05) << "resting on the ground";
+
+  json moved = game.call({{"cmd", "set_transform"}, {"target", {{"name", "Crate"}}}, {"position", {3, 8, 0}}});
+  ASSERT_TRUE(moved["ok"]) << moved;
+  game.call({{"cmd", "step"}, {"frames", 1}});
+  crate = game.call({{"cmd", "object"}, {"target", {{"name", "Crate"}}}});
+  EXPECT_GT(crate["position"][1].get<double>(), 7.0) << "the body moved with its transform";
+
+  json hidden = game.call({{"cmd", "send"}, {"target", {{"path", "Gate"}}}, {"method", "NoSuchThing"}});
+  EXPECT_FALSE(hidden["ok"]);
+  json texts = game.call({{"cmd", "texts"}});
+  ASSERT_EQ(texts["texts"].size(), 1u);
+  EXPECT_EQ(texts["texts"][0]["path"], "Canvas/Panel/Label");
+
+  json host = game.call({{"cmd", "host_send"}, {"object", "Gate"}, {"method", "OnButton"}});
+  ASSERT_TRUE(host["ok"]);
+  game.call({{"cmd", "step"}});
+  probe = game.call({{"cmd", "inspect"}, {"target", {{"name", "Gate"}}}, {"component", "TestSceneProbe"}});
+  EXPECT_EQ(probe["fields"]["clicks"], 2) << "host messages arrive between frames";
+  EXPECT_EQ(game.call({{"cmd", "screenshot"}, {"path", "/tmp/x.png"}})["ok"], false);
+}

@@ -145,11 +145,11 @@ void AutomationServer::registerCoreCommands() {
         throw AutomationError("argument \"frames\" must be an integer from 1 to 1000000");
       frames = r["frames"].get<int>();
     }
-    float dt = 0.02f;
+    double dt = 0.02;
     if (r.contains("dt")) {
       if (!r["dt"].is_number() || r["dt"].get<double>() < 0 || r["dt"].get<double>() > 10)
         throw AutomationError("argument \"dt\" must be a number of seconds from 0 to 10");
-      dt = r["dt"].get<float>();
+      dt = r["dt"].get<double>();
     }
     for (int i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.step(dt);
     const TimeState& t = engine_.time();
@@ -198,14 +198,19 @@ void AutomationServer::registerCoreCommands() {
               {"tag", o.tag()},        {"active_self", o.activeSelf()}, {"active", o.activeInHierarchy()},
               {"children", children},  {"components", comps},
               {"position", toJson(o.transform().position())}, {"euler", toJson(o.transform().eulerAngles())}};
-    for (auto& extra : objectDescribers())
-      for (auto& [k, v] : extra(o).items()) a[k] = v;
+    for (auto& extra : objectDescribers()) {
+      Json more = extra(o);
+      for (auto& [k, v] : more.items()) a[k] = v;
+    }
     return a;
   });
 
   addCommand("inspect", [this](const Json& r) {
     GameObject& o = resolveTarget(r);
+    // Without "component", a target given by class inspects that class; else the first behaviour.
     std::string want = r.contains("component") ? requireString(r, "component") : std::string();
+    if (want.empty() && r["target"].is_object() && r["target"].contains("component") && r["target"]["component"].is_string())
+      want = r["target"]["component"].get<std::string>();
     for (const auto& c : o.components()) {
       if (!want.empty() && c->typeInfo().name != want) continue;
       if (want.empty() && !c->isBehaviour()) continue;

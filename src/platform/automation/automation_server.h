@@ -62,5 +62,6 @@ GameObject* findByPath(Engine& e, std::string_view path, bool includeInactive);
 
 // Command groups beyond the core ones, each in its own file.
 void registerServiceCommands(AutomationServer& server);  // prefs, host, web, clock
+void registerUiCommands(AutomationServer& server);       // click, pointer, key, texts
 
 }  // namespace engine

@@ -154,7 +154,8 @@ Config Config::parse(std::string_view toml, const std::string& sourceName) {
   for (const std::string& s : skipped)
     Log::warning("Config file " + sourceName + ": " + s + " is not a single value; ignored");
   for (const auto& [key, v] : c.values_) {
-    bool known = std::any_of(knownKeys().begin(), knownKeys().end(), [&](const KnownKey& k) { return key == k.key; });
+    const std::string& name = key;  // a structured binding cannot be captured before C++20 in clang 14
+    bool known = std::any_of(knownKeys().begin(), knownKeys().end(), [&](const KnownKey& k) { return name == k.key; });
     if (!known)
       Log::warning("Config file " + sourceName + " line " + std::to_string(v.line) + ": unknown key " + key +
                    " (nothing reads it; a typo?)");

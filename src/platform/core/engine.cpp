@@ -581,19 +581,20 @@ void Engine::runUpdates(bool late) {
 //   6. Render (no system renders headless); end-of-frame waits resume.
 //   7. Deferred destroys; a requested scene load takes effect; systems' end of frame
 //      (changed preferences are flushed).
-void Engine::step(float unscaledDeltaSeconds) {
-  if (unscaledDeltaSeconds < 0) unscaledDeltaSeconds = 0;
+void Engine::step(double unscaledDeltaSeconds) {
+  if (!(unscaledDeltaSeconds > 0)) unscaledDeltaSeconds = 0;
+  const double scaled = unscaledDeltaSeconds * time_.timeScale;
   time_.frameCount++;
-  time_.unscaledDeltaSeconds = unscaledDeltaSeconds;
-  time_.deltaSeconds = unscaledDeltaSeconds * time_.timeScale;
+  time_.unscaledDeltaSeconds = static_cast<float>(unscaledDeltaSeconds);
+  time_.deltaSeconds = static_cast<float>(scaled);
   time_.unscaledTimeSeconds += unscaledDeltaSeconds;
-  time_.timeSeconds += time_.deltaSeconds;
+  time_.timeSeconds += scaled;
 
   auto systems = orderedSystems();
   for (EngineSystem* s : systems) s->beginFrame();
   deliverMessages();
 
-  fixedAccumulator_ += time_.deltaSeconds;
+  fixedAccumulator_ += scaled;
   int steps = 0;
   constexpr double kStep = TimeState::kFixedStepSeconds;
   while (fixedAccumulator_ >= kStep - 1e-9 && steps < kMaxFixedStepsPerFrame) {

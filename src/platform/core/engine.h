@@ -104,7 +104,7 @@ class Engine {
   void start(int firstSceneIndex);
   bool started() const { return started_; }
   // Runs one frame with this much real time passed.
-  void step(float unscaledDeltaSeconds);
+  void step(double unscaledDeltaSeconds);
 
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }

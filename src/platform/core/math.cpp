@@ -9,7 +9,7 @@ float normalizeDegrees(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d < 0) d += 360.0f;
   if (d >= 360.0f) d -= 360.0f;
-  return d;
+  return d == 0.0f ? 0.0f : d;  // no negative zero
 }
 
 Quat angleAxis(float degrees, const Vec3& axis) {
