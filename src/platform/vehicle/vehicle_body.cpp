@@ -28,6 +28,11 @@ constexpr float kHoldPull = 0.2f;
 // Further than this from the hold point, the vehicle was moved (teleported or shoved): it is
 // held where it is now instead of being dragged back.
 constexpr float kHoldReanchorMetres = 0.5f;
+// The body sweep runs once a step moves the body this far (metres), and sweeps a box this much
+// smaller than the body on every side, so that a vehicle resting or sliding against a wall does
+// not count as hitting it.
+constexpr float kSweepMinMetres = 0.1f;
+constexpr float kSweepShrinkMetres = 0.05f;
 // Throttle rises at most this fast (per second): a pressed key does not launch a bus.
 constexpr float kThrottleRisePerS = 4.0f;
 
@@ -112,6 +117,9 @@ void VehicleBody::build(btRigidBody& chassis) {
   rearAxleZ_ = unsteered ? unsteeredZ / unsteered : allZ / static_cast<float>(s.wheels.size());
   steerRefZ_ = steered ? steeredZ / steered - rearAxleZ_ : 0;
   vehicle_->resetSuspension();
+  const Vec3 half = glm::max(s.bodySizeM * 0.5f - Vec3(kSweepShrinkMetres), Vec3(0.05f));
+  sweepShape_ = std::make_unique<btBoxShape>(toBt(half));
+  sweepLocal_ = btTransform(btQuaternion::getIdentity(), toBt(s.bodyCentreM - s.centreOfMassM));
   wheelPoses_.assign(s.wheels.size(), WheelPose{});
 }
 
@@ -156,15 +164,11 @@ void VehicleBody::step(btRigidBody& chassis, float dt) {
   }
   // A vehicle never sleeps: its wheels push it every step.
   chassis.forceActivationState(DISABLE_DEACTIVATION);
-  // Continuous collision: a sphere swept along the motion of each step stops the body at the
-  // first thing in its way, so a thin wall is not jumped over between two steps.
-  const float minHalf = 0.5f * std::min({s.bodySizeM.x, s.bodySizeM.y, s.bodySizeM.z});
-  chassis.setCcdMotionThreshold(minHalf * 0.5f);
-  chassis.setCcdSweptSphereRadius(minHalf * 0.8f);
 
   const btMatrix3x3& basis = chassis.getCenterOfMassTransform().getBasis();
   const btVector3 fwd = basis.getColumn(2);
   const btVector3 velocity = chassis.getLinearVelocity();
+  sweepBack(chassis, velocity, dt);
   const float forwardMps = static_cast<float>(velocity.dot(fwd));
   const float speedMps = static_cast<float>(velocity.length());
 
@@ -245,6 +249,42 @@ void VehicleBody::step(btRigidBody& chassis, float dt) {
     wheelPoses_[static_cast<size_t>(i)] = {toVec(t.getOrigin()), bullet::toQuat(t.getRotation()),
                                            info.m_raycastInfo.m_isInContact};
   }
+}
+
+namespace {
+
+// Things the body sweep can hit: solid bodies other than the vehicle itself.
+struct SolidSweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+  SolidSweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self)
+      : ClosestConvexResultCallback(from, to), self(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return o != self && !bullet::isTrigger(*o);
+  }
+  const btCollisionObject* self;
+};
+
+}  // namespace
+
+void VehicleBody::sweepBack(btRigidBody& chassis, const btVector3& velocity, float dt) {
+  // Bullet's own continuous collision works for convex bodies only, and a body with its centre
+  // of mass moved is a compound; so the vehicle sweeps its body box along the step it has just
+  // taken itself, and if the box met something on the way, puts the body back where it first
+  // touched. The contact solver takes it from there in the next step.
+  const btVector3 motion = velocity * dt;
+  if (motion.length2() < kSweepMinMetres * kSweepMinMetres || !sweepShape_) return;
+  const btTransform to = chassis.getWorldTransform() * sweepLocal_;
+  btTransform from = to;
+  from.setOrigin(to.getOrigin() - motion);
+  SolidSweepCallback cb(from.getOrigin(), to.getOrigin(), &chassis);
+  dynamics_.convexSweepTest(sweepShape_.get(), from, to, cb);
+  if (!cb.hasHit() || cb.m_closestHitFraction <= btScalar(1e-3)) return;
+  btTransform pose = chassis.getWorldTransform();
+  btVector3 back = motion * (1 - cb.m_closestHitFraction) - cb.m_hitNormalWorld.normalized() * kSweepShrinkMetres * 0.8f;
+  pose.setOrigin(pose.getOrigin() - back);
+  chassis.setWorldTransform(pose);
+  chassis.setInterpolationWorldTransform(pose);
 }
 
 void VehicleBody::hold(btRigidBody& chassis, float dt) {

@@ -50,6 +50,7 @@ class VehicleBody final : public btActionInterface {
   void step(btRigidBody& chassis, float dt);
   void applySteering(float wantedDeg, float dt);
   void hold(btRigidBody& chassis, float dt);
+  void sweepBack(btRigidBody& chassis, const btVector3& velocity, float dt);
 
   VehicleController& owner_;
   PhysicsWorld& world_;
@@ -60,6 +61,8 @@ class VehicleBody final : public btActionInterface {
   std::unique_ptr<btVehicleRaycaster> raycaster_;
   std::unique_ptr<btRaycastVehicle> vehicle_;
   std::vector<WheelPose> wheelPoses_;
+  std::unique_ptr<btBoxShape> sweepShape_;  // the body box, a little smaller
+  btTransform sweepLocal_;                  // its place in the chassis (centre of mass) frame
 
   float steerDeg_ = 0;      // the steering input turned into a road-wheel angle, rate-limited
   float rearAxleZ_ = 0;     // vehicle frame; the turning centre lies on this line

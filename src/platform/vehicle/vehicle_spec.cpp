@@ -289,27 +289,28 @@ VehicleSpecFile parseVehicleSpecs(std::string_view jsonText, std::string_view so
 }
 
 VehicleSpec fallbackVehicleSpec() {
+  // The shipped car's tuning, kept here so that a broken file still leaves a good car.
   VehicleSpec s;
   s.name = "fallback car";
   s.massKg = 1300;
-  s.bodySizeM = {1.8f, 1.2f, 4.3f};
-  s.bodyCentreM = {0, 0.85f, 0};
-  s.centreOfMassM = {0, 0.55f, 0.05f};
-  const float r = 0.33f;
+  s.bodySizeM = {1.8f, 1.3f, 4.4f};
+  s.bodyCentreM = {0, 0.95f, 0};
+  s.centreOfMassM = {0, 0.55f, 0.1f};
+  const float r = 0.32f;
   s.wheels = {
-      {{-0.78f, r, 1.35f}, true, false, false},
-      {{0.78f, r, 1.35f}, true, false, false},
-      {{-0.78f, r, -1.3f}, false, true, true},
-      {{0.78f, r, -1.3f}, false, true, true},
+      {{-0.78f, r, 1.35f}, true, true, false},
+      {{0.78f, r, 1.35f}, true, true, false},
+      {{-0.78f, r, -1.3f}, false, false, true},
+      {{0.78f, r, -1.3f}, false, false, true},
   };
-  s.suspension = {0.3f, 0.2f, 52000, 3300, 4300};
-  s.tyres = {r, 0.22f, 1.1f, 0.15f};
-  s.engine = {800, 6500, {{800, 140}, {2500, 200}, {4500, 210}, {6500, 160}}};
-  s.gearbox = {{3.6f, 2.1f, 1.45f, 1.1f, 0.87f}, 3.4f, 3.9f, 0.85f, 5200, 2200, 0.3f};
+  s.suspension = {0.3f, 0.18f, 48000, 3000, 4200};
+  s.tyres = {r, 0.21f, 1.2f, 0.1f};
+  s.engine = {800, 6500, {{800, 130}, {2000, 175}, {4000, 190}, {5500, 175}, {6500, 140}}};
+  s.gearbox = {{3.5f, 2.1f, 1.45f, 1.1f, 0.87f}, 3.3f, 3.9f, 0.85f, 4000, 1800, 0.3f};
   s.topSpeedKmh = 120;
   s.reverseTopSpeedKmh = 20;
-  s.brakes = {11000, 6000, 700};
-  s.steering = {35, 8, 15, 110};
+  s.brakes = {11000, 5000, 900};
+  s.steering = {35, 7, 15, 140};
   return s;
 }
 

@@ -3,11 +3,15 @@
 //
 // A wheel stands on solid ground only: trigger volumes (a parking spot laid over the road) and
 // the vehicle's own body are looked through, so driving into a trigger never lifts a wheel.
-// The rays use Bullet's GJK ray test against convex shapes: its default (sub-simplex) test is
-// off by millimetres on the long boxes a road is made of, and that noise, fed through stiff
-// springs, made a parked vehicle shiver.
+//
+// Boxes (and compounds of boxes, which is all the physics layer makes) are hit exactly, by a
+// slab test in the box's frame. Bullet's own ray test against convex shapes is iterative and
+// off by millimetres on the long, thin boxes roads and kerbs are made of; fed through stiff
+// springs, that noise made a parked vehicle shiver. Other shapes still go through Bullet.
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
+
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +24,7 @@ class WheelRaycaster final : public btVehicleRaycaster {
  private:
   btCollisionWorld& world_;
   const btCollisionObject* chassis_;
+  std::vector<const btCollisionObject*> candidates_;  // reused between rays
 };
 
 }  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// The automation commands of the vehicle package (see AUTOMATION.md):
+//   drive    {"throttle": 0..1, "brake": 0..1, "steer": -1..1, "handbrake": bool}
+//            holds that input on the player's vehicle until the next `drive`; every argument
+//            is optional (0 / false). Reverse follows the reverse flag, as the on-screen
+//            pedals do. Answers {"held": {...}}, the input as clamped.
+//   vehicle  the active vehicle (the first enabled VehicleController on an active object of
+//            the loaded scenes): position, euler, speed_kmh, gear, distance_m, can_control,
+//            wheel_control, tilt_control, plus id, name, vehicle_index, reverse, holding,
+//            device and forward_speed_kmh. An error when no vehicle is active.
+// Both throw AutomationError with a sentence on a bad argument.
+#include "platform/core/reflect.h"
+
+namespace engine {
+
+class AutomationServer;
+class Engine;
+
+Json automationDrive(Engine& engine, const Json& request);
+Json automationVehicle(Engine& engine);
+
+// Adds both commands to the server.
+void registerVehicleCommands(AutomationServer& server);
+
+}  // namespace engine
