@@ -199,3 +199,14 @@ TEST_F(LifecycleTest, TemplatesAreHeldInMemoryAndInstantiatedFresh) {
   EXPECT_EQ(eng->instantiate("Nope"), nullptr);
   EXPECT_TRUE(logged("no object template named \"Nope\""));
 }
+
+TEST_F(LifecycleTest, ABehaviourDestroyedBeforeItsFirstFrameNeverStarts) {
+  GameObject& parent = eng->createObject("p");
+  eng->createObject("kid", &parent).addComponent<Probe>();
+  take();
+  eng->destroy(parent);
+  eng->step(0.02f);
+  auto ev = take();
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "kid:start"), 0);
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "kid:destroy"), 1);
+}

@@ -536,6 +536,10 @@ void Engine::runStarts() {
       if (!b) continue;
       b->inStartQueue_ = false;
       if (!b->enableNotified_ || b->started_) continue;
+      // A behaviour already on its way out never starts (a duplicate single instance, say).
+      bool doomed = b->pendingDestroy_;
+      for (const GameObject* o = &b->gameObject(); o && !doomed; o = o->parent()) doomed = o->isDestroyPending();
+      if (doomed) continue;
       b->started_ = true;
       runGuarded(*b, "onStart", [&] { b->onStart(); });
     }
