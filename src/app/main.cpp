@@ -12,6 +12,9 @@
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/data_dir.h"
+#include "platform/render/screenshot.h"
+#include "platform/vehicle/vehicle_automation.h"
+#include "platform/window/desktop_runtime.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/web/web_client.h"
 #include "ads/AdsSetup.h"
@@ -30,6 +33,8 @@ int runAutomation(engine::Engine& eng) {
   engine::AutomationServer server(eng);
   engine::registerServiceCommands(server);
   engine::registerUiCommands(server);
+  engine::registerVehicleCommands(server);
+  engine::registerScreenshotCommand(server);
   std::string line;
   while (!server.quitRequested() && std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -103,6 +108,16 @@ int main(int argc, char** argv) {
     host.setMode("absent");
   }
 
+  bool windowed = false;
+  if (!opt.headless) {
+    engine::DesktopOptions desktop;
+    desktop.fullscreen = opt.fullscreen;
+    desktop.screenshotDir = (dataDir / "screenshots").string();
+    std::string windowError;
+    windowed = engine::DesktopRuntime::open(eng, desktop, &windowError);
+    if (!windowed) engine::Log::warning("no window (" + windowError + "); running headless");
+  }
+
   ConfigureAds(config);
   if (opt.seed) engine::Random::initState(*opt.seed);
   registerGame(eng);
@@ -114,5 +129,9 @@ int main(int argc, char** argv) {
   eng.start(first);
 
   if (opt.automation) return runAutomation(eng);
+  if (windowed) {
+    engine::DesktopRuntime::runWindowLoop(eng);
+    return 0;
+  }
   return runHeadlessDemo(eng, opt.demoSeconds);
 }
