@@ -148,7 +148,7 @@ void buildWheel(Builder& b, float halfWidth, float radius) {
   for (auto it = side.rbegin(); it != side.rend(); ++it) profile.push_back({it->radius, -it->along, it->accent});
   // The mirrored half starts at the tread: give the tread segment the tyre colour.
   for (size_t i = side.size() - 1; i < profile.size() - 1; ++i) profile[i].accent = profile[i + 1].accent;
-  buildLathe(b, profile, 0, 28, Vec3(1));
+  buildLathe(b, profile, 0, 20, Vec3(1));
 }
 
 }  // namespace
@@ -179,16 +179,21 @@ MeshData buildMesh(const MeshShape& shape) {
   const Vec3 half = size * 0.5f;
   switch (shape.kind) {
     case MeshKind::Box: buildRoundedBox(b, half, 0, 1); break;
-    case MeshKind::RoundedBox: buildRoundedBox(b, half, shape.roundness, 3); break;
+    case MeshKind::RoundedBox: {
+      // Small radii need few steps to look round; a software rasteriser pays for every triangle.
+      const int steps = shape.roundness <= 0.1f ? 1 : shape.roundness <= 0.35f ? 2 : 3;
+      buildRoundedBox(b, half, shape.roundness, steps);
+      break;
+    }
     case MeshKind::Cylinder:
-      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0}, {0, 0.5f, 0}}, 1, 24, Vec3(half.x, size.y, half.z));
+      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0}, {0, 0.5f, 0}}, 1, 20, Vec3(half.x, size.y, half.z));
       break;
     case MeshKind::Cone: {
       const float top = std::clamp(shape.roundness, 0.0f, 1.0f);
-      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {top, 0.5f, 0}, {0, 0.5f, 0}}, 1, 24, Vec3(half.x, size.y, half.z));
+      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {top, 0.5f, 0}, {0, 0.5f, 0}}, 1, 20, Vec3(half.x, size.y, half.z));
       break;
     }
-    case MeshKind::Sphere: buildSphere(b, half, 12, 20); break;
+    case MeshKind::Sphere: buildSphere(b, half, 10, 16); break;
     case MeshKind::Plane: {
       const Vec3 n(0, 1, 0);
       const uint32_t a = b.vertex({-half.x, 0, -half.z}, n, 0), c = b.vertex({half.x, 0, -half.z}, n, 0);

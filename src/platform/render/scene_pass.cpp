@@ -286,12 +286,24 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
   shadowMatrix_ = toTexture * lightViewProj;
   shadowBias_ = 1.5f * texel / depthRange;
 
-  const auto planes = frustumPlanes(lightViewProj);
+  // A caster matters only if its shadow can reach the part of the view that gets shadows:
+  // its bounding sphere, swept along the light for up to kReach metres, must touch the slice.
+  constexpr float kReach = 60;
+  const auto lightPlanes = frustumPlanes(lightViewProj);
+  const auto slicePlanes = frustumPlanes(sliceProj * camera.view);
+  auto castsIntoView = [&](const Item& it) {
+    if (!sphereVisible(lightPlanes, it.centreWorld, it.radiusWorld)) return false;
+    for (const Vec4& p : slicePlanes) {
+      const float sweep = kReach * std::max(glm::dot(Vec3(p), dir), 0.0f);
+      if (glm::dot(Vec3(p), it.centreWorld) + p.w + sweep < -it.radiusWorld) return false;
+    }
+    return true;
+  };
   scratch_.clear();
   std::vector<Batch> batches;
   std::vector<const Item*> casters;
   for (const Item& it : items_)
-    if (it.castShadows && sphereVisible(planes, it.centreWorld, it.radiusWorld)) casters.push_back(&it);
+    if (it.castShadows && castsIntoView(it)) casters.push_back(&it);
   std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
   for (const Item* it : casters) {
     if (batches.empty() || batches.back().mesh != it->mesh)
@@ -333,19 +345,6 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
     const Color c = camera.background;
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (env.sky) {
-      glDisable(GL_DEPTH_TEST);
-      glUseProgram(skyProgram_);
-      setUniform(skyProgram_, "uInverseViewProj", glm::inverse(camera.viewProjection));
-      setUniform(skyProgram_, "uSkyTop", env.skyTop);
-      setUniform(skyProgram_, "uSkyHorizon", env.skyHorizon);
-      setUniform(skyProgram_, "uGround", env.ambientGround * 0.8f);
-      setUniform(skyProgram_, "uSunDirection", env.towardSun);
-      setUniform(skyProgram_, "uSunColor", env.sunColor);
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      counter.drawCalls++;
-    }
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
@@ -358,7 +357,18 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
     if (!sphereVisible(planes, it.centreWorld, it.radiusWorld)) continue;
     (it.material.transparent() ? transparent : opaque).push_back(&it);
   }
-  std::stable_sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+  // Near things first so the depth test spares the pixels they cover; shapes whose instances
+  // are big (the ground, buildings) after the small ones, as they lie behind most of them.
+  std::unordered_map<const GpuMesh*, float> biggest;
+  for (const Item* it : opaque) biggest[it->mesh] = std::max(biggest[it->mesh], it->radiusWorld);
+  std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
+    if (a->mesh != b->mesh) {
+      const float ra = biggest[a->mesh], rb = biggest[b->mesh];
+      return ra != rb ? ra < rb : a->mesh < b->mesh;
+    }
+    return glm::dot(a->centreWorld - camera.position, a->centreWorld - camera.position) <
+           glm::dot(b->centreWorld - camera.position, b->centreWorld - camera.position);
+  });
   std::stable_sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
     return glm::length(a->centreWorld - camera.position) > glm::length(b->centreWorld - camera.position);
   });
@@ -399,6 +409,27 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   std::vector<Batch> batches;
   build(opaque, batches);
   uploadAndDraw(instanceBuffers_[0], scratch_, batches, false, counter);
+
+  // The sky goes in after the opaque meshes, at the far plane, so it is shaded only where
+  // nothing covers it.
+  if (env.sky && camera.clearColor) {
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    setUniform(skyProgram_, "uInverseViewProj", glm::inverse(camera.viewProjection));
+    setUniform(skyProgram_, "uSkyTop", env.skyTop);
+    setUniform(skyProgram_, "uSkyHorizon", env.skyHorizon);
+    setUniform(skyProgram_, "uGround", env.ambientGround * 0.8f);
+    setUniform(skyProgram_, "uSunDirection", env.towardSun);
+    setUniform(skyProgram_, "uSunColor", env.sunColor);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    counter.drawCalls++;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(meshProgram_);
+  }
 
   if (!transparent.empty()) {
     batches.clear();

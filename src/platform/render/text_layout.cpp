@@ -292,6 +292,8 @@ TextLayout layoutOnce(std::string_view text, const TextLayoutParams& p, FontLibr
       g.uvMax = it.glyph.uvMax;
       g.color = it.style.color;
       g.italic = it.style.italic;
+      g.cp = it.cp;
+      g.line = static_cast<int>(li);
       out.glyphs.push_back(g);
     }
     y += b.height;

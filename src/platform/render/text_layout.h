@@ -39,6 +39,8 @@ struct LaidGlyph {
   Vec2 uvMin{0, 0}, uvMax{0, 0};
   Color color;
   bool italic = false;  // drawn slanted
+  char32_t cp = 0;      // the character it draws
+  int line = 0;         // which line it is on, from 0
 };
 
 struct TextLayout {

@@ -37,10 +37,6 @@ struct UiVertex {
   float mode[2];   // 0 sprite, 1 glyph, 2 panel, 3 panel shadow; softness in pixels
 };
 
-// Which part of a unit quad (s right, t down, 0..1) an Image's fill shows, as convex polygons.
-// Exposed for tests.
-std::vector<std::vector<Vec2>> fillRegion(int fillMethod, int fillOrigin, bool clockwise, float amount);
-
 class UiPass {
  public:
   UiPass();

@@ -1,0 +1,92 @@
+// Small parts of the desktop runtime that need no window: the sprite atlas, PNG files, the
+// window-to-canvas mapping and what each quality level means.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/render/png_io.h"
+#include "platform/render/quality_presets.h"
+#include "platform/render/sprite_library.h"
+#include "platform/window/pointer_mapping.h"
+
+using namespace engine;
+
+TEST(SpriteLibrary, EveryNamedSpriteHasAPictureAndUnknownNamesFallBackOnce) {
+  Log::setStderrEnabled(false);
+  Log::clearCaptured();
+  SpriteLibrary lib;
+  const auto& px = lib.atlasPixels();
+  EXPECT_EQ(px[3], 255) << "texel (0, 0) is opaque white for plain rectangles";
+  for (const std::string& name : SpriteLibrary::names()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(lib.knows(name));
+    const SpriteInfo& s = lib.lookup(name);
+    if (s.kind != SpriteKind::Icon) continue;
+    // Some of the icon's cell is painted and some is left clear.
+    int painted = 0, clear = 0;
+    const int x0 = static_cast<int>(s.uvMin.x * lib.atlasSize()), y0 = static_cast<int>(s.uvMin.y * lib.atlasSize());
+    for (int y = y0; y < y0 + SpriteLibrary::kCell; ++y)
+      for (int x = x0; x < x0 + SpriteLibrary::kCell; ++x)
+        (px[(static_cast<size_t>(y) * lib.atlasSize() + x) * 4 + 3] > 128 ? painted : clear)++;
+    EXPECT_GT(painted, 200);
+    EXPECT_GT(clear, 200);
+  }
+  EXPECT_FALSE(Log::contains("no sprite named"));
+  const SpriteInfo& unknown = lib.lookup("kerb_texture");
+  EXPECT_EQ(unknown.kind, SpriteKind::Panel);
+  (void)lib.lookup("kerb_texture");
+  int warnings = 0;
+  for (const auto& l : Log::captured()) warnings += l.text.find("kerb_texture") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(lib.lookup("circle").pill);
+  Log::setStderrEnabled(true);
+}
+
+TEST(PngFiles, RoundTripAndUnwritablePath) {
+  RgbaImage img;
+  img.width = 3;
+  img.height = 2;
+  img.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255, 40, 50, 60, 128, 0, 0, 0, 0};
+  const auto path = (std::filesystem::temp_directory_path() / "spoton_png_test.png").string();
+  std::string error;
+  ASSERT_TRUE(writePng(path, img, &error)) << error;
+  RgbaImage back;
+  ASSERT_TRUE(readPng(path, back, &error)) << error;
+  EXPECT_EQ(back.width, 3);
+  EXPECT_EQ(back.height, 2);
+  EXPECT_EQ(back.pixels, img.pixels);
+  EXPECT_FALSE(writePng("/nonexistent-dir/x.png", img, &error));
+  EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+  EXPECT_FALSE(writePng(path, RgbaImage{}, &error));
+  EXPECT_FALSE(readPng("/nonexistent-dir/x.png", back, &error));
+}
+
+TEST(PointerMapping, WindowPointsLandOnTheCanvasTheRendererDraws) {
+  struct Case {
+    Vec2 window, drawable, point, canvas;
+  };
+  const Case cases[] = {
+      {{1280, 720}, {1280, 720}, {640, 360}, {640, 360}},
+      {{1280, 720}, {2560, 1440}, {100, 50}, {100, 50}},  // high-DPI: twice the pixels
+      {{640, 360}, {640, 360}, {320, 180}, {640, 360}},   // half size
+      {{1920, 720}, {1920, 720}, {320, 0}, {0, 0}},       // wide: bars left and right
+      {{1280, 1024}, {1280, 1024}, {0, 152}, {0, 0}},     // tall: bars above and below
+  };
+  for (const Case& c : cases) {
+    const Vec2 p = windowPointToCanvas(c.point, c.window, c.drawable);
+    EXPECT_NEAR(p.x, c.canvas.x, 1e-3f);
+    EXPECT_NEAR(p.y, c.canvas.y, 1e-3f);
+  }
+}
+
+TEST(QualityPresets, TheSettingsPanelLevelsDiffer) {
+  EXPECT_EQ(qualityPreset(0).shadowMapSize, 0);
+  EXPECT_GT(qualityPreset(2).shadowMapSize, 0);
+  EXPECT_EQ(qualityPreset(2).msaaSamples, 0);
+  EXPECT_GT(qualityPreset(3).msaaSamples, 0);
+  EXPECT_GT(qualityPreset(5).shadowMapSize, qualityPreset(3).shadowMapSize);
+  EXPECT_GT(qualityPreset(5).shadowFilterTaps, qualityPreset(2).shadowFilterTaps);
+  EXPECT_EQ(&qualityPreset(-4), &qualityPreset(0));
+  EXPECT_EQ(&qualityPreset(9), &qualityPreset(5));
+}
