@@ -36,7 +36,7 @@ int runAutomation(engine::Engine& eng) {
   engine::registerVehicleCommands(server);
   engine::registerScreenshotCommand(server);
   std::string line;
-  while (!server.quitRequested() && std::getline(std::cin, line)) {
+  while (!server.quitRequested() && !eng.quitRequested() && std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::string answer = server.handleLine(line);
     std::fputs(answer.c_str(), protocol);

@@ -10,5 +10,6 @@
 #include "platform/core/routine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/scheduler.h"
+#include "platform/core/single_instance.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"

@@ -75,3 +75,28 @@ TEST_F(SceneTest, BackgroundLoadReportsProgressOverFramesThenSwitches) {
   EXPECT_EQ(eng->scenes().activeBuildIndex(), 1);
   EXPECT_EQ(Marker::created, 2);
 }
+
+namespace {
+class Keeper : public Behaviour {
+  SPOTON_COMPONENT(Keeper, Behaviour)
+ public:
+  static Handle<Keeper> Instance;
+  void onCreate() override { claimSingleInstance(Instance, *this); }
+};
+Handle<Keeper> Keeper::Instance;
+void Keeper::reflect(Reflector<Keeper>&) {}
+}  // namespace
+
+TEST_F(SceneTest, ASingleInstanceSurvivesLoadsAndALaterCopyRemovesItself) {
+  eng->scenes().registerScene(2, "WithKeeper", [](Engine& e) { e.createObject("Keeper").addComponent<Keeper>(); });
+  eng->start(2);
+  Keeper* first = Keeper::Instance.get();
+  ASSERT_NE(first, nullptr);
+  eng->scenes().loadScene(2);  // the new scene brings another Keeper
+  eng->step(0.02f);
+  eng->step(0.02f);
+  EXPECT_EQ(Keeper::Instance.get(), first);
+  int keepers = 0;
+  for (GameObject* o : eng->allSceneObjects(true)) keepers += o->getComponent<Keeper>() != nullptr;
+  EXPECT_EQ(keepers, 1);
+}
