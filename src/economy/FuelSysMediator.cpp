@@ -73,13 +73,8 @@ void FuelSysMediator::reflect(engine::Reflector<FuelSysMediator>& r) {
 }
 
 void FuelSysMediator::onCreate() {
-  if (FuelSysMediator* other = instance.get(); other && other != this) {
-    engine::destroy(gameObject());
-    return;
-  }
-  engine::keepAcrossLoads(gameObject());
+  if (!engine::claimSingleInstance(instance, *this)) return;
   currentFuel = PlayerPrefs::GetFloat(PrefKeys::FuelSave, maxFuel);
-  instance = this;
 }
 
 void FuelSysMediator::CurrentFuel(float value) {
