@@ -138,8 +138,9 @@ TEST(BuiltInClips, EveryClipIsRegisteredAudibleAndWithinRange) {
     }
     EXPECT_LE(peak, 0.8f);
     EXPECT_GT(std::sqrt(energy / static_cast<double>(c->samples.size())), 0.02) << "too quiet";
-    if (std::string(name) != "engine_loop")  // a loop starts mid-wave on purpose
+    if (std::string(name) != "engine_loop") {  // a loop starts mid-wave on purpose
       EXPECT_LT(std::abs(c->samples.front()), 0.05f) << "starts without a click";
+    }
   }
   EXPECT_NEAR(findBuiltInClip("engine_loop")->lengthSeconds(), 1.0f, 1e-6f);
   EXPECT_EQ(findBuiltInClip("nope"), nullptr);

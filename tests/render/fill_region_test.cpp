@@ -51,7 +51,9 @@ TEST(FillRegion, AreaGrowsWithTheAmountForEveryMethod) {
           // where the sweep meets a corner or an edge's middle (every eighth of a turn for 360).
           const bool exact = f == FillMethod::Horizontal || f == FillMethod::Vertical ||
                              (f == FillMethod::Radial360 && std::fmod(amount * 8, 1.0f) == 0) || amount == 0 || amount == 1;
-          if (exact) EXPECT_NEAR(a, amount, 1e-4f) << "amount " << amount;
+          if (exact) {
+            EXPECT_NEAR(a, amount, 1e-4f) << "amount " << amount;
+          }
         }
       }
   EXPECT_TRUE(fillRegion(m(FillMethod::Radial360), 0, true, -2).empty());

@@ -45,7 +45,9 @@ TEST_F(GameScenes, EveryRegisteredSceneRendersAPicture) {
     const engine::RgbaImage img = frame();
     EXPECT_GT(inkShare(img), 0.003) << "the picture is one flat colour";
     EXPECT_LE(renderer->stats().drawCalls, 200);
-    if (index > 0) EXPECT_GT(renderer->stats().meshRenderers, 0) << "a level scene draws its 3D world";
+    if (index > 0) {
+      EXPECT_GT(renderer->stats().meshRenderers, 0) << "a level scene draws its 3D world";
+    }
     ++rendered;
   }
   ASSERT_GT(rendered, 0) << "the game registers no scenes";

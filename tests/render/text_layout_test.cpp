@@ -58,7 +58,9 @@ TEST(RichText, ColourSpecifications) {
     SCOPED_TRACE(c.spec);
     Color out;
     EXPECT_EQ(parseColorSpec(c.spec, out), c.ok);
-    if (c.ok) EXPECT_EQ(out, c.expected);
+    if (c.ok) {
+      EXPECT_EQ(out, c.expected);
+    }
   }
 }
 
