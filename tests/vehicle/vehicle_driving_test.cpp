@@ -141,6 +141,37 @@ TEST_F(VehicleDriving, NothingMovesWithoutCanControl) {
   EXPECT_GT(glm::length(pos(v) - start), 2.0f);
 }
 
+TEST_F(VehicleDriving, SurvivesBeingActivatedLateFrozenAndDestroyed) {
+  ground();
+  VehicleController& v = vehicle(2, {0, 0, 0});
+  GameObject& o = v.gameObject();
+  // As a level scene holds its vehicles: inactive until the chosen one is switched on.
+  o.setActive(false);
+  seconds(1);
+  o.setActive(true);
+  seconds(1);
+  EXPECT_EQ(v.wheelsOnGround(), 4);
+  drive(1);
+  seconds(2);
+  EXPECT_GT(v.speedKmh(), 5);
+
+  // Made kinematic (an obstacle's collision limit): it freezes where it is.
+  Rigidbody* rb = o.getComponent<Rigidbody>();
+  rb->setKinematic(true);
+  seconds(kDt);
+  const Vec3 frozen = pos(v);
+  seconds(2);
+  EXPECT_EQ(pos(v), frozen);
+  rb->setKinematic(false);
+  seconds(2);
+  EXPECT_GT(glm::length(pos(v) - frozen), 1.0f);
+
+  // Removed mid-drive (a crash zone destroys the vehicle): the world goes on.
+  destroy(o);
+  seconds(1);
+  EXPECT_EQ(eng->findObjectOfType<VehicleController>(), nullptr);
+}
+
 // ---- stopping and turning -------------------------------------------------------------------------
 
 TEST_F(VehicleDriving, StoppingDistanceFromThirtyKmh) {
@@ -181,7 +212,9 @@ TEST_F(VehicleDriving, TurningCircleOfEachVehicle) {
     EXPECT_GE(right, bands[i].minM);
     EXPECT_LE(right, bands[i].maxM);
     if (i == 0) car = right;
-    if (i == 1 || i == 2) EXPECT_GT(right, 1.4f * car) << "the bus and the truck turn wide";
+    if (i == 1 || i == 2) {
+      EXPECT_GT(right, 1.4f * car) << "the bus and the truck turn wide";
+    }
   }
 }
 

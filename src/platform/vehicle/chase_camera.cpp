@@ -54,11 +54,17 @@ void ChaseCamera::onStart() {
   target = start->target;
   transform().setPosition(start->startPosition + kStartOffset);
   transform().lookAt(start->startPosition);
+  // This frame shows the camera where it was put; the swing in begins with the next.
+  placedThisFrame_ = true;
 }
 
 void ChaseCamera::onLateUpdate() {
   GameObject* t = target.get();
   if (!t) return;
+  if (placedThisFrame_) {
+    placedThisFrame_ = false;
+    return;
+  }
   const float dt = Time::deltaTime();
   const Transform& tt = t->transform();
   heading_ = flatHeading(tt, heading_);

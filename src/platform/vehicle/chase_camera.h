@@ -64,6 +64,7 @@ class ChaseCamera final : public Behaviour {
  private:
   Vec3 wanted_{0, 0, 0};
   Vec3 heading_{0, 0, 1};
+  bool placedThisFrame_ = false;
 };
 
 }  // namespace engine
