@@ -326,10 +326,11 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
   setUniform(shadowProgram_, "uLightViewProj", lightViewProj);
   uploadAndDraw(instanceBuffers_[2], scratch_, batches, true, counter);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  // Linear filtering of a depth-compare texture blends the four nearest comparisons: even a
+  // single tap gets a softened edge instead of stair steps, for free.
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  const GLint filter = q.shadowFilterTaps > 1 ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   shadowsDrawn_ = true;
 }
 

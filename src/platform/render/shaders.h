@@ -51,7 +51,7 @@ uniform vec3 uCameraPosition;
 uniform vec4 uFog;            // start, 1 / (end - start), enabled, unused
 uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowTaps;      // 0 no shadows, 1 hard, 4 or 9 soft
+uniform int uShadowTaps;      // 0 no shadows, else 1, 4 or 9 filtered taps
 uniform float uShadowTexel;   // one shadow-map texel in texture coordinates
 uniform float uShadowBias;    // depth offset against self-shadowing, in shadow depth units
 out vec4 fragColor;
