@@ -101,3 +101,23 @@ TEST(MeshBuilder, ShapesWithinAMillimetreShareACacheKey) {
   // Roundness means nothing to a plain box.
   EXPECT_EQ(MeshShapeKey::of({MeshKind::Box, {1, 1, 1}, 0.3f}), MeshShapeKey::of({MeshKind::Box, {1, 1, 1}, 0}));
 }
+
+TEST(MeshBuilder, RoundedBoxTemplatePlacedPerInstanceMatchesTheBuiltMesh) {
+  struct Case {
+    Vec3 size;
+    float radius;
+  };
+  for (Case c : {Case{{1.8f, 0.62f, 4.2f}, 0.22f}, Case{{0.4f, 0.22f, 1}, 0.06f}, Case{{2, 2, 2}, 0.5f}}) {
+    const MeshData built = buildMesh(MeshShape::roundedBox(c.size, c.radius));
+    const MeshData tmpl = buildRoundedBoxTemplate(roundedArcSteps(c.radius));
+    ASSERT_EQ(built.indices.size(), tmpl.indices.size());
+    const Vec3 inner = c.size * 0.5f - Vec3(c.radius);
+    for (size_t i = 0; i < built.indices.size(); ++i) {
+      const MeshVertex& b = built.vertices[built.indices[i]];
+      const MeshVertex& t = tmpl.vertices[tmpl.indices[i]];
+      const Vec3 placed = t.position * inner + t.normal * c.radius;  // what the shader does
+      EXPECT_NEAR(glm::length(placed - b.position), 0, 1e-4f);
+      EXPECT_NEAR(glm::length(t.normal - b.normal), 0, 1e-4f);
+    }
+  }
+}

@@ -172,6 +172,19 @@ MeshShapeKey MeshShapeKey::of(const MeshShape& s) {
           (s.kind == MeshKind::RoundedBox || s.kind == MeshKind::Cone) ? mm(s.roundness) : 0};
 }
 
+int roundedArcSteps(float radiusMetres) { return radiusMetres <= 0.1f ? 1 : radiusMetres <= 0.35f ? 2 : 3; }
+
+MeshData buildRoundedBoxTemplate(int arcSteps) {
+  MeshData m;
+  Builder b(m);
+  // A box of half-extent 1 with radius 0.5: every inner corner sits at +-0.5.
+  buildRoundedBox(b, Vec3(1), 0.5f, arcSteps);
+  for (MeshVertex& v : m.vertices) v.position = glm::round((v.position - v.normal * 0.5f) * 2.0f);
+  m.boundsMin = Vec3(-1);
+  m.boundsMax = Vec3(1);
+  return m;
+}
+
 MeshData buildMesh(const MeshShape& shape) {
   MeshData m;
   Builder b(m);
@@ -179,12 +192,7 @@ MeshData buildMesh(const MeshShape& shape) {
   const Vec3 half = size * 0.5f;
   switch (shape.kind) {
     case MeshKind::Box: buildRoundedBox(b, half, 0, 1); break;
-    case MeshKind::RoundedBox: {
-      // Small radii need few steps to look round; a software rasteriser pays for every triangle.
-      const int steps = shape.roundness <= 0.1f ? 1 : shape.roundness <= 0.35f ? 2 : 3;
-      buildRoundedBox(b, half, shape.roundness, steps);
-      break;
-    }
+    case MeshKind::RoundedBox: buildRoundedBox(b, half, shape.roundness, roundedArcSteps(shape.roundness)); break;
     case MeshKind::Cylinder:
       buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0}, {0, 0.5f, 0}}, 1, 20, Vec3(half.x, size.y, half.z));
       break;

@@ -23,4 +23,15 @@ struct MeshData {
 
 MeshData buildMesh(const MeshShape& shape);
 
+// How many arc steps a rounded edge of this radius gets (small radii need few to look round,
+// and a software rasteriser pays for every triangle).
+int roundedArcSteps(float radiusMetres);
+
+// One mesh for every rounded box with this many arc steps, whatever its size and radius: each
+// vertex's position holds the signs (+-1) of the inner-box corner it belongs to, and its
+// normal the direction from that corner. A vertex of a box of half-extents H and edge radius r
+// lies at  sign * (H - r) + normal * r  (the mesh shader does this per instance), which is
+// exactly where buildMesh puts it.
+MeshData buildRoundedBoxTemplate(int arcSteps);
+
 }  // namespace engine

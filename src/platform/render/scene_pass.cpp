@@ -122,11 +122,12 @@ bool ScenePass::init(std::string* error) {
 const ScenePass::GpuMesh& ScenePass::meshFor(const MeshShape& shape) {
   const MeshShapeKey key = MeshShapeKey::of(shape);
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
-  const MeshData data = buildMesh(shape);
+  // Rounded boxes all share a template per arc-step count (collect() passes the count as the
+  // roundness); the other shapes are unit meshes.
+  const MeshData data = shape.kind == MeshKind::RoundedBox ? buildRoundedBoxTemplate(static_cast<int>(shape.roundness))
+                                                           : buildMesh(shape);
   GpuMesh m;
   m.indexCount = static_cast<GLsizei>(data.indices.size());
-  m.centre = (data.boundsMin + data.boundsMax) * 0.5f;
-  m.radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f;
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ibo);
@@ -144,7 +145,7 @@ const ScenePass::GpuMesh& ScenePass::meshFor(const MeshShape& shape) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                data.indices.data(), GL_STATIC_DRAW);
-  for (GLuint a = 3; a <= 12; ++a) {
+  for (GLuint a = 3; a <= 13; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -158,26 +159,33 @@ void ScenePass::collect(Engine& engine) {
     const MeshShape& shape = r->shape();
     if (shape.size.x <= 0 && shape.size.y <= 0 && shape.size.z <= 0) continue;
     if (r->material().color.a <= 0.001f) continue;
-    // Shapes that scale linearly share one unit mesh, stretched by the model matrix, so a
-    // level's many boxes of different sizes still make one draw. Rounded boxes keep a mesh per
-    // size (stretching would squash their rounded edges).
-    MeshShape canonical = shape;
-    Vec3 stretch(1);
-    if (shape.kind != MeshKind::RoundedBox) {
-      canonical.size = Vec3(1);
-      stretch = glm::max(shape.size, Vec3(1e-4f));
-      if (shape.kind == MeshKind::Plane) stretch.y = 1;
-      if (shape.kind != MeshKind::Cone) canonical.roundness = 0;
+    // Every shape is one shared mesh stretched per instance, so a level's many boxes, kerbs
+    // and walls of different sizes still make one draw per kind: most shapes scale linearly
+    // (a unit mesh and the model matrix); rounded boxes keep their edge radius through the
+    // shader's template (see buildRoundedBoxTemplate).
+    const Vec3 size = glm::max(shape.size, Vec3(0));
+    MeshShape canonical{shape.kind, Vec3(1), 0};
+    Vec3 stretch = glm::max(size, Vec3(1e-4f));
+    Vec4 params(1, 1, 1, 0);
+    if (shape.kind == MeshKind::Plane) stretch.y = 1;
+    if (shape.kind == MeshKind::Cone) canonical.roundness = shape.roundness;
+    if (shape.kind == MeshKind::RoundedBox) {
+      const Vec3 half = size * 0.5f;
+      const float radius = std::clamp(shape.roundness, 0.0f, std::min({half.x, half.y, half.z}));
+      canonical = {MeshKind::RoundedBox, Vec3(0), static_cast<float>(roundedArcSteps(radius))};
+      stretch = Vec3(1);
+      params = Vec4(half - Vec3(radius), radius);
     }
     Item it;
     it.mesh = &meshFor(canonical);
     it.model = r->transform().localToWorld();
     if (r->offset() != Vec3(0)) it.model = glm::translate(it.model, r->offset());
+    const Vec3 axes(glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2])));
     if (stretch != Vec3(1)) it.model = glm::scale(it.model, stretch);
+    it.shape = params;
     it.material = r->material();
-    it.centreWorld = Vec3(it.model * Vec4(it.mesh->centre, 1));
-    const float scale = std::max({glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2]))});
-    it.radiusWorld = it.mesh->radius * scale;
+    it.centreWorld = Vec3(it.model[3]);
+    it.radiusWorld = glm::length(size * axes * 0.5f);
     it.castShadows = r->castShadows() && !it.material.transparent();
     items_.push_back(it);
   }
@@ -194,6 +202,7 @@ void ScenePass::fill(Instance& out, const Item& item) {
   std::memcpy(out.color, c, sizeof c);
   std::memcpy(out.accent, a, sizeof a);
   std::memcpy(out.emission, e, sizeof e);
+  std::memcpy(out.shape, glm::value_ptr(item.shape), sizeof out.shape);
 }
 
 void ScenePass::ensureShadowMap(int size) {
@@ -230,6 +239,7 @@ void ScenePass::uploadAndDraw(GLuint instanceBuffer, const std::vector<Instance>
       glVertexAttribPointer(loc, comps, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offset));
     };
     for (int c = 0; c < 4; ++c) ptr(3 + c, 4, offsetof(Instance, model) + c * 4 * sizeof(float));
+    ptr(13, 4, offsetof(Instance, shape));
     if (!depthOnly) {
       for (int c = 0; c < 3; ++c) ptr(7 + c, 3, offsetof(Instance, normal) + c * 3 * sizeof(float));
       ptr(10, 4, offsetof(Instance, color));

@@ -2,9 +2,10 @@
 // The 3D part of a frame (platform-internal): sky, shadow map, lit meshes and transparent
 // meshes, drawn for one camera into the bound target.
 //
-// Every renderer with the same mesh shape is drawn by one instanced call, so the number of draw
-// calls grows with the number of distinct shapes in a level, not with its objects: a level of
-// a few hundred boxes, cones and kerbs takes a few dozen calls (shadow pass included).
+// Every renderer of the same mesh kind is drawn by one instanced call whatever its size (unit
+// meshes stretched by the model matrix; rounded boxes through a shared template), so a frame
+// takes about two calls per kind in view (shadow pass and main pass) plus the sky, world text
+// and UI: some twenty for a whole level, however many objects it holds.
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -66,12 +67,11 @@ class ScenePass {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
-    Vec3 centre{0, 0, 0};
-    float radius = 0;
   };
   struct Item {
     const GpuMesh* mesh;
     Mat4 model;
+    Vec4 shape;  // see iShape in the mesh shader
     Material material;
     Vec3 centreWorld;
     float radiusWorld;
@@ -83,6 +83,7 @@ class ScenePass {
     float color[4];
     float accent[4];
     float emission[4];
+    float shape[4];
   };
   struct Batch {
     const GpuMesh* mesh;

@@ -18,6 +18,7 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iAccent;
 layout(location = 12) in vec4 iEmission;  // rgb emission, a smoothness
+layout(location = 13) in vec4 iShape;     // rounded boxes: inner half-extents, edge radius
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vWorld;
@@ -27,7 +28,8 @@ out vec4 vEmission;
 out vec4 vShadow;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
+  // Other meshes come with iShape = (1, 1, 1, 0), which leaves their positions as they are.
+  vec4 world = model * vec4(aPosition * iShape.xyz + aNormal * iShape.w, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   vColor = mix(iColor, iAccent, aAccent);
@@ -99,13 +101,16 @@ void main() {
 // ---- shadow casters: depth only ----------------------------------------------------------------
 inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
+layout(location = 13) in vec4 iShape;
 uniform mat4 uLightViewProj;
 void main() {
-  gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  vec3 local = aPosition * iShape.xyz + aNormal * iShape.w;
+  gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(local, 1.0);
 }
 )";
 inline constexpr const char* kShadowFragment = R"(
