@@ -233,18 +233,27 @@ TEST_F(CameraTest, SwitchingCamerasKeepsThePlaceAndEachOneItsFieldOfView) {
   orbit.setEnabled(false);
   seconds(2);
 
-  // What the level's camera button does: move the other camera here, swap which is on.
-  orbitObj.transform().setPosition(chase.transform().position());
+  // What the level's camera button does: swap which is on, then move the one now on to the
+  // place of the other.
   chase.setEnabled(false);
   orbit.setEnabled(true);
-  const Vec3 at = orbitObj.transform().position();
+  const Vec3 at = chase.transform().position();
+  orbitObj.transform().setPosition(at);
   seconds(kDt);
   EXPECT_LT(glm::length(orbitObj.transform().position() - at), 0.05f);
   EXPECT_EQ(orbitObj.getComponent<Camera>()->fieldOfViewDegrees, 70);
-
-  chase.transform().setPosition(orbitObj.transform().position());
+  // Turned a little, then handed back: the chase camera starts from the orbit camera's place.
+  input().queuePointer(PointerAction::Down, {600, 300});
+  seconds(kDt);
+  input().queuePointer(PointerAction::Move, {700, 300});
+  seconds(kDt);
   orbit.setEnabled(false);
   chase.setEnabled(true);
+  const Vec3 orbitAt = orbitObj.transform().position();
+  EXPECT_GT(glm::length(orbitAt - at), 0.5f);
+  chase.transform().setPosition(orbitAt);
+  seconds(kDt);
+  EXPECT_LT(glm::length(chase.transform().position() - orbitAt), 0.5f);
   EXPECT_EQ(chase.getComponent<Camera>()->fieldOfViewDegrees, 55);
 }
 

@@ -55,10 +55,13 @@ void OrbitCamera::onEnable() {
   camera_support::applyFieldOfView(*this, fieldOfView);
   drags_.clear();
   lastSpread_ = 0;
-  if (GameObject* t = resolveTarget()) takeOverView(*t);
+  placed_ = false;  // the first frame takes the view from wherever the camera stands then
 }
 
-void OrbitCamera::onDisable() { drags_.clear(); }
+void OrbitCamera::onDisable() {
+  drags_.clear();
+  placed_ = false;
+}
 
 void OrbitCamera::readPointers() {
   Engine& e = gameObject().engine();
@@ -101,6 +104,9 @@ void OrbitCamera::readPointers() {
 
 void OrbitCamera::onLateUpdate() {
   GameObject* t = resolveTarget();
+  // Moved by someone else since the last frame (the level's camera button hands over the
+  // other camera's place right after enabling this one): orbit from there.
+  if (t && (!placed_ || glm::length(transform().position() - lastPlaced_) > 1e-4f)) takeOverView(*t);
   if (inputBlocked()) {
     drags_.clear();
     lastSpread_ = 0;
@@ -114,6 +120,8 @@ void OrbitCamera::onLateUpdate() {
   camera_support::keepAboveGround(gameObject().engine(), pos, groundClearanceMetres, t);
   transform().setPosition(pos);
   if (glm::length(centre - pos) > 1e-3f) transform().setRotation(math::lookRotation(centre - pos));
+  lastPlaced_ = transform().position();
+  placed_ = true;
 }
 
 }  // namespace engine

@@ -4,8 +4,9 @@
 // object; it moves that object's transform, and on enable gives `fieldOfView` to a Camera on
 // the same object (0 leaves the Camera's own).
 //
-// On enable it takes the view it finds: yaw, pitch and distance are read off where the camera
-// stands relative to the target, so switching from the chase camera does not jump.
+// It takes the view it finds: on its first frame after being enabled, and whenever something
+// else moved the camera in between, yaw, pitch and distance are read off where the camera
+// stands relative to the target, so being handed the chase camera's place does not jump.
 // With no target set it orbits the first active VehicleController of the loaded scenes.
 //
 // Input is ignored while any of `blockingPanels` is active (the level fills it with its pause,
@@ -57,7 +58,9 @@ class OrbitCamera final : public Behaviour {
   void takeOverView(const GameObject& t);
   Vec3 pivot(const GameObject& t) const;
 
-  std::map<int, Vec2> drags_;  // pointers turning the camera: last position, canvas units
+  std::map<int, Vec2> drags_;
+  Vec3 lastPlaced_{0, 0, 0};  // where this camera put itself last frame
+  bool placed_ = false;  // pointers turning the camera: last position, canvas units
   float lastSpread_ = 0;
 };
 
