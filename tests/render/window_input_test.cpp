@@ -108,3 +108,22 @@ TEST_F(WindowInput, SoundPlaysThroughTheDeviceBackend) {
   steps(100);
   EXPECT_TRUE(source.isPlaying());
 }
+
+TEST_F(WindowInput, F11TogglesFullscreenAndTheGameSizesAWindowedWindow) {
+  auto& display = eng->system<engine::DisplaySystem>();
+  display.requestResolution(960, 540, false);
+  steps(1);
+  EXPECT_EQ(renderer->drawableWidth(), 960);
+  EXPECT_EQ(display.resolution().height, 540);
+  key(SDLK_F11, true);
+  steps(1);
+  EXPECT_TRUE(display.resolution().fullScreen);
+  // While the player has the game fullscreen, a request does not take it out.
+  display.requestResolution(1280, 720, false);
+  steps(1);
+  EXPECT_TRUE(display.resolution().fullScreen);
+  key(SDLK_F11, false);
+  key(SDLK_F11, true);
+  steps(1);
+  EXPECT_FALSE(display.resolution().fullScreen);
+}
