@@ -16,7 +16,6 @@ using bullet::toBt;
 using bullet::toVec;
 
 constexpr float kDegToRad = 0.017453293f;
-constexpr float kRadToDeg = 57.29578f;
 // Below this speed a pedal pressed against the direction of travel no longer brakes but
 // drives (the keyboard's brake-then-reverse, the lever's direction).
 constexpr float kStoppedMps = 0.5f;
@@ -33,8 +32,9 @@ constexpr float kHoldReanchorMetres = 0.5f;
 // not count as hitting it.
 constexpr float kSweepMinMetres = 0.1f;
 constexpr float kSweepShrinkMetres = 0.05f;
-// Throttle rises at most this fast (per second): a pressed key does not launch a bus.
-constexpr float kThrottleRisePerS = 4.0f;
+// Throttle rises at most this fast (per second): a tap on a key or pedal eases the vehicle
+// forward, and holding it reaches full throttle in half a second.
+constexpr float kThrottleRisePerS = 2.0f;
 
 float maxLockDeg(const VehicleSpec& s, float speedKmh) {
   const auto& st = s.steering;

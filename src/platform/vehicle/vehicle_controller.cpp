@@ -23,7 +23,8 @@ namespace {
 
 // Gamepad sticks rest a little off centre.
 constexpr float kStickDeadZone = 0.15f;
-// Tilt steering: full lock at this much sideways tilt, in g (about 30 degrees).
+// Tilt steering: full lock at this much sideways tilt, in g (about 30 degrees). The reading is
+// taken in screen orientation, x to the right of the screen, as the backend delivers it.
 constexpr float kTiltForFullLockG = 0.5f;
 constexpr float kGravity = 9.81f;
 // Length given to the engine loop clip when no audio backend has registered it (headless).
@@ -137,7 +138,7 @@ void VehicleController::readDevices() {
     pad.throttle = in.gamepadAxis(GamepadAxis::TriggerRight);
     pad.brake = in.gamepadAxis(GamepadAxis::TriggerLeft);
     pad.steer = deadZone(in.gamepadAxis(GamepadAxis::LeftX));
-    pad.handbrake = in.gamepadButton("A");
+    pad.handbrake = in.gamepadButton("a");  // SDL's name for the bottom face button
     pad.brakeReverses = true;
     mixer_.offer(DriveDevice::Gamepad, pad);
   }

@@ -15,7 +15,7 @@
 //   keyboard    W / Up throttle, S / Down brake (and reverse once stopped), A / D or Left /
 //               Right steer, Space handbrake;
 //   gamepad     right trigger throttle, left trigger brake (reverse once stopped), left stick
-//               steer, button "A" handbrake;
+//               steer, the bottom face button ("a") handbrake;
 //   on-screen   the level's widgets (touch_drive_controls.h): the pedals, which respond only
 //               once `pedalsReady` is set; the steering wheel while `steeringWheelControl` is
 //               on; tilt while `accelerometerSteering` is on (A / D stand in on a device
