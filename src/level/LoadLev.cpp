@@ -1,0 +1,11 @@
+#include "level/LoadLev.h"
+
+#include "ads/ADManager.h"
+#include "level/LevelManager.h"
+
+void LoadLev::reflect(engine::Reflector<LoadLev>& r) { r.handler("LoadLevel", &LoadLev::LoadLevel); }
+
+void LoadLev::LoadLevel(int index) {
+  ADManager::ShowAD(ADName::EnterLevelAD, {}, {}, false);
+  gameObject().engine().scenes().loadScene(LevelManager::SceneForLevel(index));
+}

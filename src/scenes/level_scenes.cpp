@@ -1,0 +1,426 @@
+#include "scenes/level_scenes.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "economy/RewardedAdPanel.h"
+#include "level/CameraLerpSR.h"
+#include "level/ChangeCamView.h"
+#include "level/ChangeMaterials.h"
+#include "level/CollisionItem.h"
+#include "level/EnergyBarSR.h"
+#include "level/LevelCrashed.h"
+#include "level/LevelManager.h"
+#include "level/PaintMaterial.h"
+#include "level/ParkingDestination.h"
+#include "level/ReverseGearSR.h"
+#include "level/SoundController.h"
+#include "level/StonesSR.h"
+#include "platform/app/camera.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine.h"
+#include "platform/physics/box_collider.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_tween.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/orbit_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_library.h"
+#include "scenes/level_content.h"
+#include "scenes/level_hud.h"
+#include "scenes/level_look.h"
+#include "state/PrefKeys.h"
+
+using namespace engine;
+using level_look::Surface;
+using level_look::Theme;
+
+namespace {
+
+// Collision boxes of the obstacle kinds (width, height, length), standing on the ground.
+Vec3 obstacleSize(ObstacleKind kind) {
+  switch (kind) {
+    case ObstacleKind::Cone: return {0.45f, 0.75f, 0.45f};
+    case ObstacleKind::Barrier: return {2.2f, 0.9f, 0.4f};
+    case ObstacleKind::Bollard: return {0.3f, 1.0f, 0.3f};
+    case ObstacleKind::ParkedCar: return {1.8f, 1.45f, 4.4f};
+  }
+  return {1, 1, 1};
+}
+
+constexpr Vec2 kBaySizeM{3.4f, 6.0f};
+constexpr float kBayTriggerHeightM = 2.0f;
+
+const AudioClip* clip(const char* name, float fallbackSeconds) {
+  // The desktop audio backend registers its synthesised clips by these names; headless the
+  // clip is a name and a length.
+  if (const AudioClip* c = AudioClip::find(name)) return c;
+  return &AudioClip::registerClip(name, fallbackSeconds);
+}
+
+void place(GameObject& o, const GroundPlacement& p, float height = 0) {
+  o.transform().setPosition(p.world(height));
+  o.transform().setEulerAngles({0, p.yawDeg, 0});
+}
+
+GameObject& box(Engine& e, const std::string& name, GameObject* parent, Vec3 size, bool trigger) {
+  GameObject& o = e.createObject(name, parent);
+  BoxCollider& c = o.addComponent<BoxCollider>();
+  c.setSize(size);
+  c.setCenter({0, size.y * 0.5f, 0});
+  c.setTrigger(trigger);
+  return o;
+}
+
+GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& spec, const Theme& theme) {
+  const Vec3 size = obstacleSize(spec.kind);
+  std::string name = obstacleKindName(spec.kind);
+  name[0] = static_cast<char>(std::toupper(name[0]));
+  GameObject& o = box(e, name, &parent, size, false);
+  place(o, spec.place);
+  o.addComponent<CollisionItem>();
+  level_look::obstacleLook(o, spec.kind, size, theme);
+  return o;
+}
+
+GameObject& track(Engine& e, const std::string& name, const std::vector<GroundSlab>& slabs, const Theme& theme) {
+  GameObject& t = e.createObject(name);
+  for (size_t i = 0; i < slabs.size(); ++i) {
+    GameObject& road = e.createObject("Road" + std::to_string(i), &t);
+    place(road, slabs[i].place);
+    level_look::addMesh(road, MeshShape::box({slabs[i].sizeM.x, 0.02f, slabs[i].sizeM.y}), level_look::material(Surface::Road, theme),
+                        {0, 0.01f + 0.001f * static_cast<float>(i), 0});
+  }
+  return t;
+}
+
+// A point looking along a heading, `pitchDeg` down.
+GameObject& viewPoint(Engine& e, const std::string& name, GameObject& parent, Vec3 position, float pitchDeg, float yawDeg) {
+  GameObject& p = e.createObject(name, &parent);
+  p.transform().setPosition(position);
+  p.transform().setEulerAngles({pitchDeg, yawDeg, 0});
+  return p;
+}
+
+float headingDeg(Vec2 from, Vec2 to) {
+  Vec2 d = to - from;
+  if (glm::length(d) < 1e-4f) return 0;
+  return math::normalizeDegrees(glm::degrees(std::atan2(d.x, d.y)));
+}
+
+void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finished) {
+  goal.Controller = hud.controls;
+  goal.CollistionCountText = hud.collisions;
+  goal.FailedMenu = hud.failedPanel;
+  goal.LevComptMenu = hud.completePanel;
+  goal.levcp = hud.bonusLines;
+  goal.stars = hud.stars;
+  goal.distTravelTxt = hud.distanceValue;
+  goal.damageTxt = hud.damageValue;
+  goal.rewardsTxt = hud.rewardsValue;
+  goal.totalBonusTxt = hud.totalValue;
+  goal.TravellTimeMsg = hud.travelTimeCaption;
+  goal.TimeBonusMsg = hud.timeBonusCaption;
+  goal.distancetextMsg = hud.travelDistanceCaption;
+  goal.damagetextMsg = hud.damageCaption;
+  goal.finishedObj = &finished;
+  goal.slowDownFillImg = hud.energyBar;
+  goal._text = hud.clock;
+}
+
+GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, const GroundPlacement& at, const Theme& theme) {
+  GameObject& g = box(e, name, parent, {kBaySizeM.x, kBayTriggerHeightM, kBaySizeM.y}, true);
+  place(g, at);
+  g.setTag("Manager");
+  level_look::bayLook(e, g, kBaySizeM, theme);
+  return g;
+}
+
+// The paint colours of the fourteen swatches.
+std::vector<Color> paintColours() {
+  return {{0.95f, 0.45f, 0.05f, 1}, {0.8f, 0.1f, 0.1f, 1},  {0.95f, 0.8f, 0.1f, 1},  {0.15f, 0.4f, 0.8f, 1},
+          {0.2f, 0.55f, 0.3f, 1},   {0.9f, 0.9f, 0.92f, 1}, {0.12f, 0.12f, 0.14f, 1}, {0.55f, 0.2f, 0.7f, 1},
+          {0.1f, 0.7f, 0.75f, 1},   {0.95f, 0.5f, 0.65f, 1}, {0.5f, 0.52f, 0.55f, 1}, {0.45f, 0.3f, 0.15f, 1},
+          {0.6f, 0.85f, 0.2f, 1},   {0.05f, 0.15f, 0.4f, 1}};
+}
+
+// Binds a rewarded-panel button when the panel answers the handlers (the economy work adds
+// them); until then the button is shown but does nothing.
+void bindRewarded(Button& b, RewardedAdPanel& panel, int rewardIndex) {
+  const TypeInfo& type = panel.typeInfo();
+  if (!type.findHandler("buttonIndexShow") || !type.findHandler("ShowRewardedAd")) return;
+  bindClick(b, panel, "buttonIndexShow", rewardIndex);
+  bindClick(b, panel, "ShowRewardedAd");
+}
+
+}  // namespace
+
+void buildLevelScene(Engine& e, int buildIndex) {
+  const LevelContent& content = LevelLibrary::content();
+  const Theme theme = level_look::themeFor(buildIndex);
+  const int levelCount = LevelContent::kLevelCount;
+
+  // The level controller comes first, so that its first frame runs before the others'.
+  GameObject& managerObject = e.createObject("LevelManager");
+  LevelManager& lm = managerObject.addComponent<LevelManager>();
+
+  GameObject& soundObject = e.createObject("SoundController");
+  AudioSource& effects = soundObject.addComponent<AudioSource>();
+  SoundController& sounds = soundObject.addComponent<SoundController>();
+  sounds.BtnSound = clip("click", 0.12f);
+  sounds.BackSound = clip("back", 0.18f);
+  sounds.EngineSound = clip("engine_start", 1.2f);
+  sounds.LevComptSound = clip("level_complete", 2.0f);
+  sounds.HornSound = clip("horn", 0.6f);
+  sounds.audioSources = {&effects};
+
+  level_look::addLighting(e, theme);
+
+  GameObject& ground = e.createObject("Ground");
+  ground.transform().setPosition({0, -0.5f, 0});
+  ground.addComponent<BoxCollider>().setSize({2000, 1, 2000});
+  level_look::addMesh(ground, MeshShape::plane(1400, 1400), level_look::material(Surface::Ground, theme), {0, 0.5f, 0});
+
+  // Buildings around the grounds: scenery, and walls to drive into.
+  GameObject& town = e.createObject("Buildings");
+  for (int i = 0; i < 16; ++i) {
+    const float side = i % 2 ? 1.0f : -1.0f;
+    const Vec3 size{14, 8.0f + static_cast<float>((i * 7) % 5) * 3, 18};
+    GameObject& b = box(e, "Building" + std::to_string(i), &town, size, false);
+    b.transform().setPosition({side * 78, 0, -20 + (i / 2) * 30.0f});
+    level_look::addMesh(b, MeshShape::box(size), level_look::material(Surface::Building, theme), {0, size.y * 0.5f, 0});
+  }
+
+  // ---- the two layouts ----------------------------------------------------------------------
+  GameObject& track1 = track(e, "track1", content.track1, theme);
+  GameObject& track2 = track(e, "track2", content.track2, theme);
+  GameObject& obstacles = e.createObject("obstacles");
+  for (const ObstacleSpec& o : content.track2Obstacles) obstacle(e, obstacles, o, theme);
+  track2.setActive(false);
+  obstacles.setActive(false);
+
+  // ---- the UI -------------------------------------------------------------------------------
+  LevelHud hud = buildLevelHud(e);
+
+  // ---- crash zones and stones ---------------------------------------------------------------
+  GameObject& hazards = e.createObject("CrashZones");
+  for (size_t i = 0; i < content.crashZones.size(); ++i) {
+    const GroundSlab& z = content.crashZones[i];
+    GameObject& zone = box(e, "CrashZone" + std::to_string(i), &hazards, {z.sizeM.x, 3, z.sizeM.y}, true);
+    place(zone, z.place, -1);
+    LevelCrashed& crash = zone.addComponent<LevelCrashed>();
+    crash.levelFailed = hud.failedPanel;
+    crash.controllObj = hud.controls;
+    level_look::addMesh(zone, MeshShape::plane(z.sizeM.x, z.sizeM.y), level_look::material(Surface::Water, theme), {0, 1.03f, 0});
+  }
+  GameObject& stones = e.createObject("Stones");
+  auto stone = [&](const std::string& name, GameObject& parent, Vec3 localPos, bool single) {
+    const Vec3 size{0.7f, 0.6f, 0.7f};
+    GameObject& s = box(e, name, &parent, size, false);
+    s.transform().setLocalPosition(localPos);
+    if (single) s.setTag("stone");
+    s.addComponent<StonesSR>();
+    level_look::addMesh(s, MeshShape::sphere(0.8f), level_look::material(Surface::Stone, theme), {0, 0.3f, 0});
+  };
+  for (size_t i = 0; i < content.stones.size(); ++i)
+    stone("Stone" + std::to_string(i), stones, {content.stones[i].x, 0, content.stones[i].y}, true);
+  for (size_t i = 0; i < content.stonePiles.size(); ++i) {
+    GameObject& pile = e.createObject("StonePile" + std::to_string(i), &stones);
+    pile.transform().setPosition({content.stonePiles[i].x, 0, content.stonePiles[i].y});
+    for (int k = 0; k < 3; ++k) stone("Stone" + std::to_string(k), pile, {k * 0.75f - 0.75f, 0, (k % 2) * 0.6f}, false);
+  }
+
+  // ---- levels -------------------------------------------------------------------------------
+  GameObject& levels = e.createObject("Levels");
+  GameObject& starts = e.createObject("StartPoints");
+  GameObject& ends = e.createObject("EndPoints");
+  GameObject& finished = e.createObject("FinishMarkers");
+  GameObject& camPoints = e.createObject("CameraPoints");
+  std::vector<Handle<ParkingDestination>> goals;
+  std::vector<Handle<GameObject>> playerCamPos, parkCamPos;
+  for (int i = 0; i < levelCount; ++i) {
+    const LevelLayout& l = content.levels[static_cast<size_t>(i)];
+    const std::string n = std::to_string(i);
+
+    GameObject& group = e.createObject("Level" + n, &levels);
+    group.setActive(false);
+    for (const ObstacleSpec& o : l.obstacles) obstacle(e, group, o, theme);
+    lm.AllLevels.emplace_back(&group);
+
+    GameObject& start = e.createObject("PlayerPos" + n, &starts);
+    place(start, l.start);
+    lm.PlayerPos.emplace_back(&start);
+
+    GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay, theme);
+    end.setActive(false);
+    ParkingDestination& goal = end.addComponent<ParkingDestination>();
+    wireGoal(goal, hud, finished);
+    goal.minutes = std::floor(l.timeLimitSeconds / 60);
+    goal.seconds = l.timeLimitSeconds - goal.minutes * 60;
+    goals.emplace_back(&goal);
+    lm.EndPos.emplace_back(&end);
+
+    GameObject& marker = e.createObject("Finish" + n, &finished);
+    place(marker, l.bay);
+    level_look::finishMarkerLook(e, marker, theme);
+    marker.setActive(false);
+
+    // The driver's view behind the start, and the high view over the bay along the approach.
+    const float yaw = l.start.yawDeg;
+    const Vec3 behind = math::fromEuler({0, yaw, 0}) * Vec3(0, 3.2f, -7.5f);
+    playerCamPos.emplace_back(&viewPoint(e, "DriverCam" + n, camPoints, l.start.world() + behind, 10, yaw));
+    parkCamPos.emplace_back(&viewPoint(e, "ParkCam" + n, camPoints, l.bay.world(), 65, headingDeg(l.start.position, l.bay.position)));
+  }
+
+  // ---- free driving -------------------------------------------------------------------------
+  GameObject& stand = e.createObject("FreemodeStand");
+  GameObject& platform = e.createObject("Platform", &stand);
+  place(platform, content.freeSpawn);
+  level_look::addMesh(platform, MeshShape::box({8, 0.06f, 10}), level_look::material(Surface::Stand, theme), {0, 0.03f, 0});
+  GameObject& freeGoal = goalObject(e, "FreeDriveGoal", &stand, content.freeGoal, theme);
+  ParkingDestination& freeDestination = freeGoal.addComponent<ParkingDestination>();
+  wireGoal(freeDestination, hud, finished);
+  goals.emplace_back(&freeDestination);
+
+  // ---- vehicles -----------------------------------------------------------------------------
+  GameObject& vehicles = e.createObject("Vehicles");
+  std::vector<PaintMaterial*> paints;
+  for (int i = 0; i < VehicleLibrary::count(); ++i) {
+    const VehicleSpec spec = VehicleLibrary::spec(i);
+    GameObject& car = e.createObject("Vehicle" + std::to_string(i), &vehicles);
+    car.setActive(false);
+    car.setTag("Player");
+    place(car, content.freeSpawn);
+    PaintMaterial& paint = PaintMaterial::named("Paint_" + spec.name, level_look::defaultPaint(i));
+    paints.push_back(&paint);
+    VehicleController& controller = car.addComponent<VehicleController>();
+    controller.vehicleIndex = i;
+    controller.wheelObjects = level_look::vehicleLook(e, car, spec, paint);
+    controller.steeringWheelUi = hud.steeringWheel;
+    controller.arrowButtonsUi = hud.arrows;
+    car.addComponent<EnergyBarSR>().progressBarImg = hud.energyBar;
+    lm.AllCars.emplace_back(&car);
+  }
+
+  // ---- cameras ------------------------------------------------------------------------------
+  GameObject& camTarget = e.createObject("CameraTarget");
+  GameObject& camView = e.createObject("CameraTargetView");
+  GameObject& cameraObject = e.createObject("Main Camera");
+  cameraObject.setTag("MainCamera");
+  const LevelLayout& first = content.levels.front();
+  cameraObject.transform().setPosition(first.start.world() + Vec3(0, 14, -26));
+  cameraObject.transform().setEulerAngles({25, 0, 0});
+  Camera& camera = cameraObject.addComponent<Camera>();
+  camera.fieldOfViewDegrees = 60;
+  camera.farClip = 900;
+  cameraObject.addComponent<AudioListener>();
+  ChaseCamera& chase = cameraObject.addComponent<ChaseCamera>();
+  chase.setEnabled(false);
+  OrbitCamera& orbit = cameraObject.addComponent<OrbitCamera>();
+  orbit.blockingPanels = {hud.pausePanel, hud.soundPanel, hud.completePanel, hud.failedPanel};
+  orbit.setEnabled(false);
+  CameraLerpSR& intro = cameraObject.addComponent<CameraLerpSR>();
+  intro.target = &camTarget;
+  intro.targetView = &camView;
+  intro.cameraSR = &chase;
+  intro.lerpSR = &intro;
+  intro.playerCamPos = playerCamPos;
+  intro.ParkCamPos = parkCamPos;
+
+  // ---- the level controller's references ------------------------------------------------------
+  lm.levcomptObj = hud.completePanel;
+  lm.pauseMenuObj = hud.pausePanel;
+  lm.levFailedObj = hud.failedPanel;
+  lm.soundMenuObj = hud.soundPanel;
+  lm.pauseAnim = hud.pauseAnim;
+  lm.soundAnim = hud.soundAnim;
+  lm.LevelNoText = hud.stage;
+  lm.track1 = &track1;
+  lm.track2 = &track2;
+  lm.obstacles = &obstacles;
+  lm.Controller = hud.controls;
+  lm.DistanceTxt = hud.distance;
+  lm.GearTxt = hud.gear;
+  lm.SeatBeltAnim = hud.seatBeltAnim;
+  lm.startEngineAnim = hud.startEngineAnim;
+  lm.startEnBtnImg = hud.startEngineImage;
+  lm.startEnBtnSprite = kEngineRunningSprite;
+  lm.FreemodeStand = &stand;
+  lm.loadingObj = hud.loading;
+  lm.healthObj = hud.energyDisplay;
+  lm.help1 = hud.help1;
+  lm.help2 = hud.help2;
+  lm.finishedObj = &finished;
+  lm.energytext = hud.energyLabel;
+
+  // The remaining-collisions label starts at the chosen vehicle's allowance.
+  hud.collisions->setText("Collision : " + std::to_string(ParkingDestination::CollisionAllowance(PlayerPrefs::GetInt(PrefKeys::CarID))));
+
+  // ---- buttons ------------------------------------------------------------------------------
+  bindClick(*hud.pauseButton, lm, "PauseMenu1");
+  bindClick(*hud.startEngine, lm, "startEngineButton");
+  bindClick(*hud.seatBelt, lm, "SeatBeltButton");
+  bindClick(*hud.hornButton, sounds, "PlayHornSound");
+  ChangeCamView& view = hud.cameraButton->gameObject().addComponent<ChangeCamView>();
+  bindClick(*hud.cameraButton, view, "CameraViewChange");
+  ReverseGearSR& reverse = hud.reverseButton->gameObject().addComponent<ReverseGearSR>();
+  reverse.gearSP = {kForwardGearSprite, kReverseGearSprite};
+  bindClick(*hud.reverseButton, reverse, "showReverseButton");
+
+  bindClick(*hud.resume, lm, "ResumeMenu");
+  bindClick(*hud.pauseRetry, lm, "PauseRetryLev");
+  bindClick(*hud.pauseHome, lm, "PauseTotoHome");
+  bindClick(*hud.soundOptions, lm, "OptionMenu");
+  bindClick(*hud.gameSoundOff, lm, "gameSoundToOFF");
+  bindClick(*hud.gameSoundOn, lm, "gameSoundToON");
+  bindClick(*hud.vehicleSoundOff, lm, "vehicleSoundToOFF");
+  bindClick(*hud.vehicleSoundOn, lm, "vehicleSoundToON");
+  bindClick(*hud.steeringToggle, lm, "ControllMenu");
+  bindClick(*hud.soundBack, lm, "OptionMenu");
+  const std::vector<Color> colours = paintColours();
+  for (size_t i = 0; i < hud.paintButtons.size(); ++i) {
+    Button& swatch = *hud.paintButtons[i];
+    swatch.gameObject().getComponent<Image>()->setColor(colours[i % colours.size()]);
+    ChangeMaterials& painter = swatch.gameObject().addComponent<ChangeMaterials>();
+    painter.materials = paints;
+    painter.newcolor = colours;
+    bindClick(swatch, painter, "changeCol");
+  }
+
+  bindClick(*hud.next, lm, "NextLev");
+  bindClick(*hud.completeRetry, lm, "RetryLev");
+  bindClick(*hud.completeHome, lm, "BacktoHome");
+  bindClick(*hud.failedRetry, lm, "RetryLev");
+  bindClick(*hud.failedHome, lm, "CompletettoHome");
+
+  RewardedAdPanel& rewarded = hud.failedPanel->addComponent<RewardedAdPanel>();
+  rewarded.levelFailedObj = hud.failedPanel;
+  rewarded.controllObj = hud.controls;
+  rewarded.progressBarImg = hud.energyBar;
+  bindRewarded(*hud.rewardedContinue, rewarded, 1);
+  bindRewarded(*hud.rewardedSkip, rewarded, 2);
+
+  // Once the complete panel has opened, the goal rates the run, records the best time and
+  // pays the bonuses, in that order.
+  hud.completeAnim->onComplete.push_back([goals] {
+    for (const auto& g : goals)
+      if (ParkingDestination* goal = g.get(); goal && goal->isActiveAndEnabled()) {
+        goal->StarBonus();
+        goal->LevelComptBonus();
+        goal->showLevelComptAchievment();
+        return;
+      }
+  });
+}
+
+void registerLevelScenes(Engine& engine) {
+  for (int i = kFirstLevelScene; i <= kLastLevelScene; ++i)
+    engine.scenes().registerScene(i, "Level" + std::to_string(i), [i](Engine& e) { buildLevelScene(e, i); });
+}

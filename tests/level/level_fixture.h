@@ -1,0 +1,128 @@
+#pragma once
+// A level scene in a fresh engine: the real scene builder with its real physics, UI and
+// vehicles, headless. Preferences start empty (in memory); set what a test needs before
+// load(), the way the menu leaves them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ads/ADManager.h"
+#include "ads/adMobManager.h"
+#include "ads/chart_Ads.h"
+#include "level/CameraLerpSR.h"
+#include "level/LevelManager.h"
+#include "level/ParkingDestination.h"
+#include "level/SoundController.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/engine.h"
+#include "platform/input/input_system.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_tween.h"
+#include "platform/vehicle/held_drive_input.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "scenes/level_scenes.h"
+#include "state/PrefKeys.h"
+#include "support/engine_fixture.h"
+
+namespace level_test {
+
+using namespace engine;
+
+inline constexpr float kDt = 0.02f;
+
+inline void resetGameStatics() {
+  LevelManager::counter = 0;
+  LevelManager::isFromLevelComptHome = false;
+  LevelManager::isFromLevelComptNext = false;
+  LevelManager::isFromLevelComptRetry = false;
+  CameraLerpSR::islerpCompleted = false;
+  VehicleController::reverseGear = false;
+  ADManager::resetSharedState();
+  adMobManager::resetSharedState();
+  chart_Ads::resetSharedState();
+}
+
+class LevelTest : public testing_support::EngineTest {
+ protected:
+  LevelTest() {
+    resetGameStatics();
+    registerLevelScenes(*eng);
+  }
+  ~LevelTest() override { resetGameStatics(); }
+
+  // Career (1), time challenge (2) or free driving (3) on a level, with a vehicle.
+  void choose(int mode, int level, int car = 0) {
+    PlayerPrefs::SetInt(PrefKeys::Mode, mode);
+    PlayerPrefs::SetInt(mode == 2 ? PrefKeys::LevelIDTIME : PrefKeys::LevelID, level);
+    PlayerPrefs::SetInt(PrefKeys::CarID, car);
+  }
+  // Loads the scene now and runs its first frame.
+  void load(int buildIndex = 1) {
+    eng->scenes().loadSceneNow(buildIndex);
+    eng->step(kDt);
+  }
+  void frames(int n, float dt = kDt) {
+    for (int i = 0; i < n; ++i) eng->step(dt);
+  }
+  // Scaled seconds at time scale 1.
+  void seconds(float s) { frames(static_cast<int>(s / kDt + 0.5f)); }
+  // Steps until `done` or the limit; returns whether it held.
+  bool until(const std::function<bool()>& done, float limitSeconds) {
+    for (float t = 0; t < limitSeconds; t += kDt) {
+      if (done()) return true;
+      eng->step(kDt);
+    }
+    return done();
+  }
+
+  LevelManager& lm() { return *LevelManager::StaticInstance; }
+  ParkingDestination& goal() { return *eng->findObjectOfType<ParkingDestination>(); }
+  VehicleController& vehicle() { return *lm().PlayerSrObj; }
+  GameObject& object(const std::string& path) {
+    GameObject* o = findByPathIncludingInactive(path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+  GameObject* findByPathIncludingInactive(const std::string& path) {
+    for (GameObject* o : eng->allSceneObjects(true))
+      if (o->path() == path) return o;
+    return nullptr;
+  }
+  bool active(const Handle<GameObject>& o) { return o && o->activeInHierarchy(); }
+  std::string text(const Handle<Text>& t) { return t ? t->text() : "<none>"; }
+  // A click through the event system, as a player's tap; fails the test when refused.
+  void click(const std::string& path) {
+    ClickResult r = eng->system<UiSystem>().click(object(path));
+    ASSERT_TRUE(r.ok) << path << ": " << r.error;
+  }
+  void tapKey(const char* key) {
+    eng->system<InputSystem>().queueKeyTap(key);
+    frames(2);
+  }
+  void drive(float throttle, float brake = 0, float steer = 0) {
+    DriveInput in;
+    in.throttle = throttle;
+    in.brake = brake;
+    in.steer = steer;
+    eng->system<HeldDriveInput>().hold(in);
+  }
+  void startDriving() {
+    lm().startEngineButton();
+    lm().SeatBeltButton();
+  }
+  // Teleports the vehicle (and stops it) at a ground point facing `yawDeg`.
+  void putVehicle(Vec3 position, float yawDeg = 0) {
+    GameObject& car = vehicle().gameObject();
+    car.transform().setPosition(position);
+    car.transform().setEulerAngles({0, yawDeg, 0});
+  }
+  int prefInt(std::string_view key) { return PlayerPrefs::GetInt(key); }
+  float prefFloat(std::string_view key) { return PlayerPrefs::GetFloat(key); }
+};
+
+}  // namespace level_test

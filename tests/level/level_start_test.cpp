@@ -1,0 +1,191 @@
+// A level scene as it starts: what the controller shows, places and switches for each mode.
+#include "level_fixture.h"
+
+#include "level/ReverseGearSR.h"
+#include "platform/prefs/achievements.h"
+
+namespace level_test {
+namespace {
+
+TEST_F(LevelTest, EverySceneBuildsWithAllThirtyLevelsAndTheVehicles) {
+  choose(1, 0);
+  for (int scene = kFirstLevelScene; scene <= kLastLevelScene; ++scene) {
+    SCOPED_TRACE(scene);
+    load(scene);
+    EXPECT_EQ(eng->scenes().activeName(), "Level" + std::to_string(scene));
+    EXPECT_EQ(lm().PlayerPos.size(), 30u);
+    EXPECT_EQ(lm().EndPos.size(), 30u);
+    EXPECT_EQ(lm().AllLevels.size(), 30u);
+    EXPECT_EQ(lm().finishedObj->children().size(), 30u);
+    EXPECT_EQ(lm().AllCars.size(), 6u);
+  }
+}
+
+TEST_F(LevelTest, CareerLevelShowsOnlyItsGroupMarkerAndVehicleAtItsStart) {
+  choose(1, 7, 2);
+  PlayerPrefs::SetFloat(PrefKeys::SoundVol, 0.6f);
+  load();
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(active(lm().AllLevels[i]), i == 7) << i;
+    EXPECT_EQ(active(lm().EndPos[i]), i == 7) << i;
+    EXPECT_EQ(lm().finishedObj->children()[i]->activeSelf(), i == 7) << i;
+  }
+  for (size_t i = 0; i < lm().AllCars.size(); ++i) EXPECT_EQ(active(lm().AllCars[i]), i == 2) << i;
+  EXPECT_FALSE(active(lm().track1));  // level 7 drives the second layout
+  EXPECT_TRUE(active(lm().track2));
+  EXPECT_TRUE(active(lm().obstacles));
+  EXPECT_EQ(&vehicle().gameObject(), lm().AllCars[2].get());
+  EXPECT_EQ(lm().playerCar.get(), lm().AllCars[2].get());
+  Vec3 start = lm().PlayerPos[7]->transform().position();
+  EXPECT_NEAR(glm::distance(vehicle().transform().position(), start), 0, 0.2f);
+  EXPECT_FALSE(active(lm().FreemodeStand));
+  EXPECT_EQ(text(lm().LevelNoText), "关卡 - 08");
+  EXPECT_EQ(text(lm().energytext), "能量");
+  EXPECT_TRUE(AudioListener::isPaused()) << "the level starts silent";
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.6f);
+  EXPECT_EQ(prefInt(PrefKeys::Controll), 1) << "an unset steering method becomes the wheel";
+  EXPECT_TRUE(vehicle().steeringWheelControl);
+  EXPECT_FALSE(vehicle().canControl) << "nothing drives before the engine is started";
+}
+
+TEST_F(LevelTest, LayoutFollowsTheLevelBand) {
+  struct Case {
+    int mode, level;
+    bool second;
+  } cases[] = {{1, 0, false}, {1, 4, false}, {1, 5, true}, {1, 9, true}, {1, 10, false}, {1, 15, true},
+               {1, 24, false}, {1, 25, true}, {2, 19, true}, {2, 20, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level);
+    choose(c.mode, c.level);
+    load();
+    EXPECT_EQ(active(lm().track1), !c.second);
+    EXPECT_EQ(active(lm().track2), c.second);
+    EXPECT_EQ(active(lm().obstacles), c.second);
+  }
+}
+
+TEST_F(LevelTest, TimeChallengeLabelsTheBarFuelAndReportsTheDaringAchievement) {
+  choose(2, 3);
+  load();
+  EXPECT_EQ(text(lm().energytext), "燃油");
+  EXPECT_EQ(text(lm().LevelNoText), "关卡 - 04");
+  EXPECT_TRUE(active(lm().EndPos[3]));
+  EXPECT_TRUE(Achievements::isUnlocked("achievement_daring"));
+}
+
+TEST_F(LevelTest, FreeDrivingShowsNoLevelAndKeepsTheVehicleWhereTheSceneHasIt) {
+  choose(3, 4);
+  PlayerPrefs::SetInt(PrefKeys::LevelID, 4);
+  load();
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_FALSE(active(lm().AllLevels[i]));
+    EXPECT_FALSE(active(lm().EndPos[i]));
+    EXPECT_FALSE(lm().finishedObj->children()[i]->activeSelf());
+  }
+  EXPECT_FALSE(active(lm().healthObj));
+  EXPECT_TRUE(active(lm().FreemodeStand));
+  EXPECT_EQ(text(lm().LevelNoText), "") << "no stage in free driving";
+  Vec3 spawn = object("FreemodeStand/Platform").transform().position();
+  EXPECT_NEAR(vehicle().transform().position().z, spawn.z, 0.3f);
+}
+
+TEST_F(LevelTest, ADamagedSaveIsReadAsLevelOneWithTheFirstVehicle) {
+  choose(1, 45, 9);
+  load();
+  EXPECT_TRUE(active(lm().AllLevels[0]));
+  EXPECT_TRUE(active(lm().AllCars[0]));
+  EXPECT_EQ(text(lm().LevelNoText), "关卡 - 01");
+  EXPECT_TRUE(logged("saved \"LevelID\" = 45 is outside 0..29"));
+  EXPECT_TRUE(logged("saved \"CarID\" = 9 is outside 0..5"));
+}
+
+TEST_F(LevelTest, HintsDependOnTheLevelAndTheEngine) {
+  choose(1, 2);
+  load();
+  EXPECT_TRUE(active(lm().help1));
+  EXPECT_FALSE(active(lm().help2));
+  lm().PauseMenu1();
+  EXPECT_FALSE(active(lm().help1)) << "the pause menu hides the hints";
+  lm().ResumeMenu();
+  EXPECT_TRUE(active(lm().help1)) << "and resuming before the engine start shows the first again";
+  click("Canvas/Controller/StartEngineButton");
+  EXPECT_FALSE(active(lm().help1));
+  EXPECT_TRUE(active(lm().help2)) << "career levels below 3 ask for the seat belt";
+  click("Canvas/Controller/SeatBeltButton");
+  EXPECT_FALSE(active(lm().help2));
+
+  choose(1, 3);
+  PlayerPrefs::SetInt(PrefKeys::LevelIDTIME, 0);
+  load();
+  EXPECT_FALSE(active(lm().help1)) << "no hint from the fourth level on";
+  lm().startEngineButton();
+  EXPECT_FALSE(active(lm().help2));
+}
+
+TEST_F(LevelTest, StartingTheEngineLetsTheVehicleDriveAndUnpausesTheSound) {
+  choose(1, 0);
+  load();
+  Time::setTimeScale(0.5f);
+  UiTween& pulse = *lm().startEngineAnim;
+  frames(10);
+  click("Canvas/Controller/StartEngineButton");
+  EXPECT_TRUE(lm().isReadytoGo);
+  EXPECT_TRUE(vehicle().canControl);
+  EXPECT_TRUE(vehicle().pedalsReady);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+  EXPECT_FALSE(AudioListener::isPaused());
+  EXPECT_TRUE(pulse.isKilled());
+  EXPECT_EQ(pulse.gameObject().transform().localScale(), Vec3(1, 1, 1));
+  EXPECT_EQ(lm().startEnBtnImg->sprite(), "check");
+  // The back sound came while the listener was still paused; the engine sound after it plays.
+  ASSERT_TRUE(SoundController::Static);
+  EXPECT_TRUE(SoundController::Static->isPlaying());
+
+  drive(1);
+  seconds(2);
+  EXPECT_GT(vehicle().distanceTravelled(), 2.0f);
+  EXPECT_EQ(text(lm().DistanceTxt), std::to_string(static_cast<int>(vehicle().distanceTravelled())) + " 米");
+  EXPECT_EQ(text(lm().GearTxt), std::to_string(vehicle().currentGear()) + " 挡");
+}
+
+TEST_F(LevelTest, LifetimeAchievementsAreReportedOnEveryStartWhileTheyHold) {
+  struct Case {
+    int travelled;
+    float spent;
+    std::vector<std::string> unlocked;
+  } cases[] = {
+      {999, 7199.9f, {}},
+      {1000, 7200, {"achievement_smooth_rider", "achievement_bus_love"}},
+      {100000, 18000, {"achievement_smooth_rider", "achievement_keen_rider", "achievement_champion",
+                       "achievement_bus_love", "achievement_bus_manic"}},
+  };
+  for (const Case& c : cases) {
+    eng = std::make_unique<Engine>();
+    registerLevelScenes(*eng);
+    choose(1, 0);
+    PlayerPrefs::SetInt(PrefKeys::TravelledDistance, c.travelled);
+    PlayerPrefs::SetFloat(PrefKeys::TimeSpend, c.spent);
+    load();
+    std::vector<std::string> got = Achievements::unlocked();
+    std::sort(got.begin(), got.end());
+    std::vector<std::string> want = c.unlocked;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << c.travelled << " m, " << c.spent << " s";
+  }
+}
+
+TEST_F(LevelTest, TheReverseFlagStartsClearedAndIsTheVehiclesOwn) {
+  VehicleController::reverseGear = true;
+  choose(1, 0);
+  load();
+  EXPECT_FALSE(ReverseGearSR::isReverseGear);
+  click("Canvas/Controller/ReverseButton");
+  EXPECT_TRUE(VehicleController::reverseGear);
+  EXPECT_EQ(object("Canvas/Controller/ReverseButton").getComponent<Image>()->sprite(), "arrow_down");
+  click("Canvas/Controller/ReverseButton");
+  EXPECT_FALSE(VehicleController::reverseGear);
+  EXPECT_EQ(object("Canvas/Controller/ReverseButton").getComponent<Image>()->sprite(), "arrow_up");
+}
+
+}  // namespace
+}  // namespace level_test
