@@ -1,27 +1,32 @@
 #include "scenes/game_registry.h"
 
+#include "ads/ADManager.h"
 #include "ads/AdsSetup.h"
+#include "ads/NativeTimer.h"
+#include "ads/adMobManager.h"
+#include "ads/chart_Ads.h"
 #include "localization/ChineseLocalizer.h"
 #include "platform/engine.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
+#include "scenes/fuel_ui.h"
+#include "scenes/level_scenes.h"
+#include "scenes/menu_scene.h"
 
 namespace {
 
-// Until the menu exists, scene 0 is a title card.
-void buildTitleScene(engine::Engine& e) {
-  engine::GameObject& canvas = e.createObject("Canvas");
-  canvas.addComponent<engine::RectTransform>();
-  canvas.addComponent<engine::Canvas>();
-  engine::GameObject& title = e.createObject("Title", &canvas);
-  auto& rt = title.addComponent<engine::RectTransform>();
-  rt.place({0.5f, 0.5f}, {0, 0}, {800, 120});
-  auto& text = title.addComponent<engine::Text>();
-  text.setText("Spot On Parking");
-  text.setColor({1, 1, 1, 1});
-  text.setFontSize(64);
-  text.setAlignment(engine::TextAnchor::MiddleCenter);
+// The advertising objects that live for the whole run: the dispatcher "ADManager" (the host
+// answers it by name), the timed advert and the two stub providers. They are made before the
+// first scene and kept across loads at once, so that they are there from the first frame of
+// whatever scene comes first; each one's own single-instance rule removes any later copy.
+void placeLongLivedAdObjects(engine::Engine& e) {
+  engine::keepAcrossLoads(ADManager::CreateInstance().gameObject());
+  auto make = [&e](const char* name) -> engine::GameObject& {
+    engine::GameObject& o = e.createObject(name);
+    e.keepAcrossLoads(o);
+    return o;
+  };
+  make("NativeTimer").addComponent<NativeTimer>();
+  make("adMobManager").addComponent<adMobManager>();
+  make("chart_Ads").addComponent<chart_Ads>();
 }
 
 }  // namespace
@@ -29,5 +34,8 @@ void buildTitleScene(engine::Engine& e) {
 void registerGame(engine::Engine& engine) {
   RegisterAdsTypes();
   installChineseLocalization(engine);
-  engine.scenes().registerScene(0, "Menu", buildTitleScene);
+  registerEconomyTemplates(engine);
+  engine.addStartupHook([&engine] { placeLongLivedAdObjects(engine); });
+  registerMenuScene(engine);
+  registerLevelScenes(engine);
 }

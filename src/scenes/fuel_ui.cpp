@@ -1,0 +1,116 @@
+#include "scenes/fuel_ui.h"
+
+#include "economy/FuelSysFillView.h"
+#include "economy/FuelSysMediator.h"
+#include "economy/FuelSysMetorView.h"
+#include "economy/FuelSysViewFragment.h"
+#include "economy/RoundMetorPart.h"
+#include "platform/ui/horizontal_layout_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_tween.h"
+#include "scenes/ui_build.h"
+#include "state/CommonToast.h"
+
+using namespace ui_build;
+
+namespace {
+
+constexpr engine::Vec2 kNodeSize{84, 84};
+
+// A track node: a disc with its number and, when current, a marker above it.
+engine::GameObject& buildFragment(engine::Engine& e, engine::GameObject* parent, const std::string& name) {
+  engine::GameObject& o = parent ? widget(*parent, name, {0, 0}, kNodeSize) : e.createObject(name);
+  if (!parent) o.addComponent<engine::RectTransform>().place({0, 0}, {0, 0}, kNodeSize);
+  image(o, "circle", palette::kMuted).setRaycastTarget(false);
+  auto& f = o.addComponent<FuelSysViewFragment>();
+  f.progressLable = &label(o, "Label", "0", kNodeSize * 0.5f, kNodeSize, 34);
+  engine::Image& marker = icon(o, "Carrier", "marker", {kNodeSize.x * 0.5f, -22}, 40, palette::kAccent);
+  f.carrierImage = &marker;
+  marker.gameObject().setActive(false);
+  return o;
+}
+
+engine::GameObject& buildToast(engine::Engine& e) {
+  engine::GameObject& root = canvas(e, CommonToast::kTemplateName, 200);
+  engine::GameObject& tip = root.engine().createObject("Tip", &root);
+  tip.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, 250}, {520, 72});
+  image(tip, "pill", {0.08f, 0.09f, 0.12f, 0.9f}).setRaycastTarget(false);
+  auto& toast = tip.addComponent<CommonToast>();
+  toast.graph = AnimationCurve({{0, 0, 0, 0}, {1.5f, 1, 0, 0}});
+  label(tip, "Text", "", {260, 36}, {500, 64}, 30);
+  return root;
+}
+
+engine::GameObject& buildFillPanel(engine::Engine& e) {
+  engine::GameObject& root = canvas(e, "FuelFillPanel", 100);
+  auto& view = root.addComponent<FuelSysFillView>();
+  image(fill(root, "Blocker"), "", palette::kBackdrop);
+  engine::GameObject& card = widget(root, "Card", {640, 360}, {800, 480});
+  image(card, "panel", palette::kCard);
+  popIn(card).autoPlay = true;
+  icon(card, "FuelIcon", "fuel", {70, 56}, 56, palette::kAccent);
+  view.title = &label(card, "Title", "", {400, 56}, {560, 60}, 40);
+  view.infiFuelText = &label(card, "InfiFuelText", "", {400, 120}, {700, 44}, 28);
+
+  engine::GameObject& track = widget(card, "Track", {400, 230}, {720, 110});
+  auto& row = track.addComponent<engine::HorizontalLayoutGroup>();
+  row.spacing = 24;
+  row.childAlignment = engine::TextAnchor::MiddleCenter;
+  view.fragmentParent = &row;
+  view.endPoint = buildFragment(e, &track, "End").getComponent<FuelSysViewFragment>();
+  view.fragmentPrototype = "FuelFragment";
+
+  engine::Button& buy = button(card, "BuyFuel", "", {220, 380}, {300, 110}, palette::kGood);
+  view.buyFuelText = &label(buy.gameObject(), "Text", "", {150, 55}, {300, 110}, 30);
+  view.buyFuelBtn = &buy;
+  engine::Button& video = button(card, "BuyFuelWithAD", "VIDEO ADS", {580, 380}, {300, 110}, palette::kAccent, 30);
+  icon(video.gameObject(), "Icon", "video", {40, 55}, 48);
+  view.buyFuelWithADBtn = &video;
+  engine::Button& close = button(card, "Close", "", {770, 30}, {64, 64}, palette::kDanger);
+  icon(close.gameObject(), "Icon", "close", {32, 32}, 40);
+  view.closeBtn = &close;
+  return root;
+}
+
+}  // namespace
+
+void registerEconomyTemplates(engine::Engine& engine) {
+  engine.registerTemplate(CommonToast::kTemplateName, buildToast);
+  engine.registerTemplate("FuelFillPanel", buildFillPanel);
+  engine.registerTemplate("FuelFragment", [](engine::Engine& e) -> engine::GameObject& {
+    return buildFragment(e, nullptr, "FuelFragment");
+  });
+}
+
+engine::GameObject& buildFuelModel(engine::Engine& engine) {
+  engine::GameObject& o = engine.createObject("FuelSysMediator");
+  o.addComponent<FuelSysMediator>();
+  return o;
+}
+
+engine::GameObject& buildFuelGauge(engine::Engine& engine, engine::GameObject& hudParent) {
+  buildFuelModel(engine);
+  engine::GameObject& gauge = engine.createObject("FuelGauge", &hudParent);
+  gauge.addComponent<engine::RectTransform>().place({1, 0}, {-95, 95}, {150, 150});
+  image(gauge, "circle", palette::kCard);
+  gauge.addComponent<engine::Button>();
+  auto& view = gauge.addComponent<FuelSysMetorView>();
+
+  engine::GameObject& dial = fill(gauge, "Dial");
+  auto& part = dial.addComponent<RoundMetorPart>();
+  part.minAngle = 90;  // empty on the left, full on the right, over the top
+  part.maxAngle = -90;
+  engine::Image& ring = image(fill(dial, "Fill"), "ring", palette::kAccent);
+  ring.setType(engine::ImageType::Filled);
+  ring.setFillMethod(engine::FillMethod::Radial360);
+  ring.setRaycastTarget(false);
+  part.metorImg = &ring;
+  icon(dial, "FuelIcon", "fuel", {75, 105}, 34, palette::kText);
+  engine::GameObject& needle = widget(dial, "Needle", {75, 75}, {110, 110});
+  image(needle, "needle", palette::kDanger).setRaycastTarget(false);
+  part.pin = &needle;
+  view.metorPart = &part;
+
+  view.infiFuelText = &label(gauge, "InfiFuelText", "", {75, 172}, {260, 36}, 22);
+  return gauge;
+}

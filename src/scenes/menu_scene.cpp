@@ -1,0 +1,527 @@
+#include "scenes/menu_scene.h"
+
+#include <string>
+#include <vector>
+
+#include "ads/ClearPackageData.h"
+#include "ads/EmailManager.h"
+#include "ads/MoreGameManager.h"
+#include "ads/PolicyManager.h"
+#include "ads/UserAgreeMgr.h"
+#include "economy/Purchaser.h"
+#include "economy/RewardedAdPanel.h"
+#include "level/SoundController.h"
+#include "menu/GameManager.h"
+#include "menu/GarageCamera.h"
+#include "menu/GarageCarItem.h"
+#include "menu/ImageRotationScript.h"
+#include "menu/LevelSelect.h"
+#include "menu/ShowLevelStar.h"
+#include "menu/SoundManager.h"
+#include "menu/StartPromp.h"
+#include "platform/app/camera.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_tween.h"
+#include "scenes/fuel_ui.h"
+#include "scenes/menu_content.h"
+#include "scenes/ui_build.h"
+#include "state/PrefKeys.h"
+
+using namespace ui_build;
+using engine::Vec2;
+
+namespace {
+
+constexpr const char* kRightsLine = "Copyright @ Spot On Studio 2026";
+constexpr const char* kAvatarSprite = "car";
+constexpr const char* kLevelSprite = "button";     // every level button
+constexpr const char* kLevelSpriteTop = "pill";    // the highest open level
+
+const engine::AudioClip* clipNamed(const char* name, float seconds) {
+  if (const engine::AudioClip* c = engine::AudioClip::find(name)) return c;
+  return &engine::AudioClip::registerClip(name, seconds);
+}
+
+// A panel that replaces the others: full screen, see-through, with a header bar carrying the
+// avatar, the player name and a coin counter.
+struct PagePanel {
+  engine::GameObject* root;
+  engine::Image* avatar;
+  engine::Text* userName;
+  engine::Text* coins;
+};
+
+PagePanel page(engine::GameObject& canvasRoot, const std::string& name) {
+  engine::GameObject& root = fill(canvasRoot, name);
+  engine::GameObject& bar = widget(root, "Header", {640, 45}, {1280, 90});
+  image(bar, "", {0.04f, 0.06f, 0.10f, 0.7f}).setRaycastTarget(false);
+  PagePanel p{&root, nullptr, nullptr, nullptr};
+  p.avatar = &icon(bar, "Avatar", kAvatarSprite, {55, 45}, 64);
+  p.userName = &label(bar, "UserName", "", {230, 45}, {260, 50}, 30, engine::TextAnchor::MiddleLeft);
+  icon(bar, "CoinIcon", "coin", {1040, 45}, 48, palette::kAccent);
+  p.coins = &label(bar, "Coins", "0", {1160, 45}, {200, 50}, 32, engine::TextAnchor::MiddleLeft);
+  return p;
+}
+
+// A dialog that opens on top: a backdrop that catches the pointer and a centred card.
+engine::GameObject& dialog(engine::GameObject& canvasRoot, const std::string& name, Vec2 cardSize,
+                           engine::GameObject** card) {
+  engine::GameObject& root = fill(canvasRoot, name);
+  image(fill(root, "Backdrop"), "", palette::kBackdrop);
+  engine::GameObject& c = widget(root, "Card", {640, 380}, cardSize);
+  image(c, "panel", palette::kCard);
+  *card = &c;
+  return root;
+}
+
+engine::GameObject& starPicture(engine::GameObject& parent, const std::string& name, int filled) {
+  engine::GameObject& pic = widget(parent, name, {75, 60}, {96, 28});
+  for (int i = 0; i < 3; ++i)
+    icon(pic, "Star" + std::to_string(i), i < filled ? "star" : "star_empty", {16.0f + 32 * i, 14}, 26,
+         i < filled ? palette::kAccent : engine::Color{1, 1, 1, 0.6f});
+  return pic;
+}
+
+// A level page: 30 buttons in six columns, each with its number (first child) and four star
+// pictures, and over each a lock cover that catches the pointer while the level is closed.
+engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* loading) {
+  engine::GameObject& grid = widget(pageRoot, "Levels", {640, 400}, {1080, 500});
+  auto& select = grid.addComponent<LevelSelect>();
+  select.SelLevImg = kLevelSpriteTop;
+  select.unSeleImg = kLevelSprite;
+  select.loadingObj = loading;
+  for (int i = 0; i < LevelSelect::kButtons; ++i) {
+    Vec2 centre{90.0f + 180.0f * static_cast<float>(i % 6), 50.0f + 100.0f * static_cast<float>(i / 6)};
+    engine::GameObject& b = widget(grid, "Level" + std::to_string(i + 1), centre, {160, 86});
+    image(b, kLevelSprite, palette::kButton);
+    auto& button = b.addComponent<engine::Button>();
+    label(b, "Number", std::to_string(i + 1), {80, 28}, {160, 50}, 34);
+    auto& stars = b.addComponent<ShowLevelStar>();
+    stars.index = i;
+    for (int n = 3; n >= 0; --n) {
+      engine::GameObject& pic = starPicture(b, "Stars" + std::to_string(n), n);
+      pic.setActive(n == 0);
+      stars.Stars.emplace_back(&pic);
+    }
+    engine::bindClick(button, select, "LoadLevel", i);
+  }
+  // The lock covers come after the 30 buttons (the page's first 30 children must be the
+  // buttons) and lie over them, so they catch the pointer instead of passing it on.
+  for (int i = 0; i < LevelSelect::kButtons; ++i) {
+    Vec2 centre{90.0f + 180.0f * static_cast<float>(i % 6), 50.0f + 100.0f * static_cast<float>(i / 6)};
+    engine::GameObject& lock = widget(grid, "Lock" + std::to_string(i + 1), centre, {160, 86});
+    image(lock, "button", palette::kLock);
+    icon(lock, "Icon", "lock", {80, 43}, 44);
+    select.Locks.emplace_back(&lock);
+  }
+  return grid;
+}
+
+engine::GameObject& vehicleCard(engine::GameObject& parent, const std::string& name, Vec2 centre, const char* sprite,
+                                const std::string& caption, engine::Button** out) {
+  engine::Button& b = button(parent, name, "", centre, {260, 300}, palette::kCard);
+  engine::GameObject& o = b.gameObject();
+  icon(o, "Icon", sprite, {130, 120}, 150);
+  if (!caption.empty()) label(o, "Name", caption, {130, 250}, {240, 44}, 30);
+  *out = &b;
+  return o;
+}
+
+// The chosen-vehicle marker in a card's corner.
+engine::GameObject& chosenMark(engine::GameObject& card) {
+  engine::Image& mark = icon(card, "Chosen", "check", {230, 30}, 44, palette::kGood);
+  mark.gameObject().setActive(false);
+  return mark.gameObject();
+}
+
+// The lock cover of a vehicle for sale: dims the card and shows the price. It lets the pointer
+// through, since pressing the card is how the vehicle is bought.
+engine::GameObject& priceCover(engine::GameObject& card, int price) {
+  engine::GameObject& cover = fill(card, "Lock");
+  image(cover, "button", palette::kLock).setRaycastTarget(false);
+  icon(cover, "Icon", "lock", {130, 110}, 70);
+  icon(cover, "CoinIcon", "coin", {70, 200}, 36, palette::kAccent);
+  label(cover, "Price", std::to_string(price), {150, 200}, {160, 44}, 30, engine::TextAnchor::MiddleLeft);
+  return cover;
+}
+
+// The two looks of a steering button: "On" while chosen, "Off" otherwise.
+void steeringButton(engine::GameObject& card, const std::string& name, Vec2 centre, const char* sprite,
+                    SoundManager& settings, const char* handler, engine::Handle<engine::GameObject>& on,
+                    engine::Handle<engine::GameObject>& off) {
+  engine::Button& b = button(card, name, "", centre, {150, 110}, {0, 0, 0, 0});
+  engine::GameObject& onLook = fill(b.gameObject(), "On");
+  image(onLook, "button", palette::kAccent).setRaycastTarget(false);
+  icon(onLook, "Icon", sprite, {75, 55}, 70);
+  engine::GameObject& offLook = fill(b.gameObject(), "Off");
+  image(offLook, "button", palette::kMuted).setRaycastTarget(false);
+  icon(offLook, "Icon", sprite, {75, 55}, 70, {1, 1, 1, 0.6f});
+  onLook.setActive(false);
+  on = &onLook;
+  off = &offLook;
+  engine::bindClick(b, settings, handler);
+}
+
+void buildMenu(engine::Engine& e) {
+  const MenuContent& content = menuContent();
+
+  // ---- world: camera, light and the showroom behind the panels ------------------------------
+  engine::GameObject& showroom = e.createObject("Showroom");
+  engine::GameObject& floor = e.createObject("Floor", &showroom);
+  floor.addComponent<engine::MeshRenderer>(engine::MeshShape{engine::MeshKind::Plane, {40, 0, 40}, 0},
+                                           engine::Material::ofColor({0.22f, 0.24f, 0.28f, 1}));
+  engine::GameObject& turntable = e.createObject("Turntable", &showroom);
+  turntable.addComponent<engine::MeshRenderer>(engine::MeshShape::cylinder(7, 0.2f),
+                                               engine::Material::ofColor({0.35f, 0.37f, 0.42f, 1}, 0.6f));
+  turntable.transform().setLocalPosition({0, 0.1f, 0});
+  engine::GameObject& car = e.createObject("Car", &turntable);
+  car.addComponent<engine::MeshRenderer>(engine::MeshShape::roundedBox({1.8f, 1.0f, 4.4f}, 0.25f),
+                                         engine::Material::ofColor({0.15f, 0.42f, 0.85f, 1}, 0.7f));
+  car.transform().setLocalPosition({0, 0.7f, 0});
+
+  engine::GameObject& light = e.createObject("Directional Light");
+  light.addComponent<engine::Light>();
+  light.transform().setEulerAngles({50, 330, 0});
+
+  engine::GameObject& cameraObj = e.createObject("Main Camera");
+  cameraObj.setTag("MainCamera");
+  cameraObj.addComponent<engine::Camera>();
+  cameraObj.addComponent<engine::AudioListener>();
+  cameraObj.transform().setPosition({0, 2.5f, -8});
+  auto& garageCamera = cameraObj.addComponent<GarageCamera>();
+  garageCamera.target = &turntable;
+  garageCamera.camPosition = {{0, 2.5f, -8}, {6, 3, -5}, {-6, 3, -5}};
+
+  // ---- scene services ---------------------------------------------------------------------
+  engine::GameObject& soundObj = e.createObject("SoundController");
+  auto& sound = soundObj.addComponent<SoundController>();
+  sound.BtnSound = clipNamed("click", 0.03f);
+  sound.BackSound = clipNamed("back", 0.12f);
+  sound.audioSources.emplace_back(&soundObj.addComponent<engine::AudioSource>());
+  buildFuelModel(e);
+
+  engine::GameObject& managerObj = e.createObject("GameManager");
+  auto& gm = managerObj.addComponent<GameManager>();
+  gm.startingScore = content.startingScore;
+  gm.profileSP = kAvatarSprite;
+
+  engine::GameObject& root = canvas(e, "Canvas");
+
+  // Loading indicator, built first so the level pages can refer to it; drawn last (moved to the
+  // end of the canvas below).
+  engine::GameObject& loading = fill(root, "Loading");
+  image(fill(loading, "Backdrop"), "", {0.02f, 0.03f, 0.05f, 0.94f});
+  label(loading, "Text", "Loading...", {640, 470}, {600, 60}, 40);
+  engine::Image& spinner = icon(loading, "Spinner", "ring", {640, 340}, 120, palette::kAccent);
+  spinner.gameObject().addComponent<ImageRotationScript>();
+  auto& pulse = spinner.gameObject().addComponent<engine::UiTween>();
+  pulse.configure(engine::TweenProperty::Scale, {0.8f, 0.8f, 1}, {1.1f, 1.1f, 1}, 0.6f, engine::Ease::InOutQuad);
+  pulse.loops = -1;
+  pulse.loopType = engine::LoopType::Yoyo;
+  pulse.autoPlay = true;
+  loading.setActive(false);
+
+  // ---- home ---------------------------------------------------------------------------------
+  PagePanel home = page(root, "Home");
+  gm.MainMenuObj = home.root;
+  gm.profileIMG = home.avatar;
+  gm.userTxtHome = home.userName;
+  gm.TotalCoins = home.coins;
+  engine::Text& title = label(*home.root, "Title", "Spot On Parking", {640, 210}, {900, 110}, 72);
+  gm.homeAnim.emplace_back(&popIn(title.gameObject(), 0.7f));
+  engine::GameObject& homeButtons = widget(*home.root, "Buttons", {640, 470}, {1280, 400});
+  gm.homeAnim.emplace_back(&slideIn(homeButtons, {0, 120}));
+  engine::bindClick(button(homeButtons, "Start", "START", {640, 60}, {380, 110}, palette::kGood, 44), gm, "HometoSelMenu");
+  engine::bindClick(button(homeButtons, "Settings", "Settings", {390, 200}, {240, 90}), gm, "OptionMenu");
+  engine::bindClick(button(homeButtons, "Store", "Store", {640, 200}, {240, 90}), gm, "CashStoreShow");
+  engine::bindClick(button(homeButtons, "Info", "Info", {890, 200}, {240, 90}), gm, "InfoMenu");
+  engine::bindClick(button(*home.root, "Exit", "EXIT", {1170, 670}, {180, 70}, palette::kDanger), gm, "ExitMenu");
+  // Free cash for a video; swapped for the "no adverts" badge by the first cash pack's award.
+  engine::Button& freeCash = button(*home.root, "FreeCash", "FREE CASH", {150, 670}, {240, 70}, palette::kAccent);
+  auto& rewarded = freeCash.gameObject().addComponent<RewardedAdPanel>();
+  engine::bindClick(freeCash, rewarded, "buttonIndexShow", 0);
+  engine::bindClick(freeCash, rewarded, "FreeCashMenu");
+  engine::GameObject& noAdsBadge = icon(*home.root, "NoAdsBadge", "trophy", {150, 670}, 64, palette::kAccent).gameObject();
+  const bool noAds = PlayerPrefs::GetInt(PrefKeys::NoAds) == 1;
+  freeCash.gameObject().setActive(!noAds);
+  noAdsBadge.setActive(noAds);
+
+  // ---- vehicle selection ----------------------------------------------------------------------
+  PagePanel sel = page(root, "VehicleSelection");
+  gm.SelectionMenuObj = sel.root;
+  gm.profileIMG2 = sel.avatar;
+  gm.userTxtSelection = sel.userName;
+  gm.FreeModeCoinsTxt = sel.coins;
+  label(*sel.root, "Title", "VEHICLE SELECTION", {640, 140}, {800, 70}, 48);
+  engine::GameObject& cards = widget(*sel.root, "Cards", {640, 370}, {1280, 320});
+  gm.carSelAnim.emplace_back(&popIn(cards, 0.9f));
+  engine::Button *carBtn = nullptr, *busBtn = nullptr, *truckBtn = nullptr;
+  engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 160}, "car", "", &carBtn);
+  engine::GameObject& busCard = vehicleCard(cards, "Bus", {640, 160}, "bus", "BUS 1", &busBtn);
+  engine::GameObject& truckCard = vehicleCard(cards, "Truck", {940, 160}, "truck", "Truck", &truckBtn);
+  gm.Sel1 = &chosenMark(carCard);
+  gm.Sel2 = &chosenMark(busCard);
+  gm.Sel3 = &chosenMark(truckCard);
+  gm.tohideObjsBus2.emplace_back(&priceCover(busCard, GameManager::kBusPrice));
+  gm.tohideObjsTruck.emplace_back(&priceCover(truckCard, GameManager::kTruckPrice));
+  engine::bindClick(*carBtn, gm, "VehicleSel", 0);
+  engine::bindClick(*busBtn, gm, "VehicleSel", 1);
+  engine::bindClick(*truckBtn, gm, "VehicleSel", 2);
+  engine::bindClick(button(*sel.root, "Garage", "GARAGE", {340, 600}, {260, 90}), gm, "GotoGarageMenu");
+  engine::bindClick(button(*sel.root, "Store", "Store", {640, 600}, {260, 90}), gm, "CashStoreShow");
+  engine::bindClick(button(*sel.root, "Next", "CONTINUE", {940, 600}, {260, 90}, palette::kGood), gm, "SeltoModelMenu");
+  engine::bindClick(button(*sel.root, "Back", "BACK", {110, 670}, {180, 70}, palette::kMuted), gm, "SeltoHomeMenu");
+  sel.root->setActive(false);
+
+  // ---- mode selection -------------------------------------------------------------------------
+  PagePanel mode = page(root, "ModeSelection");
+  gm.ModeObj = mode.root;
+  gm.profileIMG3 = mode.avatar;
+  gm.userTxtPlayMode = mode.userName;
+  gm.ModeCoinsTxt = mode.coins;
+  engine::Text& modeTitle = label(*mode.root, "Title", "GAME MODES", {640, 140}, {800, 70}, 48);
+  gm.modeAnim.emplace_back(&slideIn(modeTitle.gameObject(), {0, -60}));
+  engine::Button& career = button(*mode.root, "Career", "Career Mode", {390, 300}, {420, 140}, palette::kButton, 40);
+  engine::bindClick(career, gm, "SetMode", 1);
+  engine::bindClick(career, gm, "SeltoLevelMenu");
+  gm.modeAnim.emplace_back(&popIn(career.gameObject()));
+  engine::Button& timed = button(*mode.root, "TimeChallenge", "Time Challenge", {890, 300}, {420, 140}, palette::kButton, 40);
+  engine::bindClick(timed, gm, "SetMode", 2);
+  engine::bindClick(timed, gm, "SeltoLevelMenuTIME");
+  gm.modeAnim.emplace_back(&popIn(timed.gameObject()));
+  engine::GameObject& freeModes = widget(*mode.root, "FreeModes", {640, 520}, {1000, 200});
+  image(freeModes, "panel", palette::kCard).setRaycastTarget(false);
+  label(freeModes, "Title", "FREE MODES", {250, 40}, {400, 50}, 34);
+  label(freeModes, "Weather", "Weather", {750, 40}, {400, 50}, 28);
+  const char* weathers[] = {"Day Mode", "Night Mode", "Winter"};
+  for (int w = 1; w <= 3; ++w) {
+    engine::Button& b = button(freeModes, "Weather" + std::to_string(w), weathers[w - 1],
+                               {200.0f + 300.0f * static_cast<float>(w - 1), 130}, {260, 80}, palette::kGood, 30);
+    engine::bindClick(b, gm, "SetMode", 3);
+    engine::bindClick(b, gm, "FreeMode", w);
+  }
+  // The last entry is the free-driving card's: entering the page leaves it where it is.
+  gm.modeAnim.emplace_back(&slideIn(freeModes, {0, 80}));
+  engine::bindClick(button(*mode.root, "Back", "BACK", {110, 670}, {180, 70}, palette::kMuted), gm, "ModetoSelMenu");
+  mode.root->setActive(false);
+
+  // ---- level pages ------------------------------------------------------------------------------
+  PagePanel careerPage = page(root, "LevelPage");
+  gm.LevelPageObj = careerPage.root;
+  gm.profileIMG4 = careerPage.avatar;
+  gm.LevPageTxt = careerPage.coins;
+  careerPage.userName->setText("Career Mode");
+  gm.levelAnim.emplace_back(&popIn(levelGrid(*careerPage.root, &loading), 0.92f));
+  engine::bindClick(button(*careerPage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LeveltoSelMenu");
+  careerPage.root->setActive(false);
+
+  PagePanel timePage = page(root, "LevelPageTime");
+  gm.LevelPageObjTIME = timePage.root;
+  gm.profileIMG5 = timePage.avatar;
+  timePage.coins->gameObject().setActive(false);
+  timePage.root->findChild("Header/CoinIcon")->setActive(false);
+  timePage.userName->setText("Time Challenge");
+  gm.levelAnimTIME.emplace_back(&popIn(levelGrid(*timePage.root, &loading), 0.92f));
+  engine::bindClick(button(*timePage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LevelTIMEtoSelMenu");
+  timePage.root->setActive(false);
+
+  // ---- garage -----------------------------------------------------------------------------------
+  engine::GameObject* card = nullptr;
+  engine::GameObject& garage = dialog(root, "Garage", {1100, 560}, &card);
+  gm.GarageObj = &garage;
+  gm.GarageAnim.emplace_back(&popIn(*card));
+  label(*card, "Title", "GARAGE", {550, 50}, {500, 60}, 44);
+  icon(*card, "CoinIcon", "coin", {880, 50}, 40, palette::kAccent);
+  gm.GarageCoinsTxt = &label(*card, "Coins", "0", {990, 50}, {180, 50}, 30, engine::TextAnchor::MiddleLeft);
+  const float step = content.garage.empty() ? 0 : 1000.0f / static_cast<float>(content.garage.size());
+  for (size_t i = 0; i < content.garage.size(); ++i) {
+    const GarageEntry& entry = content.garage[i];
+    engine::Button& b = button(*card, "Vehicle" + std::to_string(entry.carID), "",
+                               {50 + step * (static_cast<float>(i) + 0.5f), 290}, {260, 300}, entry.color);
+    engine::GameObject& o = b.gameObject();
+    icon(o, "Icon", entry.icon, {130, 120}, 150);
+    auto& item = o.addComponent<GarageCarItem>();
+    item.carID = entry.carID;
+    item.price = entry.price;
+    item.selectFrame = &chosenMark(o);
+    engine::GameObject& lockIcon = icon(o, "Lock", "lock", {40, 40}, 48).gameObject();
+    engine::GameObject& priceRow = widget(o, "Price", {130, 255}, {240, 50});
+    icon(priceRow, "CoinIcon", "coin", {40, 25}, 36, palette::kAccent);
+    item.priceText = &label(priceRow, "Text", std::to_string(entry.price), {140, 25}, {170, 44}, 30,
+                            engine::TextAnchor::MiddleLeft);
+    item.lockHides = {&lockIcon, &priceRow};
+    gm.extraCarItem.emplace_back(&item);
+    engine::bindClick(b, gm, "VehicleSel", entry.carID);
+  }
+  engine::Button& view = button(*card, "View", "", {990, 500}, {90, 70}, palette::kButton);
+  icon(view.gameObject(), "Icon", "camera", {45, 35}, 46);
+  engine::bindClick(view, garageCamera, "NextTarget");
+  engine::bindClick(button(*card, "Back", "BACK", {110, 500}, {180, 70}, palette::kMuted), gm, "GaragetoBackMenu");
+  garage.setActive(false);
+
+  // ---- cash store -------------------------------------------------------------------------------
+  engine::GameObject& store = dialog(root, "CashStore", {1160, 580}, &card);
+  gm.cashStoreObj = &store;
+  gm.cashStoreAnim = &popIn(*card);
+  auto& shop = store.addComponent<Purchaser>();
+  shop.toHideMenuObj.emplace_back(&freeCash.gameObject());
+  shop.toShowMenu = &noAdsBadge;
+  label(*card, "Title", "CASH STORE", {580, 50}, {600, 60}, 44);
+  const char* packNames[] = {"SMALL PACK", "BIG PACK", "DOUBLE PACK", "GOLD PACK", "FREE CASH"};
+  const char* packHandlers[] = {"BuyCarPack1", "BuyCarPack2", "BuyICarPack3", "BuyICarPack4", "BuyBasePack"};
+  for (int i = 0; i < 5; ++i) {
+    engine::GameObject& col = widget(*card, "Pack" + std::to_string(i + 1), {120.0f + 230.0f * static_cast<float>(i), 300},
+                                     {210, 380});
+    image(col, "rounded", {1, 1, 1, 0.08f}).setRaycastTarget(false);
+    label(col, "Name", packNames[i], {105, 35}, {200, 50}, 26);
+    icon(col, "CoinIcon", "coin", {105, 120}, 80, palette::kAccent);
+    engine::Text& award = label(col, "Award", "", {105, 200}, {200, 50}, 34);
+    if (i < 4) {
+      shop.coinAwardTexts.emplace_back(&award);
+      shop.progressTexts.emplace_back(&label(col, "Progress", "", {105, 250}, {200, 40}, 28));
+    } else {
+      shop.baseAwardText = &award;
+    }
+    engine::Button& watch = button(col, "Watch", "VIDEO ADS", {105, 330}, {190, 70}, palette::kGood, 24);
+    engine::bindClick(watch, shop, packHandlers[i]);
+  }
+  engine::bindClick(button(*card, "Back", "BACK", {110, 540}, {180, 60}, palette::kMuted), gm, "CashStoreHide");
+  store.setActive(false);
+
+  // ---- settings ---------------------------------------------------------------------------------
+  engine::GameObject& settingsRoot = dialog(root, "Settings", {900, 580}, &card);
+  gm.soundMenuObj = &settingsRoot;
+  gm.soundAnim = &popIn(*card);
+  auto& settings = settingsRoot.addComponent<SoundManager>();
+  label(*card, "Title", "SETTINGS", {450, 50}, {500, 60}, 44);
+  label(*card, "SoundLabel", "SOUND", {130, 140}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  engine::GameObject& sliderObj = widget(*card, "Volume", {560, 140}, {520, 40});
+  image(sliderObj, "pill", palette::kMuted);
+  auto& slider = sliderObj.addComponent<engine::Slider>();
+  engine::GameObject& area = fill(sliderObj, "FillArea");
+  engine::GameObject& fillObj = fill(area, "Fill");
+  image(fillObj, "pill", palette::kAccent).setRaycastTarget(false);
+  slider.setFillRect(fillObj.getComponent<engine::RectTransform>());
+  engine::GameObject& handle = widget(area, "Handle", {0, 20}, {48, 48});
+  image(handle, "circle", palette::kText).setRaycastTarget(false);
+  slider.setHandleRect(handle.getComponent<engine::RectTransform>());
+  slider.setValueWithoutNotify(1);
+  settings.soundvol = &slider;
+  engine::bindValueChanged(slider, settings, "setSoundVol");
+  steeringButton(*card, "Wheel", {250, 280}, "steering_wheel", settings, "ControllMenuWheel", settings.wheelSteerON,
+                 settings.wheelSteerOFF);
+  steeringButton(*card, "Arrows", {450, 280}, "arrow_left", settings, "ControllMenuTouch", settings.ArrowSteerON,
+                 settings.ArrowSteerOFF);
+  steeringButton(*card, "Tilt", {650, 280}, "arrow_up", settings, "ControllMenuTilt", settings.TiltON, settings.TiltOFF);
+  label(*card, "QualityLabel", "QUALITY", {130, 410}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  struct QualityButton {
+    const char* name;
+    const char* text;
+    int level;
+    engine::Handle<engine::Image>* image;
+  } qualities[] = {{"Good", "GOOD", 2, &settings.goodImg},
+                   {"Best", "BEST", 3, &settings.bestImg},
+                   {"Fantastic", "FANTASTIC", 5, &settings.FantasticImg}};
+  for (int i = 0; i < 3; ++i) {
+    engine::Button& q = button(*card, qualities[i].name, qualities[i].text, {380.0f + 180.0f * static_cast<float>(i), 410},
+                               {170, 70}, palette::kButton, 26);
+    *qualities[i].image = q.gameObject().getComponent<engine::Image>();
+    settings.qualitycol[static_cast<size_t>(i)] = palette::kButton;
+    engine::bindClick(q, settings, "SetQualityLevel", qualities[i].level);
+  }
+  engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "OptionMenu");
+  settingsRoot.setActive(false);
+
+  // ---- info -------------------------------------------------------------------------------------
+  engine::GameObject& info = dialog(root, "Info", {900, 580}, &card);
+  gm.InfomenuObj = &info;
+  gm.infoMenuAnim = &popIn(*card);
+  label(*card, "Title", "Info", {450, 50}, {500, 60}, 44);
+  gm.infovrTxt = &label(*card, "Version", "", {450, 120}, {700, 44}, 28);
+  label(*card, "Rights", kRightsLine, {450, 170}, {800, 44}, 26);
+  label(*card, "AllRights", "All Rights Reserved", {450, 210}, {800, 40}, 24);
+  engine::Text& email = label(*card, "Email", "", {450, 270}, {800, 40}, 26);
+  auto& emailBridge = email.gameObject().addComponent<EmailManager>();
+  emailBridge.EmailNum = &email;
+  engine::Button& agreement = button(*card, "UserAgreement", "", {180, 370}, {120, 90}, palette::kButton);
+  icon(agreement.gameObject(), "Icon", "check", {60, 45}, 56);
+  agreement.gameObject().addComponent<UserAgreeMgr>();
+  engine::Button& policy = button(*card, "PrivacyPolicy", "PRIVACY POLICY", {400, 370}, {260, 90}, palette::kButton, 26);
+  policy.gameObject().addComponent<PolicyManager>();
+  engine::Button& more = button(*card, "MoreGames", "", {620, 370}, {120, 90}, palette::kGood);
+  icon(more.gameObject(), "Icon", "play", {60, 45}, 56);
+  more.gameObject().addComponent<MoreGameManager>();
+  engine::Button& erase = button(*card, "DeleteAccount", "", {780, 370}, {120, 90}, palette::kDanger);
+  icon(erase.gameObject(), "Icon", "close", {60, 45}, 56);
+  auto& clear = erase.gameObject().addComponent<ClearPackageData>();
+  engine::GameObject& pop = widget(*card, "DeletePop", {450, 300}, {520, 300});
+  image(pop, "panel", {0.2f, 0.08f, 0.08f, 0.98f});
+  icon(pop, "Icon", "info", {260, 90}, 100, palette::kAccent);
+  engine::Button& yes = button(pop, "Yes", "", {150, 230}, {160, 80}, palette::kDanger);
+  icon(yes.gameObject(), "Icon", "check", {80, 40}, 50);
+  engine::Button& no = button(pop, "No", "", {370, 230}, {160, 80}, palette::kMuted);
+  icon(no.gameObject(), "Icon", "close", {80, 40}, 50);
+  pop.setActive(false);
+  clear.pop = &pop;
+  clear.Reset();
+  engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "InfoMenu");
+  info.setActive(false);
+
+  // ---- exit dialog --------------------------------------------------------------------------------
+  engine::GameObject& exitDialog = dialog(root, "ExitDialog", {800, 520}, &card);
+  gm.exitMenuObj = &exitDialog;
+  gm.exitAnim = &popIn(*card);
+  label(*card, "Title", "EXIT", {400, 50}, {500, 60}, 44);
+  struct Picture {
+    const char* sprite;
+    engine::Color color;
+  } pictures[] = {{"car", {0.15f, 0.42f, 0.85f, 1}},
+                  {"bus", {0.85f, 0.55f, 0.15f, 1}},
+                  {"truck", {0.20f, 0.55f, 0.35f, 1}},
+                  {"trophy", {0.55f, 0.25f, 0.70f, 1}},
+                  {"star", {0.80f, 0.15f, 0.20f, 1}}};
+  engine::Handle<engine::GameObject>* slots[] = {&gm.BgImg1, &gm.BgImg2, &gm.BgImg3, &gm.BgImg4, &gm.BgImg5};
+  for (int i = 0; i < 5; ++i) {
+    engine::GameObject& pic = widget(*card, "Picture" + std::to_string(i + 1), {400, 230}, {600, 240});
+    image(pic, "rounded", pictures[i].color).setRaycastTarget(false);
+    icon(pic, "Icon", pictures[i].sprite, {300, 120}, 200);
+    pic.setActive(i == 0);
+    *slots[i] = &pic;
+  }
+  engine::Button& quit = button(*card, "Quit", "EXIT", {230, 440}, {240, 80}, palette::kDanger, 34);
+  engine::bindClick(quit, gm, "quietgame");
+  engine::bindClick(button(*card, "Cancel", "BACK", {570, 440}, {240, 80}, palette::kMuted, 34), gm, "cancelMenu");
+  exitDialog.setActive(false);
+
+  // ---- start prompt ---------------------------------------------------------------------------------
+  engine::GameObject& prompt = e.createObject("StartPrompt", &root);
+  auto& startPromp = prompt.addComponent<StartPromp>();
+  engine::GameObject& splash = dialog(prompt, "Splash", {820, 460}, &card);
+  popIn(*card).autoPlay = true;
+  label(*card, "Title", "Spot On Parking", {410, 90}, {700, 80}, 56);
+  label(*card, "Welcome", "WELCOME GUEST", {410, 180}, {700, 60}, 36);
+  engine::Handle<engine::GameObject> splashRef(&splash);
+  auto closeSplash = [splashRef] {
+    if (engine::GameObject* s = splashRef.get()) s->setActive(false);
+  };
+  engine::Button& skip = button(*card, "Nothanks", "SKIP", {230, 360}, {240, 80}, palette::kMuted, 34);
+  engine::bindClick(skip, startPromp, "Nothanks");
+  skip.onClick.addListener(closeSplash);
+  engine::Button& go = button(*card, "Yes_sure", "START", {590, 360}, {240, 80}, palette::kGood, 34);
+  engine::bindClick(go, startPromp, "Yes_sure");
+  go.onClick.addListener(closeSplash);
+  startPromp.splashScreen = &splash;
+
+  loading.setSiblingIndex(root.children().size() - 1);
+}
+
+}  // namespace
+
+void registerMenuScene(engine::Engine& engine) { engine.scenes().registerScene(kMenuSceneIndex, "Menu", buildMenu); }
