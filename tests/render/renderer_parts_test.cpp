@@ -17,7 +17,11 @@ TEST(SpriteLibrary, EveryNamedSpriteHasAPictureAndUnknownNamesFallBackOnce) {
   Log::clearCaptured();
   SpriteLibrary lib;
   const auto& px = lib.atlasPixels();
-  EXPECT_EQ(px[3], 255) << "texel (0, 0) is opaque white for plain rectangles";
+  const Vec2 plain = SpriteLibrary::plainUv() * static_cast<float>(lib.atlasSize());
+  const size_t white = (static_cast<size_t>(plain.y) * lib.atlasSize() + static_cast<size_t>(plain.x)) * 4;
+  EXPECT_EQ(px[white], 255) << "plain rectangles sample opaque white";
+  EXPECT_EQ(px[white + 3], 255);
+  EXPECT_EQ(px[3], 0) << "with a clear border around it";
   for (const std::string& name : SpriteLibrary::names()) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(lib.knows(name));
@@ -26,8 +30,9 @@ TEST(SpriteLibrary, EveryNamedSpriteHasAPictureAndUnknownNamesFallBackOnce) {
     // Some of the icon's cell is painted and some is left clear.
     int painted = 0, clear = 0;
     const int x0 = static_cast<int>(s.uvMin.x * lib.atlasSize()), y0 = static_cast<int>(s.uvMin.y * lib.atlasSize());
-    for (int y = y0; y < y0 + SpriteLibrary::kCell; ++y)
-      for (int x = x0; x < x0 + SpriteLibrary::kCell; ++x)
+    const int x1 = static_cast<int>(s.uvMax.x * lib.atlasSize()), y1 = static_cast<int>(s.uvMax.y * lib.atlasSize());
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
         (px[(static_cast<size_t>(y) * lib.atlasSize() + x) * 4 + 3] > 128 ? painted : clear)++;
     EXPECT_GT(painted, 200);
     EXPECT_GT(clear, 200);

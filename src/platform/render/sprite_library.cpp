@@ -228,7 +228,7 @@ std::map<std::string, Icon, std::less<>> iconTable() {
     return unite(d, unite(circle(p, {-0.55f, -0.38f}, 0.16f), circle(p, {0.6f, -0.38f}, 0.16f)));
   });
   t["gauge"] = single([](Vec2 p) { return arc(p, {0, 0}, 0.8f, 0.1f, -kPi * 0.25f, kPi * 1.25f); });
-  t["needle"] = tri({{-0.06f, 0}, {0, 0.85f}, {0.06f, 0}});
+  t["needle"] = tri({{-0.1f, -0.05f}, {0, 0.88f}, {0.1f, -0.05f}});
   t["glow"] = {Layer{[](Vec2 p) { return glm::length(p) - 0.25f; }, 1.0f, false, 0.7f}};
   t["camera"] = single([](Vec2 p) {
     const float body = unite(box(p, {0, -0.1f}, {0.8f, 0.5f}, 0.12f), box(p, {-0.1f, 0.45f}, {0.3f, 0.15f}, 0.05f));
@@ -285,9 +285,10 @@ constexpr PanelDef kPanels[] = {
 }  // namespace
 
 SpriteLibrary::SpriteLibrary() : pixels_(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0) {
-  // Cell 0: opaque white, for plain rectangles and panels.
-  for (int j = 0; j < kCell; ++j)
-    for (int i = 0; i < kCell; ++i) {
+  // Cell 0: an opaque white square in its middle, for plain rectangles and panels. The clear
+  // border around it keeps the white from bleeding into the neighbouring icons' mipmaps.
+  for (int j = kCell / 4; j < kCell * 3 / 4; ++j)
+    for (int i = kCell / 4; i < kCell * 3 / 4; ++i) {
       const size_t o = (static_cast<size_t>(j) * kAtlasSize + i) * 4;
       pixels_[o] = pixels_[o + 1] = pixels_[o + 2] = pixels_[o + 3] = 255;
     }
@@ -311,8 +312,11 @@ SpriteLibrary::SpriteLibrary() : pixels_(static_cast<size_t>(kAtlasSize) * kAtla
     paintIcon(icon, pixels_, kAtlasSize, cx, cy, kCell);
     SpriteInfo s;
     s.kind = SpriteKind::Icon;
-    s.uvMin = Vec2(cx, cy) / static_cast<float>(kAtlasSize);
-    s.uvMax = Vec2(cx + kCell, cy + kCell) / static_cast<float>(kAtlasSize);
+    // Inset by half a texel of the coarsest mipmap level the renderer uses (kMaxMipLevel), so
+    // filtering never reaches into the next cell.
+    const float inset = 0.5f * static_cast<float>(1 << kMaxMipLevel);
+    s.uvMin = (Vec2(cx, cy) + Vec2(inset)) / static_cast<float>(kAtlasSize);
+    s.uvMax = (Vec2(cx + kCell, cy + kCell) - Vec2(inset)) / static_cast<float>(kAtlasSize);
     sprites_[name] = s;
     ++index;
   }

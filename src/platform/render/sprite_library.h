@@ -50,12 +50,18 @@ class SpriteLibrary {
   bool knows(std::string_view name) const;
   static std::vector<std::string> names();
 
-  // RGBA8 texture, atlasSize() squared. Texel (0, 0) is opaque white: plain rectangles use it.
+  // RGBA8 texture, atlasSize() squared. The middle of cell 0 is opaque white: plain rectangles
+  // use it (plainUv()).
   int atlasSize() const { return kAtlasSize; }
   const std::vector<uint8_t>& atlasPixels() const { return pixels_; }
 
+  static Vec2 plainUv() { return Vec2(0.5f * kCell / kAtlasSize); }
+
   static constexpr int kAtlasSize = 1024;
   static constexpr int kCell = 128;
+  // The renderer's texture keeps mipmap levels 0..kMaxMipLevel (icons at a sixteenth of their
+  // painted size still look right).
+  static constexpr int kMaxMipLevel = 3;
 
  private:
   std::vector<uint8_t> pixels_;

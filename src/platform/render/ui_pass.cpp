@@ -137,6 +137,7 @@ bool UiPass::init(std::string* error) {
   glBindTexture(GL_TEXTURE_2D, spriteTexture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites_.atlasSize(), sprites_.atlasSize(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                sprites_.atlasPixels().data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, SpriteLibrary::kMaxMipLevel);
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -235,7 +236,7 @@ void UiPass::addImage(GameObject& o, const UiWidgetRect& r) {
     s.uvMax = sprite.uvMax;
   } else {
     // Plain rectangle: every texture coordinate inside the atlas's white cell.
-    s.uvMin = s.uvMax = Vec2(0.5f * SpriteLibrary::kCell / SpriteLibrary::kAtlasSize);
+    s.uvMin = s.uvMax = SpriteLibrary::plainUv();
   }
   for (const auto& poly : region) emitPolygon(uiVertices_, poly, rect, s);
 }
@@ -254,7 +255,7 @@ void UiPass::addText(GameObject& o, const UiWidgetRect& r) {
   p.box = r.size / r.viewportScale;
   p.alignment = anchorFraction(text->alignment());
   p.color = text->color();
-  const TextLayout& layout = cachedLayout(o.id(), text->version(), text->text(), p);
+  const TextLayout& layout = cachedLayout(o.id() * 2, text->version(), text->text(), p);
   const Vec2 origin = glm::round(r.min);
   for (const LaidGlyph& g : layout.glyphs) {
     VertexStyle s;
@@ -302,7 +303,7 @@ void UiPass::addWorldText(GameObject& o) {
   const float lineAlign = tm->alignment() == TextAlignment::Left ? 0.0f : tm->alignment() == TextAlignment::Center ? 0.5f : 1.0f;
   p.alignment = Vec2(lineAlign, 0);
   p.color = tm->color();
-  const TextLayout& layout = cachedLayout(o.id(), tm->version(), tm->text(), p);
+  const TextLayout& layout = cachedLayout(o.id() * 2 + 1, tm->version(), tm->text(), p);  // apart from a UI text
   // Lines were aligned about x = 0; move the block so that its anchor sits on the origin.
   const Vec2 anchor = anchorFraction(tm->anchor());
   const Vec2 shift(layout.extent.x * (lineAlign - anchor.x), -layout.extent.y * anchor.y);
