@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "ads/ADCensor.h"
 #include "ads/ADManager.h"
+#include "ads/InterstitialCache.h"
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
 #include "level/CameraLerpSR.h"
@@ -16,6 +18,8 @@
 #include "level/SoundController.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/engine.h"
+#include "platform/host/host_bridge.h"
+#include "platform/host/scripted_host.h"
 #include "platform/input/input_system.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
@@ -25,6 +29,7 @@
 #include "platform/ui/ui_tween.h"
 #include "platform/vehicle/held_drive_input.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/web/web_client.h"
 #include "scenes/level_scenes.h"
 #include "state/PrefKeys.h"
 #include "support/engine_fixture.h"
@@ -43,15 +48,37 @@ inline void resetGameStatics() {
   CameraLerpSR::islerpCompleted = false;
   VehicleController::reverseGear = false;
   ADManager::resetSharedState();
+  ADCensor::resetSharedState();
+  ADCensor::SetServiceSettings({});
   adMobManager::resetSharedState();
   chart_Ads::resetSharedState();
+  InterstitialCache::reset();
 }
 
 class LevelTest : public testing_support::EngineTest {
  protected:
   LevelTest() {
     resetGameStatics();
-    registerLevelScenes(*eng);
+    prepare(*eng);
+  }
+  // The level scenes, a stand-in menu scene 0 to go home to, the scripted host and no network.
+  static void prepare(Engine& e) {
+    registerLevelScenes(e);
+    e.scenes().registerScene(0, "Menu", [](Engine& en) { en.createObject("MenuStandIn"); });
+    e.system<HostBridge>().setMode("scripted");
+    e.system<WebClient>().setMode(WebMode::Offline);
+  }
+  void freshEngine() {
+    eng.reset();
+    resetGameStatics();
+    eng = std::make_unique<Engine>();
+    prepare(*eng);
+  }
+  // Host method names called since the last look.
+  std::vector<std::string> hostCalls() {
+    std::vector<std::string> out;
+    for (auto& c : eng->system<HostBridge>().scripted()->takeCalls()) out.push_back(c.method);
+    return out;
   }
   ~LevelTest() override { resetGameStatics(); }
 

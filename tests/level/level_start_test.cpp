@@ -160,8 +160,7 @@ TEST_F(LevelTest, LifetimeAchievementsAreReportedOnEveryStartWhileTheyHold) {
                        "achievement_bus_love", "achievement_bus_manic"}},
   };
   for (const Case& c : cases) {
-    eng = std::make_unique<Engine>();
-    registerLevelScenes(*eng);
+    freshEngine();
     choose(1, 0);
     PlayerPrefs::SetInt(PrefKeys::TravelledDistance, c.travelled);
     PlayerPrefs::SetFloat(PrefKeys::TimeSpend, c.spent);

@@ -1,0 +1,186 @@
+// The intro flight, the camera button, the paint buttons and the sound-effects player.
+#include "level_fixture.h"
+
+#include "level/ChangeCamView.h"
+#include "level/ChangeMaterials.h"
+#include "level/PaintMaterial.h"
+#include "platform/app/camera.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/orbit_camera.h"
+#include "scenes/level_look.h"
+
+namespace level_test {
+namespace {
+
+class CameraTest : public LevelTest {
+ protected:
+  GameObject& cameraObject() { return object("Main Camera"); }
+  Camera& camera() { return *cameraObject().getComponent<Camera>(); }
+  CameraLerpSR& intro() { return *cameraObject().getComponent<CameraLerpSR>(); }
+  ChaseCamera& chase() { return *cameraObject().getComponent<ChaseCamera>(); }
+  OrbitCamera& orbit() { return *cameraObject().getComponent<OrbitCamera>(); }
+  // Loads a career level with the steering wheel chosen but switched off, so that the
+  // hand-over call shows by switching it on.
+  void loadWatchingTheHandOver() {
+    choose(1, 0);
+    PlayerPrefs::SetInt(PrefKeys::Controll, 1);
+    load();
+    vehicle().steeringWheelControl = false;
+  }
+};
+
+TEST_F(CameraTest, TheIntroFlightEndsOnTheVehicleCamera) {
+  loadWatchingTheHandOver();
+  GameObject& target = *intro().target;
+  GameObject& view = *intro().targetView;
+  EXPECT_EQ(target.transform().position(), intro().playerCamPos[0]->transform().position());
+  Vec3 park = intro().ParkCamPos[0]->transform().position();
+  EXPECT_EQ(view.transform().position(), Vec3(park.x, 30, park.z));
+  EXPECT_NEAR(cameraObject().transform().eulerAngles().y, view.transform().eulerAngles().y, 0.01f);
+
+  seconds(1);
+  EXPECT_EQ(intro().counter, 0);
+  EXPECT_LT(camera().fieldOfViewDegrees, 45);
+  ASSERT_TRUE(until([&] { return !intro().enabled(); }, 20));
+  EXPECT_TRUE(chase().enabled());
+  EXPECT_TRUE(CameraLerpSR::islerpCompleted);
+  EXPECT_TRUE(vehicle().steeringWheelControl) << "the hand-over turns the steering wheel on";
+}
+
+TEST_F(CameraTest, ANarrowCameraSkipsTheFirstPhaseAndAFlatOneEndsAtOnce) {
+  loadWatchingTheHandOver();
+  camera().fieldOfViewDegrees = 15;
+  frames(1);
+  EXPECT_EQ(intro().counter, 1);
+  EXPECT_TRUE(intro().enabled());
+
+  loadWatchingTheHandOver();
+  camera().fieldOfViewDegrees = 15;
+  cameraObject().transform().setEulerAngles({5, 0, 0});
+  frames(1);
+  EXPECT_FALSE(intro().enabled());
+  EXPECT_TRUE(vehicle().steeringWheelControl);
+}
+
+TEST_F(CameraTest, TheCameraButtonEndsTheSecondPhaseWithoutTheHandOver) {
+  loadWatchingTheHandOver();
+  // During the first phase the flight goes on whatever the vehicle camera does.
+  chase().setEnabled(true);
+  const float fov = camera().fieldOfViewDegrees;
+  frames(5);
+  EXPECT_LT(camera().fieldOfViewDegrees, fov);
+  chase().setEnabled(false);
+
+  camera().fieldOfViewDegrees = 15;
+  frames(1);
+  ASSERT_EQ(intro().counter, 1);
+  click("Canvas/Controller/CameraButton");  // neither camera runs yet: the vehicle camera comes on
+  EXPECT_TRUE(chase().enabled());
+  seconds(3);
+  EXPECT_TRUE(intro().enabled()) << "the flight stopped without finishing";
+  EXPECT_FALSE(CameraLerpSR::islerpCompleted);
+  EXPECT_FALSE(vehicle().steeringWheelControl);
+}
+
+TEST_F(CameraTest, TheCameraButtonSwapsCamerasInPlaceUnlessBlocked) {
+  choose(1, 0);
+  load();
+  ASSERT_TRUE(until([&] { return chase().enabled(); }, 20));
+  ChangeCamView& button = *object("Canvas/Controller/CameraButton").getComponent<ChangeCamView>();
+  EXPECT_EQ(button.PlayerOrbitCam.get(), &orbit());
+  EXPECT_EQ(button.playerCameraObj.get(), &chase());
+
+  button.CameraViewChange();
+  EXPECT_TRUE(orbit().enabled());
+  EXPECT_FALSE(chase().enabled());
+  frames(10);
+  const Vec3 orbitPlace = cameraObject().transform().position();
+  button.CameraViewChange();
+  EXPECT_TRUE(chase().enabled());
+  EXPECT_FALSE(orbit().enabled());
+  EXPECT_EQ(cameraObject().transform().position(), orbitPlace) << "back at the orbit camera's last place";
+
+  lm().isPauseMenu = true;
+  button.CameraViewChange();
+  EXPECT_TRUE(chase().enabled()) << "blocked while the controller says so";
+}
+
+TEST_F(CameraTest, PaintButtonsRecolourTheChosenVehicleForTheRestOfTheRun) {
+  choose(1, 0, 3);
+  load();
+  GameObject& five = object("Canvas/PausePanel/Card/Paints/5");
+  ChangeMaterials& painter = *five.getComponent<ChangeMaterials>();
+  ASSERT_GE(painter.newcolor.size(), 14u);
+  MeshRenderer& body = *lm().AllCars[3]->findChild("Body")->getComponent<MeshRenderer>();
+  MeshRenderer& otherBody = *lm().AllCars[0]->findChild("Body")->getComponent<MeshRenderer>();
+  const Color before = otherBody.color();
+  painter.changeCol();
+  EXPECT_EQ(body.color(), painter.newcolor[5]);
+  EXPECT_EQ(otherBody.color(), before);
+
+  GameObject& misnamed = eng->createObject("five");
+  ChangeMaterials& wrong = misnamed.addComponent<ChangeMaterials>();
+  wrong.materials = painter.materials;
+  wrong.newcolor = painter.newcolor;
+  wrong.changeCol();
+  EXPECT_EQ(body.color(), painter.newcolor[5]) << "a button not named 0..13 paints nothing";
+
+  const Color painted = painter.newcolor[5];
+  load(2);
+  MeshRenderer& again = *lm().AllCars[3]->findChild("Body")->getComponent<MeshRenderer>();
+  EXPECT_EQ(again.color(), painted) << "the paint outlives the scene";
+  PaintMaterial::named("Paint_suv", {}).setColor(level_look::defaultPaint(3));  // as other tests expect it
+}
+
+class SoundTest : public LevelTest {
+ protected:
+  SoundController& sounds() { return *SoundController::Static; }
+  AudioSource& source() { return *sounds().audioSources[0]; }
+};
+
+TEST_F(SoundTest, NothingStartsWhileTheListenerIsPausedButClicksStillSilence) {
+  choose(1, 0);
+  load();
+  ASSERT_TRUE(SoundController::Static);
+  EXPECT_EQ(SoundController::Static.get(), object("SoundController").getComponent<SoundController>());
+  AudioListener::setPause(false);
+  sounds().PlayLevlComptSound();
+  EXPECT_TRUE(source().isPlaying());
+  AudioListener::setPause(true);
+  sounds().PlayHornSound();
+  EXPECT_EQ(source().voiceCount(), 1) << "the horn does not play, nor stop the level-complete sound";
+  sounds().PlayButtonClickSound();
+  EXPECT_FALSE(source().isPlaying()) << "the click stops the source even while paused";
+  EXPECT_EQ(source().voiceCount(), 0);
+}
+
+TEST_F(SoundTest, ANewSoundCutsOffTheOneStillPlaying) {
+  choose(1, 0);
+  load();
+  AudioListener::setPause(false);
+  sounds().PlayLevlComptSound();
+  sounds().PlayStarsSound();
+  ASSERT_EQ(source().voiceCount(), 1);
+  frames(1);
+  sounds().PlayStartEngineSound();
+  EXPECT_EQ(source().voiceCount(), 1);
+  EXPECT_TRUE(source().isPlaying());
+}
+
+TEST_F(SoundTest, AfterTheCompletionSoundTheExitsBackSoundIsSilent) {
+  choose(1, 0);
+  load();
+  lm().startEngineButton();
+  goal().onTriggerEnter(*vehicle().gameObject().getComponent<Collider>());
+  frames(150, 0.02f);  // the level-complete sound plays out, then the listener pauses
+  ASSERT_TRUE(AudioListener::isPaused());
+  lm().NextLev();
+  EXPECT_FALSE(source().isPlaying());
+}
+
+}  // namespace
+}  // namespace level_test
