@@ -92,6 +92,22 @@ void BM_FrameLevelWithHud(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLevelWithHud)->Arg(0)->Arg(2)->Arg(3)->Arg(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The game's own first level scene with its HUD and controls, at the default quality level
+// (the figure a player sees; skipped while the game registers no level scene).
+void BM_FrameGameLevel(benchmark::State& state) {
+  useOffscreenDriver();
+  Window w;
+  if (!w.open()) return state.SkipWithError(("no offscreen OpenGL: " + w.error).c_str());
+  registerGame(*w.eng);
+  if (!w.eng->scenes().hasScene(1)) return state.SkipWithError("the game registers no level scene yet");
+  w.eng->start(1);
+  for (int i = 0; i < 5; ++i) w.frame();
+  for (auto _ : state) w.frame();
+  reportFrame(state, *w.renderer);
+  state.counters["mesh_renderers"] = w.renderer->stats().meshRenderers;
+}
+BENCHMARK(BM_FrameGameLevel)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // Every text of the demo menu laid out into an empty glyph atlas: rasterising each distinct
 // character once at its size (about 260 Chinese characters at three sizes). CPU only.
 void BM_GlyphAtlasFillMenu(benchmark::State& state) {
