@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   web.setMode(opt.automation ? engine::WebMode::Canned : engine::WebMode::Live);
 
   auto& host = eng.system<engine::HostBridge>();
-  std::string hostMode = opt.automation ? "scripted" : config.getString("host.mode", "absent");
+  std::string hostMode = opt.automation ? "scripted" : config.getString("host.mode", "desktop");
   if (!host.setMode(hostMode)) {
     engine::Log::error("unknown host mode \"" + hostMode + "\" in the configuration; no host is used");
     host.setMode("absent");

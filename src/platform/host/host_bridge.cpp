@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/host/absent_host.h"
+#include "platform/host/desktop_host.h"
 #include "platform/host/scripted_host.h"
 
 namespace engine {
@@ -61,6 +62,10 @@ bool HostBridge::setMode(std::string_view name) {
     setHost(std::make_unique<ScriptedHost>());
     return true;
   }
+  if (name == "desktop") {
+    setHost(std::make_unique<DesktopHost>(engine_));
+    return true;
+  }
   auto& modes = registeredModes();
   auto it = modes.find(name);
   if (it == modes.end() || !it->second) return false;
@@ -76,12 +81,12 @@ bool HostBridge::setMode(std::string_view name) {
 }
 
 void HostBridge::registerMode(std::string name, HostFactory factory) {
-  if (name == "absent" || name == "scripted") return;
+  if (name == "absent" || name == "scripted" || name == "desktop") return;
   registeredModes()[std::move(name)] = std::move(factory);
 }
 
 std::vector<std::string> HostBridge::modeNames() {
-  std::vector<std::string> out{"absent", "scripted"};
+  std::vector<std::string> out{"absent", "desktop", "scripted"};
   for (const auto& [name, factory] : registeredModes()) out.push_back(name);
   std::sort(out.begin(), out.end());
   return out;
