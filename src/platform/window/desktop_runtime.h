@@ -13,7 +13,8 @@
 // audio device as AudioSystem's backend. The built-in sound clips are registered either way.
 //
 // `--headless` never calls this: nothing here is needed for the game to run. With
-// SDL_VIDEODRIVER=offscreen the same window renders without a display (EGL on llvmpipe).
+// SDL_VIDEODRIVER=offscreen the same window renders without a display (EGL on llvmpipe); on a
+// machine with no display and no such request, open() fails and the caller runs headless.
 // No SDL or GL type appears in this header.
 #include <string>
 

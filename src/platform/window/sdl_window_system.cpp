@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "platform/app/application.h"
 #include "platform/app/display_system.h"
@@ -208,6 +210,14 @@ bool SdlWindowSystem::open(std::string* error) {
     return false;
   }
   d.subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  // With no display SDL falls back to its offscreen driver on its own. An invisible window the
+  // player cannot close is no use; that driver is for runs that ask for it by name (CI).
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string_view(driver) == "offscreen" && !(asked && std::string_view(asked) == "offscreen")) {
+    if (error) *error = "no display found (SDL_VIDEODRIVER=offscreen renders without one)";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) d.subsystems |= SDL_INIT_GAMECONTROLLER;
   else Log::warning(std::string("gamepads are not available: ") + SDL_GetError());
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) d.subsystems |= SDL_INIT_SENSOR;
