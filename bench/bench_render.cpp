@@ -92,21 +92,24 @@ void BM_FrameLevelWithHud(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLevelWithHud)->Arg(0)->Arg(2)->Arg(3)->Arg(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The game's own first level scene with its HUD and controls, at the default quality level
-// (the figure a player sees; skipped while the game registers no level scene).
-void BM_FrameGameLevel(benchmark::State& state) {
+// The game's own scenes, first level (with its HUD and controls) and menu, at the default
+// quality level: the figures a player sees. Skipped while the game does not register them.
+void frameGameScene(benchmark::State& state, int index) {
   useOffscreenDriver();
   Window w;
   if (!w.open()) return state.SkipWithError(("no offscreen OpenGL: " + w.error).c_str());
   registerGame(*w.eng);
-  if (!w.eng->scenes().hasScene(1)) return state.SkipWithError("the game registers no level scene yet");
-  w.eng->start(1);
+  if (!w.eng->scenes().hasScene(index)) return state.SkipWithError("the game does not register that scene yet");
+  w.eng->start(index);
   for (int i = 0; i < 5; ++i) w.frame();
   for (auto _ : state) w.frame();
   reportFrame(state, *w.renderer);
   state.counters["mesh_renderers"] = w.renderer->stats().meshRenderers;
 }
+void BM_FrameGameLevel(benchmark::State& state) { frameGameScene(state, 1); }
+void BM_FrameGameMenu(benchmark::State& state) { frameGameScene(state, 0); }
 BENCHMARK(BM_FrameGameLevel)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameGameMenu)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Every text of the demo menu laid out into an empty glyph atlas: rasterising each distinct
 // character once at its size (about 260 Chinese characters at three sizes). CPU only.

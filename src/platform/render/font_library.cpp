@@ -3,7 +3,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/core/log.h"
 #include "platform/text/font_lookup.h"
