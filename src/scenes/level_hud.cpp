@@ -121,7 +121,7 @@ LevelHud buildLevelHud(Engine& e) {
   h.seatBelt = &iconButton(e, "SeatBeltButton", controls, kBottom, {200, -60}, 110, "seatbelt", kBlueButton);
   h.seatBeltAnim = &pulse(h.seatBelt->gameObject());
 
-  Image& hint1 = hudImage(e, "Help1", controls, kBottom, {0, -220}, {80, 80}, "arrow_down", kGold);
+  Image& hint1 = hudImage(e, "Help1", controls, kBottom, {0, -250}, {80, 80}, "arrow_down", kGold);
   pulse(hint1.gameObject(), 1.25f, 0.8f);
   h.help1 = &hint1.gameObject();
   Image& hint2 = hudImage(e, "Help2", controls, kBottom, {200, -180}, {70, 70}, "arrow_down", kGold);

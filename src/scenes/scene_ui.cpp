@@ -1,5 +1,7 @@
 #include "scenes/scene_ui.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/render/panel_style.h"
 #include "platform/ui/button.h"
@@ -71,7 +73,7 @@ Button& button(Engine& e, const std::string& name, GameObject& parent, Vec2 anch
   if (!caption.empty()) {
     float inset = both ? size.y * 0.8f : 0;
     Text& t = label(e, "Text", o, kCentre, {inset * 0.5f, 0}, {size.x - inset - 8, size.y}, caption,
-                    static_cast<int>(size.y * 0.42f));
+                    static_cast<int>(std::min(size.y * 0.42f, 34.0f)));
     t.setRaycastTarget(false);
   }
   return b;
