@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "level/LoadLev.h"
 #include "platform/app/random.h"
 #include "platform/audio/audio_source.h"
 
@@ -229,6 +230,29 @@ TEST_F(ExitTest, SoundButtonsOfTheSubPanel) {
   EXPECT_FALSE(vehicle().engineSound->mute());
   click("Canvas/SoundPanel/Card/Back");
   EXPECT_FALSE(active(lm().soundMenuObj));
+}
+
+}  // namespace
+}  // namespace level_test
+
+namespace level_test {
+namespace {
+
+TEST_F(LevelTest, LevelButtonsStartTheFirstSceneOfTheBand) {
+  struct Case {
+    int index, scene;
+  } cases[] = {{0, 1}, {9, 1}, {10, 3}, {19, 3}, {20, 5}, {29, 5}};
+  for (const Case& c : cases) {
+    freshEngine();
+    choose(1, 0);
+    load(2);
+    hostCalls();
+    GameObject& button = eng->createObject("LevelButton");
+    button.addComponent<LoadLev>().LoadLevel(c.index);
+    frames(1);
+    EXPECT_EQ(eng->scenes().activeBuildIndex(), c.scene) << c.index;
+    EXPECT_EQ(hostCalls(), std::vector<std::string>{"EnterLevelAD"});
+  }
 }
 
 }  // namespace
