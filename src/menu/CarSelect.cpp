@@ -31,6 +31,7 @@ void CarSelect::reflect(engine::Reflector<CarSelect>& r) {
       .field("LevelPgObj", &CarSelect::LevelPgObj)
       .field("powerAnim", &CarSelect::powerAnim)
       .field("tempG", &CarSelect::tempG)
+      .field("point2", &CarSelect::point2)
       .handler("NextCar", &CarSelect::NextCar)
       .handler("PrevCar", &CarSelect::PrevCar)
       .handler("SelectCar", &CarSelect::SelectCar)

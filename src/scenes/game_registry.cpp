@@ -33,6 +33,7 @@ void placeLongLivedAdObjects(engine::Engine& e) {
 
 void registerGame(engine::Engine& engine) {
   RegisterAdsTypes();
+  RegisterMenuTypes();
   installChineseLocalization(engine);
   registerEconomyTemplates(engine);
   engine.addStartupHook([&engine] { placeLongLivedAdObjects(engine); });

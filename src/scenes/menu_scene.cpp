@@ -8,9 +8,16 @@
 #include "ads/MoreGameManager.h"
 #include "ads/PolicyManager.h"
 #include "ads/UserAgreeMgr.h"
+#include "economy/FuelSysFillView.h"
+#include "economy/FuelSysMediator.h"
+#include "economy/FuelSysMetorView.h"
+#include "economy/FuelSysViewFragment.h"
 #include "economy/Purchaser.h"
 #include "economy/RewardedAdPanel.h"
 #include "level/SoundController.h"
+#include "economy/RoundMetorPart.h"
+#include "economy/SliderMetorPart.h"
+#include "menu/CarSelect.h"
 #include "menu/GameManager.h"
 #include "menu/GarageCamera.h"
 #include "menu/GarageCarItem.h"
@@ -32,6 +39,7 @@
 #include "scenes/fuel_ui.h"
 #include "scenes/menu_content.h"
 #include "scenes/ui_build.h"
+#include "state/CommonToast.h"
 #include "state/PrefKeys.h"
 
 using namespace ui_build;
@@ -184,7 +192,18 @@ void buildMenu(engine::Engine& e) {
   engine::GameObject& car = e.createObject("Car", &turntable);
   car.addComponent<engine::MeshRenderer>(engine::MeshShape::roundedBox({1.8f, 1.0f, 4.4f}, 0.25f),
                                          engine::Material::ofColor({0.15f, 0.42f, 0.85f, 1}, 0.7f));
-  car.transform().setLocalPosition({0, 0.7f, 0});
+  car.transform().setLocalPosition({0, 0.75f, 0});
+  car.transform().setLocalEulerAngles({0, 35, 0});
+  engine::GameObject& cabin = e.createObject("Cabin", &car);
+  cabin.addComponent<engine::MeshRenderer>(engine::MeshShape::roundedBox({1.6f, 0.7f, 2.2f}, 0.25f),
+                                           engine::Material::ofColor({0.75f, 0.85f, 0.95f, 1}, 0.9f));
+  cabin.transform().setLocalPosition({0, 0.8f, -0.2f});
+  for (int w = 0; w < 4; ++w) {
+    engine::GameObject& wheel = e.createObject("Wheel" + std::to_string(w), &car);
+    wheel.addComponent<engine::MeshRenderer>(engine::MeshShape{engine::MeshKind::Wheel, {0.3f, 0.7f, 0.7f}, 0},
+                                             engine::Material::ofColor({0.08f, 0.08f, 0.09f, 1}));
+    wheel.transform().setLocalPosition({w % 2 ? 0.85f : -0.85f, -0.35f, w < 2 ? 1.4f : -1.4f});
+  }
 
   engine::GameObject& light = e.createObject("Directional Light");
   light.addComponent<engine::Light>();
@@ -234,14 +253,14 @@ void buildMenu(engine::Engine& e) {
   gm.profileIMG = home.avatar;
   gm.userTxtHome = home.userName;
   gm.TotalCoins = home.coins;
-  engine::Text& title = label(*home.root, "Title", "Spot On Parking", {640, 210}, {900, 110}, 72);
+  engine::Text& title = label(*home.root, "Title", "Spot On Parking", {640, 170}, {900, 110}, 72);
   gm.homeAnim.emplace_back(&popIn(title.gameObject(), 0.7f));
-  engine::GameObject& homeButtons = widget(*home.root, "Buttons", {640, 470}, {1280, 400});
+  engine::GameObject& homeButtons = widget(*home.root, "Buttons", {640, 500}, {1280, 400});
   gm.homeAnim.emplace_back(&slideIn(homeButtons, {0, 120}));
-  engine::bindClick(button(homeButtons, "Start", "START", {640, 60}, {380, 110}, palette::kGood, 44), gm, "HometoSelMenu");
-  engine::bindClick(button(homeButtons, "Settings", "Settings", {390, 200}, {240, 90}), gm, "OptionMenu");
-  engine::bindClick(button(homeButtons, "Store", "Store", {640, 200}, {240, 90}), gm, "CashStoreShow");
-  engine::bindClick(button(homeButtons, "Info", "Info", {890, 200}, {240, 90}), gm, "InfoMenu");
+  engine::bindClick(button(homeButtons, "Start", "START", {640, 140}, {380, 110}, palette::kGood, 44), gm, "HometoSelMenu");
+  engine::bindClick(button(homeButtons, "Settings", "Settings", {390, 270}, {240, 90}), gm, "OptionMenu");
+  engine::bindClick(button(homeButtons, "Store", "Store", {640, 270}, {240, 90}), gm, "CashStoreShow");
+  engine::bindClick(button(homeButtons, "Info", "Info", {890, 270}, {240, 90}), gm, "InfoMenu");
   engine::bindClick(button(*home.root, "Exit", "EXIT", {1170, 670}, {180, 70}, palette::kDanger), gm, "ExitMenu");
   // Free cash for a video; swapped for the "no adverts" badge by the first cash pack's award.
   engine::Button& freeCash = button(*home.root, "FreeCash", "FREE CASH", {150, 670}, {240, 70}, palette::kAccent);
@@ -253,19 +272,19 @@ void buildMenu(engine::Engine& e) {
   freeCash.gameObject().setActive(!noAds);
   noAdsBadge.setActive(noAds);
 
-  // ---- vehicle selection ----------------------------------------------------------------------
+  // ---- vehicle selection: the vehicles, then the way into a mode ----------------------------
   PagePanel sel = page(root, "VehicleSelection");
   gm.SelectionMenuObj = sel.root;
   gm.profileIMG2 = sel.avatar;
   gm.userTxtSelection = sel.userName;
-  gm.FreeModeCoinsTxt = sel.coins;
-  label(*sel.root, "Title", "VEHICLE SELECTION", {640, 140}, {800, 70}, 48);
-  engine::GameObject& cards = widget(*sel.root, "Cards", {640, 370}, {1280, 320});
+  gm.ModeCoinsTxt = sel.coins;
+  label(*sel.root, "Title", "VEHICLE SELECTION", {640, 130}, {800, 70}, 48);
+  engine::GameObject& cards = widget(*sel.root, "Cards", {640, 330}, {1280, 300});
   gm.carSelAnim.emplace_back(&popIn(cards, 0.9f));
   engine::Button *carBtn = nullptr, *busBtn = nullptr, *truckBtn = nullptr;
-  engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 160}, "car", "", &carBtn);
-  engine::GameObject& busCard = vehicleCard(cards, "Bus", {640, 160}, "bus", "BUS 1", &busBtn);
-  engine::GameObject& truckCard = vehicleCard(cards, "Truck", {940, 160}, "truck", "Truck", &truckBtn);
+  engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 150}, "car", "", &carBtn);
+  engine::GameObject& busCard = vehicleCard(cards, "Bus", {640, 150}, "bus", "BUS 1", &busBtn);
+  engine::GameObject& truckCard = vehicleCard(cards, "Truck", {940, 150}, "truck", "Truck", &truckBtn);
   gm.Sel1 = &chosenMark(carCard);
   gm.Sel2 = &chosenMark(busCard);
   gm.Sel3 = &chosenMark(truckCard);
@@ -274,41 +293,44 @@ void buildMenu(engine::Engine& e) {
   engine::bindClick(*carBtn, gm, "VehicleSel", 0);
   engine::bindClick(*busBtn, gm, "VehicleSel", 1);
   engine::bindClick(*truckBtn, gm, "VehicleSel", 2);
-  engine::bindClick(button(*sel.root, "Garage", "GARAGE", {340, 600}, {260, 90}), gm, "GotoGarageMenu");
-  engine::bindClick(button(*sel.root, "Store", "Store", {640, 600}, {260, 90}), gm, "CashStoreShow");
-  engine::bindClick(button(*sel.root, "Next", "CONTINUE", {940, 600}, {260, 90}, palette::kGood), gm, "SeltoModelMenu");
+  engine::GameObject& modes = widget(*sel.root, "Modes", {640, 550}, {1280, 100});
+  gm.carSelAnim.emplace_back(&slideIn(modes, {0, 80}));
+  engine::Button& career = button(modes, "Career", "Career Mode", {340, 50}, {280, 90}, palette::kGood, 32);
+  engine::bindClick(career, gm, "SetMode", 1);
+  engine::bindClick(career, gm, "SeltoLevelMenu");
+  engine::Button& timed = button(modes, "TimeChallenge", "Time Challenge", {640, 50}, {280, 90}, palette::kGood, 32);
+  engine::bindClick(timed, gm, "SetMode", 2);
+  engine::bindClick(timed, gm, "SeltoLevelMenuTIME");
+  engine::bindClick(button(modes, "FreeMode", "Free Mode", {940, 50}, {280, 90}, palette::kGood, 32), gm, "SeltoModelMenu");
   engine::bindClick(button(*sel.root, "Back", "BACK", {110, 670}, {180, 70}, palette::kMuted), gm, "SeltoHomeMenu");
+  engine::bindClick(button(*sel.root, "Store", "Store", {930, 670}, {200, 70}), gm, "CashStoreShow");
+  engine::bindClick(button(*sel.root, "Garage", "GARAGE", {1160, 670}, {200, 70}), gm, "GotoGarageMenu");
   sel.root->setActive(false);
 
-  // ---- mode selection -------------------------------------------------------------------------
+  // ---- mode selection: free driving by weather ---------------------------------------------------
   PagePanel mode = page(root, "ModeSelection");
   gm.ModeObj = mode.root;
   gm.profileIMG3 = mode.avatar;
   gm.userTxtPlayMode = mode.userName;
-  gm.ModeCoinsTxt = mode.coins;
-  engine::Text& modeTitle = label(*mode.root, "Title", "GAME MODES", {640, 140}, {800, 70}, 48);
+  gm.FreeModeCoinsTxt = mode.coins;
+  engine::Text& modeTitle = label(*mode.root, "Title", "FREE MODES", {640, 150}, {800, 70}, 48);
   gm.modeAnim.emplace_back(&slideIn(modeTitle.gameObject(), {0, -60}));
-  engine::Button& career = button(*mode.root, "Career", "Career Mode", {390, 300}, {420, 140}, palette::kButton, 40);
-  engine::bindClick(career, gm, "SetMode", 1);
-  engine::bindClick(career, gm, "SeltoLevelMenu");
-  gm.modeAnim.emplace_back(&popIn(career.gameObject()));
-  engine::Button& timed = button(*mode.root, "TimeChallenge", "Time Challenge", {890, 300}, {420, 140}, palette::kButton, 40);
-  engine::bindClick(timed, gm, "SetMode", 2);
-  engine::bindClick(timed, gm, "SeltoLevelMenuTIME");
-  gm.modeAnim.emplace_back(&popIn(timed.gameObject()));
-  engine::GameObject& freeModes = widget(*mode.root, "FreeModes", {640, 520}, {1000, 200});
-  image(freeModes, "panel", palette::kCard).setRaycastTarget(false);
-  label(freeModes, "Title", "FREE MODES", {250, 40}, {400, 50}, 34);
-  label(freeModes, "Weather", "Weather", {750, 40}, {400, 50}, 28);
-  const char* weathers[] = {"Day Mode", "Night Mode", "Winter"};
+  engine::GameObject& weathers = widget(*mode.root, "Weathers", {640, 400}, {1000, 240});
+  image(weathers, "panel", palette::kCard).setRaycastTarget(false);
+  gm.modeAnim.emplace_back(&popIn(weathers));
+  const char* weatherNames[] = {"Day Mode", "Night Mode", "Winter"};
+  const char* weatherIcons[] = {"star", "clock", "gear"};
   for (int w = 1; w <= 3; ++w) {
-    engine::Button& b = button(freeModes, "Weather" + std::to_string(w), weathers[w - 1],
-                               {200.0f + 300.0f * static_cast<float>(w - 1), 130}, {260, 80}, palette::kGood, 30);
+    engine::Button& b = button(weathers, "Weather" + std::to_string(w), weatherNames[w - 1],
+                               {200.0f + 300.0f * static_cast<float>(w - 1), 140}, {260, 150}, palette::kButton, 32);
+    caption(b)->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({130, 110});
+    icon(b.gameObject(), "Icon", weatherIcons[w - 1], {130, 55}, 64);
     engine::bindClick(b, gm, "SetMode", 3);
     engine::bindClick(b, gm, "FreeMode", w);
   }
-  // The last entry is the free-driving card's: entering the page leaves it where it is.
-  gm.modeAnim.emplace_back(&slideIn(freeModes, {0, 80}));
+  engine::Text& weatherLabel = label(*mode.root, "Weather", "Weather", {640, 250}, {400, 50}, 30);
+  // The last entry: entering the page leaves it where it is; leaving plays it back like the rest.
+  gm.modeAnim.emplace_back(&slideIn(weatherLabel.gameObject(), {0, -40}));
   engine::bindClick(button(*mode.root, "Back", "BACK", {110, 670}, {180, 70}, palette::kMuted), gm, "ModetoSelMenu");
   mode.root->setActive(false);
 
@@ -523,5 +545,26 @@ void buildMenu(engine::Engine& e) {
 }
 
 }  // namespace
+
+void RegisterMenuTypes() {
+  engine::registerType<GameManager>();
+  engine::registerType<LevelSelect>();
+  engine::registerType<ShowLevelStar>();
+  engine::registerType<GarageCarItem>();
+  engine::registerType<CarSelect>();
+  engine::registerType<GarageCamera>();
+  engine::registerType<SoundManager>();
+  engine::registerType<StartPromp>();
+  engine::registerType<ImageRotationScript>();
+  engine::registerType<FuelSysMediator>();
+  engine::registerType<FuelSysMetorView>();
+  engine::registerType<RoundMetorPart>();
+  engine::registerType<SliderMetorPart>();
+  engine::registerType<FuelSysFillView>();
+  engine::registerType<FuelSysViewFragment>();
+  engine::registerType<Purchaser>();
+  engine::registerType<RewardedAdPanel>();
+  engine::registerType<CommonToast>();
+}
 
 void registerMenuScene(engine::Engine& engine) { engine.scenes().registerScene(kMenuSceneIndex, "Menu", buildMenu); }

@@ -13,3 +13,7 @@ class Engine;
 inline constexpr int kMenuSceneIndex = 0;
 
 void registerMenuScene(engine::Engine& engine);
+
+// Makes the menu's and the economy's component classes known by name to the automation
+// interface (`inspect_static` "StartPromp", "FuelSysMediator", ...) before any instance exists.
+void RegisterMenuTypes();

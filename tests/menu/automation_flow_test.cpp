@@ -58,14 +58,10 @@ class Session {
     call({{"cmd", "host_send"}, {"object", "ADManager"}, {"method", "Video_CallBack"}, {"arg", ""}});
     step(2);
   }
-  // From home to a level page of the mode button, through the mode page's video.
+  // From home to the level page of a mode button.
   void toLevelPage(const std::string& modeButton) {
     click("Canvas/Home/Buttons/Start");
-    click("Canvas/VehicleSelection/Next");
-    ASSERT_TRUE(hostCalled("FreeModeVideo"));
-    videoWatched();
-    ASSERT_TRUE(active("Canvas/ModeSelection"));
-    click("Canvas/ModeSelection/" + modeButton);
+    click("Canvas/VehicleSelection/Modes/" + modeButton);
     step(3);
   }
 
@@ -109,6 +105,13 @@ TEST(MenuSession, FromAFreshStoreToAFinishedLevelAndBackHome) {
   EXPECT_EQ(s.prefInt("CarID"), 1);
   EXPECT_FALSE(s.active("Canvas/VehicleSelection/Cards/Bus/Lock"));
   EXPECT_TRUE(s.active("Canvas/VehicleSelection/Cards/Bus/Chosen"));
+
+  // Free driving waits for its video; back to the vehicles from its weather page.
+  s.click("Canvas/VehicleSelection/Modes/FreeMode");
+  EXPECT_TRUE(s.hostCalled("FreeModeVideo"));
+  s.videoWatched();
+  ASSERT_TRUE(s.active("Canvas/ModeSelection"));
+  s.click("Canvas/ModeSelection/Back");
   s.click("Canvas/VehicleSelection/Back");
 
   // Career mode, level 1.

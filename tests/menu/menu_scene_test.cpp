@@ -39,16 +39,11 @@ class MenuFlowTest : public MenuSceneTest {
     steps(engine::SceneManager::kAsyncLoadFrames + 2);
     return eng->scenes().activeBuildIndex();
   }
-  // Through the mode page to a level page, the way a player goes (the mode page waits for the
-  // FreeModeVideo to be watched).
+  // From home to a level page, the way a player goes.
   void toLevelPage(const char* modeButton) {
     dismissSplash();
     click("Canvas/Home/Buttons/Start");
-    click("Canvas/VehicleSelection/Next");
-    ASSERT_TRUE(called("FreeModeVideo"));
-    videoWatched();
-    ASSERT_TRUE(shown("Canvas/ModeSelection"));
-    click(std::string("Canvas/ModeSelection/") + modeButton);
+    click(std::string("Canvas/VehicleSelection/Modes/") + modeButton);
     steps(1);
   }
 };
@@ -191,22 +186,22 @@ TEST_F(MenuFlowTest, TheModePageOpensOnlyWhenItsVideoIsWatchedAndLeavesItsLastAn
   startMenu();
   dismissSplash();
   click("Canvas/Home/Buttons/Start");
-  click("Canvas/VehicleSelection/Next");
+  click("Canvas/VehicleSelection/Modes/FreeMode");
   steps(10);
   EXPECT_TRUE(shown("Canvas/VehicleSelection")) << "no video watched, no mode page";
   videoWatched();
   EXPECT_TRUE(shown("Canvas/ModeSelection"));
   EXPECT_FALSE(shown("Canvas/VehicleSelection"));
   auto& anims = gm().modeAnim;
-  ASSERT_EQ(anims.size(), 4u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(anims[i]->isPlaying()) << i;
-  EXPECT_FALSE(anims[3]->isPlaying());
+  ASSERT_EQ(anims.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(anims[i]->isPlaying()) << i;
+  EXPECT_FALSE(anims[2]->isPlaying());
   EXPECT_EQ(gm().HomeMode, GameManager::MenuMode::ModeSelection);
   steps(5);
-  anims[3]->playForward();
+  anims[2]->playForward();
   steps(2);
   click("Canvas/ModeSelection/Back");
-  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(anims[i]->isBackwards()) << i;
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(anims[i]->isBackwards()) << i;
   EXPECT_TRUE(shown("Canvas/VehicleSelection"));
 }
 
