@@ -13,6 +13,7 @@
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/LevelManager.h"
+#include "level/LoadLev.h"
 #include "level/PaintMaterial.h"
 #include "level/ParkingDestination.h"
 #include "level/ReverseGearSR.h"
@@ -421,6 +422,20 @@ void buildLevelScene(Engine& e, int buildIndex) {
 }
 
 void registerLevelScenes(Engine& engine) {
+  // Known by name from the start, so that `inspect_static` answers for them in any scene
+  // (the menu reads LevelManager's exit flags before any level has run).
+  registerType<LevelManager>();
+  registerType<LoadLev>();
+  registerType<ParkingDestination>();
+  registerType<EnergyBarSR>();
+  registerType<CollisionItem>();
+  registerType<LevelCrashed>();
+  registerType<StonesSR>();
+  registerType<CameraLerpSR>();
+  registerType<ChangeCamView>();
+  registerType<ReverseGearSR>();
+  registerType<ChangeMaterials>();
+  registerType<SoundController>();
   for (int i = kFirstLevelScene; i <= kLastLevelScene; ++i)
     engine.scenes().registerScene(i, "Level" + std::to_string(i), [i](Engine& e) { buildLevelScene(e, i); });
 }

@@ -12,7 +12,7 @@ class Engine;
 inline constexpr int kFirstLevelScene = 1;
 inline constexpr int kLastLevelScene = 6;
 
-// Registers scenes 1..6 ("Level1".."Level6").
+// Registers scenes 1..6 ("Level1".."Level6") and the level component classes by name.
 void registerLevelScenes(engine::Engine& engine);
 // Builds the objects of level scene `buildIndex` into the scene being loaded.
 void buildLevelScene(engine::Engine& engine, int buildIndex);
