@@ -3,8 +3,8 @@
 // at run time by a test CA (OpenSSL). It answers one connection at a time with the reply set
 // for the request's path: a status and body, optionally only after a delay.
 //
-// The certificate helpers follow tests/web's loopback fixture; the server is a few lines of
-// plain OpenSSL so that this test program needs no library beyond the ones the engine links.
+// The certificates come from tests/support; the server is a few lines of plain OpenSSL so that
+// this test program needs no library beyond the ones the engine links.
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -12,30 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_certificates.h"
+
 namespace adstest {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+using testing_support::makeCertificateAuthority;
+using testing_support::makeServerCertificate;
+using testing_support::PemPair;
+using testing_support::RefusingPort;
+using testing_support::TempDir;
 
- private:
-  std::string path_;
-};
-
-struct PemPair {
-  std::string certFile;
-  std::string keyFile;
-};
-
-// A self-signed CA, written to <dir>/<stem>.crt and .key.
-PemPair makeCertificateAuthority(const TempDir& dir, const std::string& stem, const std::string& commonName);
-// A server certificate for `subjectAltNames` ("IP:127.0.0.1") signed by `ca`.
-PemPair makeServerCertificate(const TempDir& dir, const std::string& stem, const PemPair& ca,
-                              const std::string& subjectAltNames);
 
 class TlsLoopbackServer {
  public:
@@ -73,20 +59,6 @@ class TlsLoopbackServer {
   bool stop_ = false;
   std::map<std::string, Reply> replies_;
   std::vector<std::string> targets_;
-};
-
-// A port on 127.0.0.1 that is bound but not listening: connections to it are refused.
-class RefusingPort {
- public:
-  RefusingPort();
-  ~RefusingPort();
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = -1;
 };
 
 }  // namespace adstest

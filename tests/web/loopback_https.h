@@ -11,35 +11,16 @@ namespace httplib {
 class SSLServer;
 }
 
+#include "support/test_certificates.h"
+
 namespace webtest {
 
-// A scratch folder that is removed again with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+using testing_support::makeCertificateAuthority;
+using testing_support::makeServerCertificate;
+using testing_support::PemPair;
+using testing_support::RefusingPort;
+using testing_support::TempDir;
 
- private:
-  std::string path_;
-};
-
-// A key and certificate written as PEM files.
-struct PemPair {
-  std::string certFile;
-  std::string keyFile;
-};
-
-// A self-signed CA named `commonName`, written to `<dir>/<stem>.crt` and `.key`.
-PemPair makeCertificateAuthority(const TempDir& dir, const std::string& stem, const std::string& commonName);
-
-// A server certificate signed by `ca`, carrying `subjectAltNames` in OpenSSL's notation
-// ("IP:127.0.0.1,DNS:localhost"), written to `<dir>/<stem>.crt` and `.key`.
-PemPair makeServerCertificate(const TempDir& dir, const std::string& stem, const PemPair& ca,
-                              const std::string& subjectAltNames);
 
 // The certificates the web tests use: a CA the client trusts, a server certificate from it for
 // 127.0.0.1 and localhost, and two that must be refused (another CA; another host name).
@@ -82,20 +63,6 @@ class LoopbackHttps {
   std::mutex mutex_;
   std::condition_variable released_;
   bool isReleased_ = false;
-};
-
-// A TCP port on 127.0.0.1 that is bound but not listening: connecting to it is refused.
-class RefusingPort {
- public:
-  RefusingPort();
-  ~RefusingPort();
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = -1;
 };
 
 }  // namespace webtest
