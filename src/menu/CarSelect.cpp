@@ -73,7 +73,13 @@ void CarSelect::Step(int delta) {
   if (delta > 0 && ID < last) ++ID;
   if (delta < 0 && ID > 0) --ID;
   PlayerPrefs::SetInt(PrefKeys::CarID, ID);
-  if (engine::GameObject* shownModel = engine::Engine::current().findWithTag("Player")) engine::destroy(*shownModel);
+  // The model shown: the first "Player" not already on its way out, so that two moves within
+  // one frame still leave a single model.
+  for (engine::GameObject* model : engine::Engine::current().findAllWithTag("Player"))
+    if (!model->isDestroyPending()) {
+      engine::destroy(*model);
+      break;
+    }
   ShowCar();
   const bool unlocked = Unlocked();
   show(Lock, !unlocked);
