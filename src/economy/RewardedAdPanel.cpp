@@ -76,12 +76,11 @@ void RewardedAdPanel::PayReward() {
 
 void RewardedAdPanel::ContinueFailedLevel() {
   if (engine::GameObject* failed = levelFailedObj.get()) failed->setActive(false);
-  if (LevelManager* level = LevelManager::StaticInstance.get()) {
-    const int controll = PlayerPrefs::GetInt(PrefKeys::Controll);
-    if (controll == 1 || controll == 2)
-      if (adMobManager* ads = adMobManager::myAdmobInstance.get()) ads->hideBannerView2();
+  const int controll = PlayerPrefs::GetInt(PrefKeys::Controll);
+  if (controll == 1 || controll == 2)
+    if (adMobManager* ads = adMobManager::myAdmobInstance.get()) ads->hideBannerView2();
+  if (LevelManager* level = LevelManager::StaticInstance.get())
     if (engine::VehicleController* v = level->PlayerSrObj.get()) engine::applySteeringMethod(*v, controll);
-  }
   engine::AudioListener::setPause(false);
   engine::Time::setTimeScale(1);
   if (engine::GameObject* controls = controllObj.get()) controls->setActive(true);
