@@ -21,9 +21,7 @@ class WindowTest : public testing_support::EngineTest {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::DesktopOptions opt;
-    opt.hidden = true;
-    opt.vsync = false;
+    engine::DesktopOptions opt = windowOptions();
     std::string error;
     const bool opened = engine::DesktopRuntime::open(*eng, opt, &error);
     // A renderer that fails on a working context is a fault of ours, not of the machine.
@@ -31,6 +29,13 @@ class WindowTest : public testing_support::EngineTest {
     if (!opened)
       GTEST_SKIP() << "offscreen OpenGL is not available here (" << error << "); render tests skipped";
     renderer = eng->findSystem<engine::RenderSystem>();
+  }
+
+  virtual engine::DesktopOptions windowOptions() {
+    engine::DesktopOptions opt;
+    opt.hidden = true;
+    opt.vsync = false;
+    return opt;
   }
 
   void setQuality(int level) { eng->system<engine::DisplaySystem>().setQualityLevel(level, false); }

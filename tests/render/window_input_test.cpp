@@ -127,3 +127,22 @@ TEST_F(WindowInput, F11TogglesFullscreenAndTheGameSizesAWindowedWindow) {
   steps(1);
   EXPECT_FALSE(display.resolution().fullScreen);
 }
+
+class WindowWithoutPlayerInput : public WindowInput {
+ protected:
+  engine::DesktopOptions windowOptions() override {
+    engine::DesktopOptions opt = WindowInput::windowOptions();
+    opt.playerInput = false;
+    return opt;
+  }
+};
+
+TEST_F(WindowWithoutPlayerInput, DropsInputButStillQuits) {
+  key(SDLK_w, true);
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  push(q);
+  steps(1);
+  EXPECT_FALSE(input().key("W")) << "an automation script's window ignores the keyboard";
+  EXPECT_TRUE(eng->quitRequested());
+}

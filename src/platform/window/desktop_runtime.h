@@ -33,6 +33,9 @@ struct DesktopOptions {
   std::string title = "Spot On Parking";
   // Where F12 screenshots go ("" = the screenshots folder in the data folder).
   std::string screenshotDir;
+  // Off: keys, mouse, touches, gamepad and tilt from the window are dropped (closing and
+  // resizing still work), so an automation script driving a visible window stays repeatable.
+  bool playerInput = true;
 };
 
 class DesktopRuntime {

@@ -109,10 +109,18 @@ struct SdlWindowSystem::Impl {
   void handle(const SDL_Event& e) {
     InputSystem& in = input();
     switch (e.type) {
-      case SDL_QUIT: engine.requestQuit(); break;
+      case SDL_QUIT: engine.requestQuit(); return;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) sizeChanged();
-        break;
+        return;
+      case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); return;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (e.cdevice.which == padId) closePad();
+        return;
+      default: break;
+    }
+    if (!options.playerInput) return;
+    switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         if (e.key.repeat) break;
@@ -151,10 +159,6 @@ struct SdlWindowSystem::Impl {
         if (e.type == SDL_FINGERUP) fingers.erase(e.tfinger.fingerId);
         break;
       }
-      case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        if (e.cdevice.which == padId) closePad();
-        break;
       case SDL_CONTROLLERAXISMOTION: {
         if (e.caxis.which != padId) break;
         const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);

@@ -15,7 +15,8 @@
 //               phone lying flat reads about (0, 0, -1) … as SDL's sensor axes give it)
 // and window events: a resize sets the renderer's drawable size and the screen resolution the
 // game sees; closing the window asks the engine to quit. F11 toggles fullscreen; F12 saves a
-// screenshot at the end of the frame.
+// screenshot at the end of the frame. With DesktopOptions::playerInput off only the window
+// events are handled.
 #include <memory>
 #include <string>
 
