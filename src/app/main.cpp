@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     engine::DesktopOptions desktop;
     desktop.fullscreen = opt.fullscreen;
     desktop.screenshotDir = (dataDir / "screenshots").string();
+    desktop.playerInput = !opt.automation;  // a script drives the game, not the mouse
     std::string windowError;
     windowed = engine::DesktopRuntime::open(eng, desktop, &windowError);
     if (!windowed) engine::Log::warning("no window (" + windowError + "); running headless");
