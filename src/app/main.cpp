@@ -9,6 +9,7 @@
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
 #include "platform/app/random.h"
+#include "platform/audio_sdl/builtin_clips.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/data_dir.h"
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
 
   ConfigureAds(config);
   if (opt.seed) engine::Random::initState(*opt.seed);
+  // The synthesised sounds, with or without a sound device, so clips last as long headless.
+  engine::registerBuiltInClips();
   registerGame(eng);
   int first = 0;
   if (opt.testScene) {
