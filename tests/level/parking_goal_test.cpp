@@ -117,7 +117,9 @@ TEST_F(GoalTest, RewardsByModeSeatBeltAndDamage) {
     EXPECT_EQ(g.damageTxt->color(), c.mode == 1 ? ParkingDestination::kRed : ParkingDestination::kGreen);
     EXPECT_EQ(g.TimeBonusMsg->gameObject().activeSelf(), c.mode == 2);
     EXPECT_EQ(g.damagetextMsg->gameObject().activeSelf(), c.mode == 1);
-    if (c.travelled) EXPECT_EQ(text(g.distTravelTxt), c.travelled);
+    if (c.travelled) {
+      EXPECT_EQ(text(g.distTravelTxt), c.travelled);
+    }
   }
 }
 
