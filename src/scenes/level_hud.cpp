@@ -1,4 +1,5 @@
 #include "scenes/level_hud.h"
+#include "scenes/fuel_ui.h"
 
 #include <string>
 
@@ -81,6 +82,9 @@ LevelHud buildLevelHud(Engine& e) {
   h.stage = &hudLabel(e, "StageText", hud, kTop, {0, 14}, {260, 40}, "", 26);
   h.clock = &hudLabel(e, "ClockText", hud, kTop, {0, 60}, {180, 44}, "00:00", 30);
   h.collisions = &hudLabel(e, "CollisionText", hud, kTopRight, {-20, 16}, {260, 40}, "Collision : 0", 22);
+  // The fuel gauge sits under the pause and camera buttons; it brings the fuel model with it.
+  GameObject& gauge = buildFuelGauge(e, hud);
+  if (auto* rt = gauge.getComponent<RectTransform>()) rt->place(kTopRight, {-20, 140}, {130, 130}, kTopRight);
 
   // ---- on-screen controls -------------------------------------------------------------------
   GameObject& controls = fill(e, "Controller", root);
