@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/FuelSysMediator.h"
 #include "economy/RewardedAdPanel.h"
 #include "level/CameraLerpSR.h"
 #include "level/ChangeCamView.h"
@@ -367,6 +368,14 @@ void buildLevelScene(Engine& e, int buildIndex) {
   // ---- buttons ------------------------------------------------------------------------------
   bindClick(*hud.pauseButton, lm, "PauseMenu1");
   bindClick(*hud.startEngine, lm, "startEngineButton");
+  // Starting the engine of a career or time-challenge level costs one level's fuel (free driving
+  // and the unlimited-fuel window cost nothing). Bound to whichever fuel model is alive when
+  // the button is pressed: the scene's own copy removes itself when one is kept from earlier.
+  hud.startEngine->onClick.addListener([] {
+    const int mode = PlayerPrefs::GetInt(PrefKeys::Mode);
+    if (mode != 1 && mode != 2) return;
+    if (FuelSysMediator* fuel = FuelSysMediator::Instance()) fuel->ConsumeFuel();
+  });
   bindClick(*hud.seatBelt, lm, "SeatBeltButton");
   bindClick(*hud.hornButton, sounds, "PlayHornSound");
   ChangeCamView& view = hud.cameraButton->gameObject().addComponent<ChangeCamView>();

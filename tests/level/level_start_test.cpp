@@ -1,6 +1,7 @@
 // A level scene as it starts: what the controller shows, places and switches for each mode.
 #include "level_fixture.h"
 
+#include "economy/FuelSysMediator.h"
 #include "level/ReverseGearSR.h"
 #include "platform/prefs/achievements.h"
 
@@ -184,6 +185,22 @@ TEST_F(LevelTest, TheReverseFlagStartsClearedAndIsTheVehiclesOwn) {
   click("Canvas/Controller/ReverseButton");
   EXPECT_FALSE(VehicleController::reverseGear);
   EXPECT_EQ(object("Canvas/Controller/ReverseButton").getComponent<Image>()->sprite(), "arrow_up");
+}
+
+TEST_F(LevelTest, StartingTheEngineOfACareerOrTimeLevelCostsOneLevelsFuelButFreeDrivingIsFree) {
+  const struct {
+    int mode;
+    float fuelAfter;
+  } cases[] = {{1, 75}, {2, 75}, {3, 100}};
+  for (const auto& c : cases) {
+    freshEngine();
+    PlayerPrefs::SetFloat(PrefKeys::FuelSave, 100);
+    choose(c.mode, 0);
+    load();
+    ASSERT_NE(FuelSysMediator::Instance(), nullptr) << "the level brings a fuel model";
+    click("Canvas/Controller/StartEngineButton");
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PrefKeys::FuelSave), c.fuelAfter) << "mode " << c.mode;
+  }
 }
 
 }  // namespace
