@@ -142,9 +142,9 @@ Color defaultPaint(int vehicleIndex) {
   return kPaints[static_cast<size_t>(vehicleIndex) % std::size(kPaints)];
 }
 
-std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, const VehicleSpec& spec, PaintMaterial& paint) {
-  const Vec3 body = spec.bodySizeM;
-  const Vec3 centre = spec.bodyCentreM;
+std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, const VehicleSpec& vehicleSpec, PaintMaterial& paint) {
+  const Vec3 body = vehicleSpec.bodySizeM;
+  const Vec3 centre = vehicleSpec.bodyCentreM;
   // The lower body in the paint, a glass cabin on the upper part (set back on a car, the whole
   // length on a bus or truck).
   GameObject& shell = e.createObject("Body", &vehicle);
@@ -160,10 +160,10 @@ std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, cons
   std::vector<Handle<GameObject>> wheels;
   Material tyre = Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.1f);
   tyre.accentColor = {0.72f, 0.74f, 0.78f, 1};
-  for (size_t i = 0; i < spec.wheels.size(); ++i) {
+  for (size_t i = 0; i < vehicleSpec.wheels.size(); ++i) {
     GameObject& w = e.createObject("Wheel" + std::to_string(i), &vehicle);
-    w.transform().setLocalPosition(spec.wheels[i].positionM);
-    addMesh(w, MeshShape::wheel(spec.tyres.widthM, spec.tyres.radiusM * 2), tyre);
+    w.transform().setLocalPosition(vehicleSpec.wheels[i].positionM);
+    addMesh(w, MeshShape::wheel(vehicleSpec.tyres.widthM, vehicleSpec.tyres.radiusM * 2), tyre);
     wheels.emplace_back(&w);
   }
   return wheels;

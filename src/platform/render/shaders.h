@@ -89,8 +89,8 @@ void main() {
   vec3 v = normalize(uCameraPosition - vWorld);
   vec3 h = normalize(uSunDirection + v);
   float smoothness = vEmission.a;
-  float spec = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, smoothness)) * smoothness * 0.7;
-  vec3 color = vColor.rgb * (ambient + uSunColor * ndl * visible) + uSunColor * spec * visible * step(0.0, ndl);
+  float specular = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, smoothness)) * smoothness * 0.7;
+  vec3 color = vColor.rgb * (ambient + uSunColor * ndl * visible) + uSunColor * specular * visible * step(0.0, ndl);
   color += vEmission.rgb;
   float fog = clamp((length(uCameraPosition - vWorld) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   color = mix(color, uFogColor, fog);

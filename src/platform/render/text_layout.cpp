@@ -60,21 +60,21 @@ struct Item {
 
 }  // namespace
 
-bool parseColorSpec(std::string_view spec, Color& out) {
-  spec = trimQuotes(spec);
-  if (spec.empty()) return false;
-  if (spec.front() == '#') {
-    spec.remove_prefix(1);
+bool parseColorText(std::string_view value, Color& out) {
+  value = trimQuotes(value);
+  if (value.empty()) return false;
+  if (value.front() == '#') {
+    value.remove_prefix(1);
     int v[8];
-    for (size_t i = 0; i < spec.size() && i < 8; ++i)
-      if ((v[i] = hexDigit(spec[i])) < 0) return false;
-    if (spec.size() == 3 || spec.size() == 4) {
-      out = {v[0] / 15.0f, v[1] / 15.0f, v[2] / 15.0f, spec.size() == 4 ? v[3] / 15.0f : 1.0f};
+    for (size_t i = 0; i < value.size() && i < 8; ++i)
+      if ((v[i] = hexDigit(value[i])) < 0) return false;
+    if (value.size() == 3 || value.size() == 4) {
+      out = {v[0] / 15.0f, v[1] / 15.0f, v[2] / 15.0f, value.size() == 4 ? v[3] / 15.0f : 1.0f};
       return true;
     }
-    if (spec.size() == 6 || spec.size() == 8) {
+    if (value.size() == 6 || value.size() == 8) {
       auto byte = [&](int i) { return (v[2 * i] * 16 + v[2 * i + 1]) / 255.0f; };
-      out = {byte(0), byte(1), byte(2), spec.size() == 8 ? byte(3) : 1.0f};
+      out = {byte(0), byte(1), byte(2), value.size() == 8 ? byte(3) : 1.0f};
       return true;
     }
     return false;
@@ -93,7 +93,7 @@ bool parseColorSpec(std::string_view spec, Color& out) {
       {"red", 255, 0, 0},          {"silver", 192, 192, 192},  {"teal", 0, 128, 128},
       {"white", 255, 255, 255},    {"yellow", 255, 255, 0},
   };
-  const std::string key = lowerAscii(spec);
+  const std::string key = lowerAscii(value);
   for (const Named& n : names)
     if (key == n.name) {
       out = Color::rgba8(n.r, n.g, n.b);
@@ -140,7 +140,7 @@ std::vector<StyledChar> parseRichText(std::string_view text, const TextStyle& ba
     }
     if (lower.starts_with("color=")) {
       Color c;
-      if (!parseColorSpec(body.substr(6), c)) return 0;
+      if (!parseColorText(body.substr(6), c)) return 0;
       colors.push_back(c);
       return len;
     }

@@ -64,7 +64,7 @@ struct StyledChar {
 };
 std::vector<StyledChar> parseRichText(std::string_view text, const TextStyle& base, bool richText);
 // A colour name or #rrggbb / #rrggbbaa / #rgb; false when it is neither.
-bool parseColorSpec(std::string_view spec, Color& out);
+bool parseColorText(std::string_view value, Color& out);
 
 TextLayout layoutText(std::string_view text, const TextLayoutParams& params, FontLibrary& fonts, GlyphAtlas& atlas);
 

@@ -86,7 +86,7 @@ void VehicleBody::build(btRigidBody& chassis) {
   vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
   vehicle_->setCoordinateSystem(0, 1, 2);  // right X, up Y, forward Z: the engine's axes
 
-  // Bullet's spring and damper rates are per kilogram of chassis; the spec's are per wheel.
+  // Bullet's spring and damper rates are per kilogram of chassis; the vehicle data's are per wheel.
   const float mass = s.massKg;
   float unsteeredZ = 0, allZ = 0, steeredZ = 0;
   int unsteered = 0, steered = 0;

@@ -32,7 +32,7 @@ class VehicleBody final : public btActionInterface {
   void updateAction(btCollisionWorld* world, btScalar stepSeconds) override;
   void debugDraw(btIDebugDraw*) override {}
 
-  // World pose of each wheel after the last step (spec order); empty before the first.
+  // World pose of each wheel after the last step (in the vehicle data's order); empty before the first.
   struct WheelPose {
     Vec3 position;
     Quat rotation;

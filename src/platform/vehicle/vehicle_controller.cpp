@@ -77,7 +77,7 @@ void VehicleController::onCreate() {
   if (!rb) rb = &o.addComponent<Rigidbody>();
   rb->setMass(spec_.massKg);
   rb->setCenterOfMass(spec_.centreOfMassM);
-  // Rolling resistance and air drag come from the spec's coasting force, not from damping.
+  // Rolling resistance and air drag come from the vehicle data's coasting force, not from damping.
   rb->setDrag(0);
   rb->setAngularDrag(0.1f);
   BoxCollider* box = o.getComponent<BoxCollider>();

@@ -4,10 +4,10 @@
 // type appears here).
 //
 // Put it on the vehicle's top object and set `vehicleIndex` before the object becomes active.
-// On creation it reads its spec from assets/vehicles.json (VehicleLibrary), gives the object a
+// On creation it reads its vehicle data from assets/vehicles.json (VehicleLibrary), gives the object a
 // Rigidbody (mass, centre of mass) and a BoxCollider (the body box) unless it has them, reads
 // "controll" and applies the steering method (steering_method.h), and refreshes its sound
-// settings. The vehicle frame is the spec's: +Z forward, origin on the ground under the
+// settings. The vehicle frame is the vehicle data's: +Z forward, origin on the ground under the
 // middle of the vehicle.
 //
 // Driving. Every frame it reads the devices and merges them, the last device used winning
@@ -61,7 +61,7 @@ class VehicleController final : public Behaviour {
 
   // ---- set by the scene ---------------------------------------------------------------------
   int vehicleIndex = 0;  // entry of vehicles.json: 0 car, 1 bus, 2 truck, 3.. garage extras
-  // Optional wheel visuals, in the order of the spec's wheels; placed on the wheels every frame.
+  // Optional wheel visuals, in the order of the vehicle data's wheels; placed on the wheels every frame.
   std::vector<Handle<GameObject>> wheelObjects;
   // Optional: shown while their steering method is in use (the wheel for method 1, the arrows
   // for method 2), hidden otherwise.

@@ -17,8 +17,8 @@ class VehicleLibrary {
  public:
   VehicleLibrary() = delete;
 
-  // The spec of a vehicle index (0 car, 1 bus, 2 truck, 3.. garage extras). An index the file
-  // does not have gets vehicle 0's spec, with a warning.
+  // The vehicle data of a vehicle index (0 car, 1 bus, 2 truck, 3.. garage extras). An index the file
+  // does not have gets vehicle 0's data, with a warning.
   static VehicleSpec spec(int vehicleIndex);
   static int count();
   // Why the file was refused; empty when it was accepted.
