@@ -44,8 +44,8 @@ void obstacleLook(engine::GameObject& o, ObstacleKind kind, engine::Vec3 sizeM, 
 void bayLook(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, const Theme& theme);
 void finishMarkerLook(engine::Engine& e, engine::GameObject& marker, const Theme& theme);
 
-// A vehicle's body (painted with `paint`), cabin and wheels from its spec; returns the wheel
-// objects in the spec's order, for the controller to place.
+// A vehicle's body (painted with `paint`), cabin and wheels from its vehicle data; returns the
+// wheel objects in the data's order, for the controller to place.
 std::vector<engine::Handle<engine::GameObject>> vehicleLook(engine::Engine& e, engine::GameObject& vehicle,
                                                             const engine::VehicleSpec& spec, PaintMaterial& paint);
 // The default paint of each vehicle index.

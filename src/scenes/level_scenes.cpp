@@ -81,14 +81,14 @@ GameObject& box(Engine& e, const std::string& name, GameObject* parent, Vec3 siz
   return o;
 }
 
-GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& spec, const Theme& theme) {
-  const Vec3 size = obstacleSize(spec.kind);
-  std::string name = obstacleKindName(spec.kind);
+GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& entry, const Theme& theme) {
+  const Vec3 size = obstacleSize(entry.kind);
+  std::string name = obstacleKindName(entry.kind);
   name[0] = static_cast<char>(std::toupper(name[0]));
   GameObject& o = box(e, name, &parent, size, false);
-  place(o, spec.place);
+  place(o, entry.place);
   o.addComponent<CollisionItem>();
-  level_look::obstacleLook(o, spec.kind, size, theme);
+  level_look::obstacleLook(o, entry.kind, size, theme);
   return o;
 }
 
@@ -295,16 +295,16 @@ void buildLevelScene(Engine& e, int buildIndex) {
   GameObject& vehicles = e.createObject("Vehicles");
   std::vector<PaintMaterial*> paints;
   for (int i = 0; i < VehicleLibrary::count(); ++i) {
-    const VehicleSpec spec = VehicleLibrary::spec(i);
+    const VehicleSpec vehicleSpec = VehicleLibrary::spec(i);
     GameObject& car = e.createObject("Vehicle" + std::to_string(i), &vehicles);
     car.setActive(false);
     car.setTag("Player");
     place(car, content.freeSpawn);
-    PaintMaterial& paint = PaintMaterial::named("Paint_" + spec.name, level_look::defaultPaint(i));
+    PaintMaterial& paint = PaintMaterial::named("Paint_" + vehicleSpec.name, level_look::defaultPaint(i));
     paints.push_back(&paint);
     VehicleController& controller = car.addComponent<VehicleController>();
     controller.vehicleIndex = i;
-    controller.wheelObjects = level_look::vehicleLook(e, car, spec, paint);
+    controller.wheelObjects = level_look::vehicleLook(e, car, vehicleSpec, paint);
     controller.steeringWheelUi = hud.steeringWheel;
     controller.arrowButtonsUi = hud.arrows;
     car.addComponent<EnergyBarSR>().progressBarImg = hud.energyBar;

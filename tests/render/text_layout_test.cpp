@@ -47,7 +47,7 @@ TEST(RichText, TagsStyleTheCharactersBetweenThem) {
 
 TEST(RichText, ColourSpecifications) {
   struct Case {
-    const char* spec;
+    const char* text;
     bool ok;
     Color expected;
   };
@@ -55,9 +55,9 @@ TEST(RichText, ColourSpecifications) {
                  Case{"#00ff0080", true, Color::rgba8(0, 255, 0, 128)}, Case{"white", true, {1, 1, 1, 1}},
                  Case{"Grey", true, Color::rgba8(128, 128, 128)}, Case{"#12345", false, {}}, Case{"#gg0000", false, {}},
                  Case{"", false, {}}, Case{"rouge", false, {}}}) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.text);
     Color out;
-    EXPECT_EQ(parseColorSpec(c.spec, out), c.ok);
+    EXPECT_EQ(parseColorText(c.text, out), c.ok);
     if (c.ok) {
       EXPECT_EQ(out, c.expected);
     }
