@@ -1,16 +1,15 @@
 #include "scenes/ui_build.h"
 
-#include "platform/ui/canvas.h"
+#include "scenes/scene_ui.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tween.h"
 
 namespace ui_build {
 
+// The menu places widgets by their centres; canvases and full-size fills are the level
+// scenes' own.
 engine::GameObject& canvas(engine::Engine& e, const std::string& name, int sortOrder) {
-  engine::GameObject& o = e.createObject(name);
-  o.addComponent<engine::RectTransform>();
-  o.addComponent<engine::Canvas>().setSortOrder(sortOrder);
-  return o;
+  return scene_ui::canvas(e, name, sortOrder);
 }
 
 engine::GameObject& widget(engine::GameObject& parent, const std::string& name, engine::Vec2 centre, engine::Vec2 size) {
@@ -20,9 +19,7 @@ engine::GameObject& widget(engine::GameObject& parent, const std::string& name, 
 }
 
 engine::GameObject& fill(engine::GameObject& parent, const std::string& name) {
-  engine::GameObject& o = parent.engine().createObject(name, &parent);
-  o.addComponent<engine::RectTransform>().stretch();
-  return o;
+  return scene_ui::fill(parent.engine(), name, parent);
 }
 
 engine::Image& image(engine::GameObject& o, const std::string& sprite, engine::Color color) {
