@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app_options.h"
+#include "headless_demo.h"
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
 #include "platform/app/random.h"
@@ -48,17 +49,6 @@ int runAutomation(engine::Engine& eng) {
   return 0;
 }
 
-// Without a display: run the first scene for a while on simulated time and say what it shows.
-int runHeadlessDemo(engine::Engine& eng, double seconds) {
-  const float dt = 0.02f;
-  int frames = static_cast<int>(seconds / dt);
-  for (int i = 0; i < frames && !eng.quitRequested(); ++i) eng.step(dt);
-  std::printf("Spot On Parking %s - headless demo: %d frames, %.1f s of game time, scene %d (%s), %zu objects\n",
-              SPOTON_VERSION, frames, eng.time().timeSeconds, eng.scenes().activeBuildIndex(),
-              eng.scenes().activeName().c_str(), eng.allSceneObjects(true).size());
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,11 +82,6 @@ int main(int argc, char** argv) {
   if (!config.ok()) engine::Log::error(config.error());
 
   engine::Engine eng;
-  std::string prefsError;
-  if (!eng.system<engine::PrefsSystem>().open(dataDir, &prefsError)) {
-    std::fprintf(stderr, "spoton: %s\n", prefsError.c_str());
-    return 1;
-  }
 
   auto& web = eng.system<engine::WebClient>();
   web.setCaFile(config.getString("services.ca_file"));
@@ -118,6 +103,19 @@ int main(int argc, char** argv) {
     std::string windowError;
     windowed = engine::DesktopRuntime::open(eng, desktop, &windowError);
     if (!windowed) engine::Log::warning("no window (" + windowError + "); running headless");
+  }
+
+  // The headless demo plays by itself; unless a data folder was named it keeps its progress in
+  // memory, so it never touches the player's own save.
+  const bool demo = !opt.automation && !windowed;
+  if (demo && opt.dataDir.empty()) {
+    engine::Log::info("headless demo: progress is kept in memory only");
+  } else {
+    std::string prefsError;
+    if (!eng.system<engine::PrefsSystem>().open(dataDir, &prefsError)) {
+      std::fprintf(stderr, "spoton: %s\n", prefsError.c_str());
+      return 1;
+    }
   }
 
   ConfigureAds(config);

@@ -1,0 +1,24 @@
+// The program without a display plays career level 1 by itself and parks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+TEST(HeadlessDemo, DrivesIntoTheFirstBayAndLeavesNamedDataAlone) {
+  char tmpl[] = "/tmp/spoton-demo-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string cmd = std::string(SPOTON_BINARY) + " --headless --data-dir " + dir + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_NE(out.find("Parked: level complete"), std::string::npos) << out;
+  EXPECT_NE(out.find("levels open 2"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/prefs.db")) << "a named data folder keeps the demo's progress";
+  std::filesystem::remove_all(dir);
+}
