@@ -74,7 +74,7 @@ PagePanel page(engine::GameObject& canvasRoot, const std::string& name) {
   p.avatar = &icon(bar, "Avatar", kAvatarSprite, {55, 45}, 64);
   p.userName = &label(bar, "UserName", "", {230, 45}, {260, 50}, 30, engine::TextAnchor::MiddleLeft);
   icon(bar, "CoinIcon", "coin", {1040, 45}, 48, palette::kAccent);
-  p.coins = &label(bar, "Coins", "0", {1160, 45}, {200, 50}, 32, engine::TextAnchor::MiddleLeft);
+  p.coins = &label(bar, "Coins", "0", {1175, 45}, {200, 50}, 32, engine::TextAnchor::MiddleLeft);
   return p;
 }
 
@@ -156,7 +156,7 @@ engine::GameObject& priceCover(engine::GameObject& card, int price) {
   image(cover, "button", palette::kLock).setRaycastTarget(false);
   icon(cover, "Icon", "lock", {130, 110}, 70);
   icon(cover, "CoinIcon", "coin", {70, 200}, 36, palette::kAccent);
-  label(cover, "Price", std::to_string(price), {150, 200}, {160, 44}, 30, engine::TextAnchor::MiddleLeft);
+  label(cover, "Price", std::to_string(price), {185, 200}, {170, 44}, 30, engine::TextAnchor::MiddleLeft);
   return cover;
 }
 
