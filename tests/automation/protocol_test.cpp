@@ -97,3 +97,27 @@ TEST(AutomationProtocol, TheTestSceneAnswersClicksRoutinesAndTriggers) {
   EXPECT_EQ(probe["fields"]["clicks"], 2) << "host messages arrive between frames";
   EXPECT_EQ(game.call({{"cmd", "screenshot"}, {"path", "/tmp/x.png"}})["ok"], false);
 }
+
+TEST(AutomationProtocol, NumbersOutsideTheirRangeAreRefusedNotWrapped) {
+  AutomationProcess game(SPOTON_BINARY, {"--test-scene"});
+  const json gate = {{"path", "Gate"}};
+  const std::vector<json> refused = {
+      {{"cmd", "load_scene"}, {"index", 4294967296LL}},  // would wrap to scene 0
+      {{"cmd", "send"}, {"target", gate}, {"method", "OnButton"}, {"arg", 1e300}},
+      {{"cmd", "send"}, {"target", gate}, {"method", "OnButton"}, {"arg", 18446744073709551615ULL}},
+      {{"cmd", "set_transform"}, {"target", {{"name", "Crate"}}}, {"position", {1e39, 0, 0}}},
+      {{"cmd", "prefs_set"}, {"key", "SoundVol"}, {"type", "float"}, {"value", 1e300}},
+      {{"cmd", "prefs_set"}, {"key", "Tcoins"}, {"type", "int"}, {"value", 4294967296LL}},
+      {{"cmd", "clock_set"}, {"local", "2024-01-01T00:00:00"}, {"utc_offset_minutes", 4294967296LL}},
+      {{"cmd", "pointer"}, {"x", 1e300}, {"y", 0}, {"action", "down"}},
+      {{"cmd", "web_reply"}, {"path", "/getIp"}, {"status", 4294967496LL}},
+  };
+  for (const json& cmd : refused) {
+    json a = game.call(cmd);
+    EXPECT_EQ(a["ok"], false) << cmd << " -> " << a;
+    EXPECT_TRUE(a.contains("error")) << a;
+  }
+  json scene = game.call({{"cmd", "scene"}});
+  EXPECT_EQ(scene["active"], 100) << "no refused command changed the scene";
+  EXPECT_EQ(game.finish(), 0);
+}

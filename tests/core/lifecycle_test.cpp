@@ -1,6 +1,8 @@
 // The order of life-cycle calls, deferred destruction and weak handles.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -149,6 +151,12 @@ TEST_F(LifecycleTest, MessagesReachHandlersWithTypedArgumentsAndQueuedOnesArrive
   eng->queueMessage("Nobody", "Ping");
   eng->step(0.02f);
   EXPECT_TRUE(logged("no active object named \"Nobody\""));
+
+  EXPECT_EQ(a.sendMessage("SetCount", 4.0f), 1) << "a whole float converts";
+  EXPECT_EQ(p.count, 4);
+  for (float f : {4.5f, 3e9f, -3e9f, 1e30f, std::numeric_limits<float>::infinity()})
+    EXPECT_EQ(a.sendMessage("SetCount", f), 0) << f << " is not an int";
+  EXPECT_EQ(p.count, 4);
 }
 
 TEST_F(LifecycleTest, ReflectionListsFieldsIncludingTheBaseClass) {

@@ -1,6 +1,8 @@
 #include "platform/automation/automation_server.h"
 
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -26,6 +28,25 @@ double requireNumber(const Json& request, const char* name) {
   if (!v.is_number()) throw AutomationError(std::string("argument \"") + name + "\" must be a number");
   return v.get<double>();
 }
+
+float floatFromJson(const Json& v, const char* name) {
+  if (!v.is_number()) throw AutomationError(std::string("argument \"") + name + "\" must be a number");
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    throw AutomationError(std::string("argument \"") + name + "\" is too large");
+  return static_cast<float>(d);
+}
+
+int intFromJson(const Json& v, const char* name) {
+  if (!v.is_number_integer()) throw AutomationError(std::string("argument \"") + name + "\" must be a whole number");
+  bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                                     : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                           v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+  if (!fits) throw AutomationError(std::string("argument \"") + name + "\" is out of the 32-bit range");
+  return static_cast<int>(v.get<int64_t>());
+}
+
+float requireFloat(const Json& request, const char* name) { return floatFromJson(requireArg(request, name), name); }
 
 Json objectSummary(GameObject& o) {
   return {{"id", o.id()}, {"name", o.name()}, {"path", o.path()}, {"active", o.activeInHierarchy()}};
@@ -132,7 +153,7 @@ void AutomationServer::registerCoreCommands() {
   addCommand("load_scene", [this](const Json& r) {
     const Json& v = requireArg(r, "index");
     if (!v.is_number_integer()) throw AutomationError("argument \"index\" must be an integer");
-    int index = v.get<int>();
+    int index = intFromJson(v, "index");
     if (!engine_.scenes().hasScene(index)) throw AutomationError("scene " + std::to_string(index) + " is not in the scene list");
     engine_.scenes().loadScene(index);
     return Json::object();
@@ -242,7 +263,7 @@ void AutomationServer::registerCoreCommands() {
     auto vec = [](const Json& v, const char* name) {
       if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
         throw AutomationError(std::string("argument \"") + name + "\" must be [x, y, z]");
-      return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+      return Vec3(floatFromJson(v[0], name), floatFromJson(v[1], name), floatFromJson(v[2], name));
     };
     if (r.contains("position")) o.transform().setPosition(vec(r["position"], "position"));
     if (r.contains("euler")) o.transform().setEulerAngles(vec(r["euler"], "euler"));
@@ -267,12 +288,8 @@ MessageArg messageArgFromJson(const Json& v) {
   if (v.is_null()) return {};
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return v.get<bool>();
-  if (v.is_number_integer()) {
-    int64_t i = v.get<int64_t>();
-    if (i < INT32_MIN || i > INT32_MAX) throw AutomationError("argument \"arg\" is out of the 32-bit range");
-    return static_cast<int>(i);
-  }
-  if (v.is_number()) return v.get<float>();
+  if (v.is_number_integer()) return intFromJson(v, "arg");
+  if (v.is_number()) return floatFromJson(v, "arg");
   throw AutomationError("argument \"arg\" must be a string, number or bool");
 }
 

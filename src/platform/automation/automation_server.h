@@ -52,6 +52,11 @@ class AutomationServer {
 const Json& requireArg(const Json& request, const char* name);
 std::string requireString(const Json& request, const char* name);
 double requireNumber(const Json& request, const char* name);
+// A JSON number that fits a float (any larger magnitude is refused rather than converted).
+float floatFromJson(const Json& v, const char* name);
+float requireFloat(const Json& request, const char* name);
+// A JSON whole number in the 32-bit range.
+int intFromJson(const Json& v, const char* name);
 Json objectSummary(GameObject& o);  // {id, name, path, active}
 MessageArg messageArgFromJson(const Json& v);
 

@@ -21,12 +21,16 @@ void registerServiceCommands(AutomationServer& server) {
     const Json& v = requireArg(r, "value");
     PrefsStore& store = e.system<PrefsSystem>().store();
     if (type == "int") {
-      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+      int value = 0;
+      try {
+        value = intFromJson(v, "value");
+      } catch (const AutomationError&) {
         throw AutomationError("an int preference needs a whole number in the 32-bit range");
-      store.setInt(key, v.get<int32_t>());
+      }
+      store.setInt(key, value);
     } else if (type == "float") {
       if (!v.is_number()) throw AutomationError("a float preference needs a number");
-      store.setFloat(key, v.get<float>());
+      store.setFloat(key, floatFromJson(v, "value"));
     } else if (type == "string") {
       if (!v.is_string()) throw AutomationError("a string preference needs a string");
       store.setString(key, v.get<std::string>());
@@ -79,7 +83,7 @@ void registerServiceCommands(AutomationServer& server) {
     } else {
       if (r.contains("status")) {
         if (!r["status"].is_number_integer()) throw AutomationError("argument \"status\" must be an integer");
-        reply.status = r["status"].get<int>();
+        reply.status = intFromJson(r["status"], "status");
       }
       if (r.contains("body")) {
         if (r["body"].is_string()) reply.body = r["body"].get<std::string>();
@@ -105,9 +109,11 @@ void registerServiceCommands(AutomationServer& server) {
     if (!when) throw AutomationError("\"local\" must be YYYY-MM-DDTHH:MM:SS, not \"" + local + "\"");
     int offset = 0;
     if (r.contains("utc_offset_minutes")) {
-      if (!r["utc_offset_minutes"].is_number_integer() || std::abs(r["utc_offset_minutes"].get<int>()) > 18 * 60)
-        throw AutomationError("\"utc_offset_minutes\" must be a whole number of minutes within ±18 hours");
-      offset = r["utc_offset_minutes"].get<int>();
+      const Json& v = r["utc_offset_minutes"];
+      bool fits = v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() <= 18 * 60
+                                                                   : v.get<int64_t>() >= -18 * 60 && v.get<int64_t>() <= 18 * 60);
+      if (!fits) throw AutomationError("\"utc_offset_minutes\" must be a whole number of minutes within ±18 hours");
+      offset = static_cast<int>(v.get<int64_t>());
     }
     e.system<DeviceClock>().set(*when, offset);
     return Json{{"local", e.system<DeviceClock>().now().formatIso()}, {"utc_offset_minutes", offset}};

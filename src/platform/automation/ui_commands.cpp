@@ -19,8 +19,8 @@ void registerUiCommands(AutomationServer& server) {
   });
 
   server.addCommand("pointer", [&e](const Json& r) {
-    float x = static_cast<float>(requireNumber(r, "x"));
-    float y = static_cast<float>(requireNumber(r, "y"));
+    float x = requireFloat(r, "x");
+    float y = requireFloat(r, "y");
     std::string action = requireString(r, "action");
     PointerAction a;
     if (action == "down") a = PointerAction::Down;

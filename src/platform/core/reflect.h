@@ -116,7 +116,12 @@ bool convertArg(const MessageArg& in, A& out) {
     return false;
   } else if constexpr (std::is_same_v<D, int>) {
     if (auto* i = std::get_if<int>(&in)) { out = *i; return true; }
-    if (auto* f = std::get_if<float>(&in)) { out = static_cast<int>(*f); return static_cast<float>(out) == *f; }
+    if (auto* f = std::get_if<float>(&in)) {
+      // Only whole numbers inside the int range convert; casting anything else would be undefined.
+      if (!(*f >= -2147483648.0f && *f < 2147483648.0f)) return false;
+      out = static_cast<int>(*f);
+      return static_cast<float>(out) == *f;
+    }
     if (auto* b = std::get_if<bool>(&in)) { out = *b ? 1 : 0; return true; }
     return false;
   } else if constexpr (std::is_same_v<D, float>) {
