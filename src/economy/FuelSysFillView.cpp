@@ -49,8 +49,7 @@ void FuelSysFillView::OnUpdateView() {
   FuelSysMediator* m = mediator.get();
   if (!m) return;
   if (engine::Text* t = buyFuelText.get()) {
-    int price = static_cast<int>(m->unitFuelPrice * (m->maxFuel - m->currentFuel));
-    t->setText("购买燃油\r\n<size=40><color=green>" + std::to_string(price) + "$</color></size>");
+    t->setText("购买燃油\r\n<size=40><color=green>" + std::to_string(m->FillFuelMoney()) + "$</color></size>");
   }
   RebuildTrack();
 }

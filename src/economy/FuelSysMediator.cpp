@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string>
 
 #include "ads/ADManager.h"
 #include "economy/FuelSysFillView.h"
@@ -75,6 +77,13 @@ void FuelSysMediator::reflect(engine::Reflector<FuelSysMediator>& r) {
 void FuelSysMediator::onCreate() {
   if (!engine::claimSingleInstance(instance, *this)) return;
   currentFuel = PlayerPrefs::GetFloat(PrefKeys::FuelSave, maxFuel);
+  // A damaged save must not reach the refill price, which turns the missing fuel into an int.
+  if (!std::isfinite(currentFuel) || currentFuel < 0 || currentFuel > maxFuel) {
+    const float stored = currentFuel;
+    currentFuel = std::isfinite(stored) ? std::clamp(stored, 0.0f, maxFuel) : maxFuel;
+    engine::Log::warning("saved \"FuelSave\" = " + std::to_string(stored) + " is outside 0.." + std::to_string(maxFuel) +
+                         " (a damaged save?); using " + std::to_string(currentFuel));
+  }
 }
 
 void FuelSysMediator::CurrentFuel(float value) {

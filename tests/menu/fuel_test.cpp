@@ -1,6 +1,7 @@
 // The fuel model, its gauges and the refill panel.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 
 #include "economy/FuelSysFillView.h"
@@ -115,6 +116,28 @@ TEST_F(FuelTest, TheStoredFuelIsLoadedOnCreationAndASecondModelRemovesItself) {
   steps(1);
   EXPECT_EQ(FuelSysMediator::Instance(), &first);
   EXPECT_EQ(eng->findObjectsOfType<FuelSysMediator>(true).size(), 1u);
+}
+
+TEST_F(FuelTest, ADamagedStoredFuelIsBroughtIntoTheTankWithAWarning) {
+  struct Case {
+    float stored;
+    float loaded;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 100},
+               {std::numeric_limits<float>::infinity(), 100},
+               {-50, 0},
+               {1e30f, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    engine::Log::clearCaptured();
+    FuelSysMediator::resetSharedState();
+    for (FuelSysMediator* old : eng->findObjectsOfType<FuelSysMediator>(true)) engine::destroy(old->gameObject());
+    steps(1);
+    PlayerPrefs::SetFloat(PrefKeys::FuelSave, c.stored);
+    FuelSysMediator& m = model();
+    EXPECT_FLOAT_EQ(m.CurrentFuel(), c.loaded);
+    EXPECT_EQ(m.FillFuelMoney(), static_cast<int>(m.unitFuelPrice * (m.maxFuel - c.loaded)));
+    EXPECT_TRUE(logged("\"FuelSave\""));
+  }
 }
 
 TEST_F(FuelTest, TheWindowRunsForTwentyFourHoursOfDeviceTimeFromItsStart) {
