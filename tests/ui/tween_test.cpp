@@ -1,6 +1,9 @@
 // Panel animations run on real time, also while game time stands still.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_tween.h"
 #include "ui_fixture.h"
@@ -85,6 +88,25 @@ TEST_F(TweenTest, EndlessYoyoPulsesAndKeepsRunningWhileHidden) {
   steps(100);
   EXPECT_TRUE(tween->isPlaying());
   EXPECT_EQ(completed, 0);
+}
+
+TEST_F(TweenTest, CallbacksMayChangeTheirOwnListWhileRunning) {
+  // A one-shot handler clears the list it runs from; another chains more handlers onto it.
+  auto note = std::make_shared<std::string>("done");
+  std::string seen;
+  tween->onComplete.push_back([this, note, &seen] {
+    seen = *note;
+    tween->onComplete.clear();
+    for (int i = 0; i < 64; ++i) tween->onComplete.push_back([this] { ++completed; });
+    seen += *note;  // still alive: the list being cleared must not take this handler with it
+  });
+  tween->restart();
+  steps(30, 0.02f);
+  EXPECT_EQ(seen, "donedone");
+  EXPECT_EQ(completed, 1) << "handlers added while finishing run on the next finish, not this one";
+  tween->restart();
+  steps(30, 0.02f);
+  EXPECT_EQ(completed, 65);
 }
 
 TEST_F(TweenTest, AlphaFadesTheSubtreeThroughACanvasGroup) {

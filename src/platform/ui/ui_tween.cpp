@@ -113,7 +113,9 @@ void UiTween::onStart() {
 
 void UiTween::finish(bool atEnd) {
   playing_ = false;
-  for (const auto& cb : atEnd ? onComplete : onRewind) {
+  // A callback may add callbacks or clear the list (a one-shot handler): run a copy.
+  const std::vector<std::function<void()>> callbacks = atEnd ? onComplete : onRewind;
+  for (const auto& cb : callbacks) {
     try {
       cb();
     } catch (const std::exception& e) {
