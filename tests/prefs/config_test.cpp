@@ -132,6 +132,10 @@ TEST_F(ConfigTest, AMissingFileIsAnErrorOnlyWhenItWasAskedFor) {
   auto errors = lines(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].text.find("nope.toml"), std::string::npos);
+
+  Config folder = Config::load(dir.path());  // --config given a folder by mistake
+  EXPECT_FALSE(folder.ok());
+  EXPECT_EQ(lines(engine::LogLevel::Error).size(), 2u);
 }
 
 TEST_F(ConfigTest, AnUnknownKeyIsKeptWithAWarningNamingItsLine) {

@@ -81,7 +81,9 @@ Config Config::load(const fs::path& path) {
   const bool explicitPath = !path.empty();
   const fs::path file = explicitPath ? path : defaultPath();
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::error_code dirEc;
+  // A folder opens like a file here and then reads as empty; it is no config file.
+  if (!in || fs::is_directory(file, dirEc)) {
     Config c;
     c.path_ = file;
     c.sourceName_ = file.string();
