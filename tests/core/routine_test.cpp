@@ -1,6 +1,8 @@
 // Routines and delayed calls on scaled and real time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -64,6 +66,19 @@ TEST_F(EngineTest, ScaledWaitsStandStillAtTimeScaleZeroButRealWaitsRun) {
   EXPECT_EQ(r.marks.size(), 2u);
   steps(2);
   EXPECT_EQ(r.marks.back(), "after 1s");
+}
+
+TEST_F(EngineTest, AnInvalidTimeScaleStopsScaledTimeInsteadOfSpoilingIt) {
+  for (float bad : {-1.0f, std::nanf("")}) {
+    Time::setTimeScale(bad);
+    EXPECT_EQ(Time::timeScale(), 0.0f) << bad;
+  }
+  const double before = Time::time();
+  eng->step(0.02f);
+  EXPECT_EQ(Time::time(), before);
+  Time::setTimeScale(1);
+  eng->step(0.02f);
+  EXPECT_NEAR(Time::time(), before + 0.02, 1e-6);
 }
 
 TEST_F(EngineTest, FrameEndOfFrameAndPredicateWaits) {

@@ -1,7 +1,6 @@
 #include "platform/automation/automation_server.h"
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 #include "platform/core/engine.h"
@@ -130,15 +129,6 @@ std::string AutomationServer::handleLine(const std::string& line) {
     answer = {{"ok", false}, {"error", std::string("the command failed: ") + e.what()}};
   }
   return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-void AutomationServer::run(std::istream& in, std::ostream& out) {
-  std::string line;
-  while (!quit_ && std::getline(in, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    out << handleLine(line) << '\n';
-    out.flush();
-  }
 }
 
 void AutomationServer::registerCoreCommands() {

@@ -3,7 +3,6 @@
 // The command set and its answers are a stable interface (see AUTOMATION.md beside the design
 // notes); add commands, never change existing ones.
 #include <functional>
-#include <iosfwd>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -37,9 +36,6 @@ class AutomationServer {
   // Resolves "target" ({id}, {path}, {name} or {component}) to an object, or throws.
   GameObject& resolveTarget(const Json& request);
   static bool includeInactive(const Json& request);
-
-  // Reads lines until end of input or `quit`, answering each on `out`.
-  void run(std::istream& in, std::ostream& out);
 
  private:
   void registerCoreCommands();

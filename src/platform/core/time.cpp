@@ -9,7 +9,8 @@ double Time::unscaledTime() { return Engine::current().time().unscaledTimeSecond
 float Time::deltaTime() { return Engine::current().time().deltaSeconds; }
 float Time::unscaledDeltaTime() { return Engine::current().time().unscaledDeltaSeconds; }
 float Time::timeScale() { return Engine::current().time().timeScale; }
-void Time::setTimeScale(float scale) { Engine::current().time().timeScale = scale < 0 ? 0 : scale; }
+// NaN counts as negative: added once to the game time it would spoil that clock for good.
+void Time::setTimeScale(float scale) { Engine::current().time().timeScale = scale > 0 ? scale : 0; }
 uint64_t Time::frameCount() { return Engine::current().time().frameCount; }
 
 }  // namespace engine

@@ -23,7 +23,7 @@ class Time {
   static float deltaTime();
   static float unscaledDeltaTime();
   static float timeScale();
-  // Negative values are treated as 0.
+  // Negative values (and NaN) are treated as 0.
   static void setTimeScale(float scale);
   static uint64_t frameCount();
   static float fixedDeltaTime() { return TimeState::kFixedStepSeconds; }
