@@ -53,7 +53,7 @@ std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& er
       if (!v) return std::nullopt;
       char* end = nullptr;
       double d = std::strtod(v->c_str(), &end);
-      if (!end || *end || d <= 0 || d > 3600) {
+      if (!end || *end || !(d > 0 && d <= 3600)) {  // written so that "nan" fails too
         error = "--demo-seconds needs a number of seconds from 0 to 3600, not \"" + *v + "\"";
         return std::nullopt;
       }

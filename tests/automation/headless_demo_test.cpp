@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/wait.h>
+
 TEST(HeadlessDemo, DrivesIntoTheFirstBayAndLeavesNamedDataAlone) {
   char tmpl[] = "/tmp/spoton-demo-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -21,4 +23,13 @@ TEST(HeadlessDemo, DrivesIntoTheFirstBayAndLeavesNamedDataAlone) {
   EXPECT_NE(out.find("levels open 2"), std::string::npos) << out;
   EXPECT_TRUE(std::filesystem::exists(dir + "/prefs.db")) << "a named data folder keeps the demo's progress";
   std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessDemo, RefusesADemoLengthThatIsNotANumberOfSeconds) {
+  for (const char* bad : {"nan", "0", "-5", "inf", "5x"}) {
+    const std::string cmd = std::string(SPOTON_BINARY) + " --headless --demo-seconds " + bad + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << bad;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << bad << " is refused as a bad option";
+  }
 }
