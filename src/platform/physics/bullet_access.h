@@ -77,29 +77,5 @@ struct ClosestSolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
   int childIndex = -1;
 };
 
-// A wheel raycaster for btRaycastVehicle that stands on solid ground only: trigger volumes
-// (a parking spot painted over the road) and the chassis itself are looked through.
-class SolidVehicleRaycaster final : public btVehicleRaycaster {
- public:
-  SolidVehicleRaycaster(btCollisionWorld& world, const btCollisionObject* chassis)
-      : world_(world), chassis_(chassis) {}
-
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    ClosestSolidRayCallback cb(from, to, true, chassis_);
-    world_.rayTest(from, to, cb);
-    if (!cb.hasHit()) return nullptr;
-    const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
-    if (!body) return nullptr;
-    result.m_hitPointInWorld = cb.m_hitPointWorld;
-    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
-    return const_cast<btRigidBody*>(body);
-  }
-
- private:
-  btCollisionWorld& world_;
-  const btCollisionObject* chassis_;
-};
-
 }  // namespace bullet
 }  // namespace engine
