@@ -17,6 +17,10 @@ class Runner : public Behaviour {
   bool flag = false;
   int ticks = 0;
   void Tick() { ++ticks; }
+  void Again() {
+    ++ticks;
+    invoke("Again", 0);
+  }
 
   Routine scaled() {
     marks.push_back("begin");
@@ -49,7 +53,7 @@ class Runner : public Behaviour {
     throw std::runtime_error("routine broke");
   }
 };
-void Runner::reflect(Reflector<Runner>& r) { r.handler("Tick", &Runner::Tick); }
+void Runner::reflect(Reflector<Runner>& r) { r.handler("Tick", &Runner::Tick).handler("Again", &Runner::Again); }
 
 }  // namespace
 
@@ -154,4 +158,13 @@ TEST_F(EngineTest, DelayedAndRepeatingCallsUseScaledTime) {
   r.invoke("NoSuchHandler", 0);
   eng->step(0.02f);
   EXPECT_TRUE(logged("NoSuchHandler"));
+}
+
+TEST_F(EngineTest, ADelayedCallThatSchedulesItselfWithNoDelayFiresOnceAFrame) {
+  Runner& r = eng->createObject("r").addComponent<Runner>();
+  r.invoke("Again", 0);
+  eng->step(0.02f);
+  EXPECT_EQ(r.ticks, 1) << "a call made while delayed calls fire waits for the next frame";
+  eng->step(0.02f);
+  EXPECT_EQ(r.ticks, 2);
 }

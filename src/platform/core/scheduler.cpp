@@ -208,8 +208,11 @@ void Scheduler::resumeFrameWaits() {
     if (go) drive(s);
   }
 
+  // Only the calls scheduled before this point: one a handler schedules now waits for the next
+  // frame, so a call that schedules itself with no delay cannot keep the frame from ending.
   const double now = engine_.time().timeSeconds;
-  for (size_t i = 0; i < invokes_.size(); ++i) {
+  const size_t due = invokes_.size();
+  for (size_t i = 0; i < due; ++i) {
     if (invokes_[i].cancelled || now < invokes_[i].dueSeconds) continue;
     Behaviour* b = invokes_[i].owner.get();
     std::string method = invokes_[i].method;
