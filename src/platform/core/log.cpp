@@ -51,7 +51,9 @@ void Log::write(LogLevel level, std::string_view text) {
   }
   if (s.captured.size() >= kMaxCaptured) s.captured.erase(s.captured.begin(), s.captured.begin() + kMaxCaptured / 2);
   s.captured.push_back({level, std::string(text)});
-  for (auto& [token, sink] : s.sinks) sink(level, text);
+  // A copy: a sink may add or remove sinks while it runs.
+  auto sinks = s.sinks;
+  for (auto& [token, sink] : sinks) sink(level, text);
 }
 
 int Log::addSink(Sink sink) {
