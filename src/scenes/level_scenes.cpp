@@ -295,7 +295,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
   GameObject& vehicles = e.createObject("Vehicles");
   std::vector<PaintMaterial*> paints;
   for (int i = 0; i < VehicleLibrary::count(); ++i) {
-    const VehicleSpec vehicleSpec = VehicleLibrary::spec(i);
+    const VehicleSpec vehicleSpec = VehicleLibrary::vehicleSpec(i);
     GameObject& car = e.createObject("Vehicle" + std::to_string(i), &vehicles);
     car.setActive(false);
     car.setTag("Player");

@@ -72,8 +72,8 @@ TEST_F(CameraTest, ChaseCameraWithoutTargetStartsHighAboveTheLevelStartPoint) {
   seconds(4);
   const Vec3 b = pos(bus);
   const Vec3 c = cam.transform().position();
-  EXPECT_LT(c.z, b.z - bus.spec().bodySizeM.z / 2);
-  EXPECT_GT(c.y, b.y + bus.spec().bodyCentreM.y);
+  EXPECT_LT(c.z, b.z - bus.vehicleSpec().bodySizeM.z / 2);
+  EXPECT_GT(c.y, b.y + bus.vehicleSpec().bodyCentreM.y);
   EXPECT_LT(c.y, 10);
   EXPECT_GT(facing(cam.transform(), b), 0.95f);
   EXPECT_EQ(level.asked.size(), 1u) << "asked on the first frame only";
@@ -104,9 +104,9 @@ TEST_F(CameraTest, ChaseCameraFollowsFromBehindAndAboveAsTheVehicleTurns) {
   // Behind along the vehicle's heading, at about the set distance, above the roof.
   Vec3 flatForward = glm::normalize(Vec3(vt.forward().x, 0, vt.forward().z));
   EXPECT_LT(glm::dot(glm::normalize(Vec3(toCam.x, 0, toCam.z)), flatForward), -0.9f);
-  const float back = v.spec().bodySizeM.z / 2 + cam.distanceMetres;
+  const float back = v.vehicleSpec().bodySizeM.z / 2 + cam.distanceMetres;
   EXPECT_NEAR(glm::length(Vec3(toCam.x, 0, toCam.z)), back, 0.3f);
-  EXPECT_GT(toCam.y, v.spec().bodyCentreM.y + v.spec().bodySizeM.y / 2);
+  EXPECT_GT(toCam.y, v.vehicleSpec().bodyCentreM.y + v.vehicleSpec().bodySizeM.y / 2);
   EXPECT_GT(facing(cam.transform(), vt.position()), 0.95f);
   EXPECT_EQ(cam.getComponent<Camera>()->fieldOfViewDegrees, cam.fieldOfView);
 }

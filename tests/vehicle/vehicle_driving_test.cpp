@@ -86,7 +86,7 @@ TEST_F(VehicleDriving, EveryVehicleRestsOnItsSpringsWithoutJitter) {
     for (size_t i = 0; i < vs.size(); ++i) worst = std::max(worst, glm::length(pos(*vs[i]) - settled[i]));
   });
   for (size_t i = 0; i < vs.size(); ++i) {
-    const VehicleSpec& s = vs[i]->spec();
+    const VehicleSpec& s = vs[i]->vehicleSpec();
     SCOPED_TRACE(s.name);
     // The origin sits below the ground line by the springs' sink; the body stays clear of
     // the ground and the wheels all touch.
@@ -181,8 +181,8 @@ TEST_F(VehicleDriving, StoppingDistanceFromThirtyKmh) {
     VehicleController& v = vehicle(i);
     seconds(1);
     float d = stoppingDistance(v, 30);
-    SCOPED_TRACE(v.spec().name);
-    std::printf("[ figures  ] %-10s stops from 30 km/h in %.2f m\n", v.spec().name.c_str(), d);
+    SCOPED_TRACE(v.vehicleSpec().name);
+    std::printf("[ figures  ] %-10s stops from 30 km/h in %.2f m\n", v.vehicleSpec().name.c_str(), d);
     // Firm brakes: 0.5 to 1 g of deceleration, so 3.5 to 7.5 m, and it then stays put
     // (once the body has rocked back from its nose-dive).
     EXPECT_GT(d, 3.5f);
@@ -207,8 +207,8 @@ TEST_F(VehicleDriving, TurningCircleOfEachVehicle) {
     VehicleController& v = vehicle(i);
     seconds(1);
     float right = turningCircle(v, 1);
-    SCOPED_TRACE(v.spec().name);
-    std::printf("[ figures  ] %-10s turning circle %.2f m\n", v.spec().name.c_str(), right);
+    SCOPED_TRACE(v.vehicleSpec().name);
+    std::printf("[ figures  ] %-10s turning circle %.2f m\n", v.vehicleSpec().name.c_str(), right);
     EXPECT_GE(right, bands[i].minM);
     EXPECT_LE(right, bands[i].maxM);
     if (i == 0) car = right;
@@ -229,8 +229,8 @@ TEST_F(VehicleDriving, SteeringIsSymmetricAndLessAtSpeed) {
   speedUpTo(v, 60);
   drive(1, 0, 1);
   seconds(0.5f);
-  EXPECT_LT(v.steerAngleDeg(), 0.6f * v.spec().steering.lockDeg);
-  EXPECT_GT(v.steerAngleDeg(), v.spec().steering.lockAtTopSpeedDeg);
+  EXPECT_LT(v.steerAngleDeg(), 0.6f * v.vehicleSpec().steering.lockDeg);
+  EXPECT_GT(v.steerAngleDeg(), v.vehicleSpec().steering.lockAtTopSpeedDeg);
 }
 
 // ---- gears and direction ---------------------------------------------------------------------------
@@ -259,7 +259,7 @@ TEST_F(VehicleDriving, ReverseFlagDrivesBackwardsInReverseGear) {
   EXPECT_EQ(v.currentGear(), kReverseGear);
   EXPECT_LT(pos(v).z, -2.0f);
   EXPECT_LT(v.forwardSpeedKmh(), -5);
-  EXPECT_GE(v.forwardSpeedKmh(), -v.spec().reverseTopSpeedKmh - 1);
+  EXPECT_GE(v.forwardSpeedKmh(), -v.vehicleSpec().reverseTopSpeedKmh - 1);
   // Back to forward while rolling backwards: it brakes, then pulls away forward.
   VehicleController::reverseGear = false;
   float z = pos(v).z;
@@ -392,7 +392,7 @@ TEST_F(VehicleDriving, ObstaclesAreNotPassedThrough) {
     VehicleController& v = vehicle(c.vehicle, {0, 0, -500});
     seconds(1);
     ASSERT_TRUE(speedUpTo(v, c.kmh, 90));
-    const float front = v.spec().bodySizeM.z / 2 + v.spec().bodyCentreM.z;
+    const float front = v.vehicleSpec().bodySizeM.z / 2 + v.vehicleSpec().bodyCentreM.z;
     ASSERT_LT(pos(v).z + front, wallZ - 20) << "reached the speed well before the wall";
     float furthest = -1e9f, impactKmh = 0;
     // Cruise at the test speed into the wall, then a little longer with the throttle held.

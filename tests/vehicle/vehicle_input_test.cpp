@@ -147,7 +147,7 @@ TEST_F(VehicleInput, SteeringWheelWidgetSteersWhileItsMethodIsOn) {
   EXPECT_NEAR(wheel.wheelDegrees(), 90, 1);
   EXPECT_NEAR(v.onScreen().wheel, 90.0f / wheel.maxWheelDegrees, 0.01f);
   seconds(0.5f);
-  EXPECT_GT(v.steerAngleDeg(), 0.25f * v.spec().steering.lockDeg);
+  EXPECT_GT(v.steerAngleDeg(), 0.25f * v.vehicleSpec().steering.lockDeg);
 
   // Let go: the wheel spins back and the road wheels straighten.
   pointer(PointerAction::Up, {200, 590});
@@ -164,7 +164,7 @@ TEST_F(VehicleInput, SteeringWheelWidgetSteersWhileItsMethodIsOn) {
   pointer(PointerAction::Up, {200, 410});
   pointer(PointerAction::Down, {500, 600}, 1);
   seconds(0.5f);
-  EXPECT_NEAR(v.steerAngleDeg(), v.spec().steering.lockDeg, 1);
+  EXPECT_NEAR(v.steerAngleDeg(), v.vehicleSpec().steering.lockDeg, 1);
 }
 
 TEST_F(VehicleInput, TiltSteersFromTheAccelerometerOrFromTheKeysWithoutOne) {
@@ -176,14 +176,14 @@ TEST_F(VehicleInput, TiltSteersFromTheAccelerometerOrFromTheKeysWithoutOne) {
   // No sensor on this device: A / D stand in.
   input().queueKey("D", true);
   seconds(0.5f);
-  EXPECT_NEAR(v.steerAngleDeg(), v.spec().steering.lockDeg, 1);
+  EXPECT_NEAR(v.steerAngleDeg(), v.vehicleSpec().steering.lockDeg, 1);
   input().queueKey("D", false);
   seconds(0.5f);
 
   input().setHasAccelerometer(true);
   input().queueAcceleration({-0.25f, 0, -0.97f});  // tipped a quarter of the way to full left
   seconds(0.5f);
-  EXPECT_NEAR(v.steerAngleDeg(), -0.5f * v.spec().steering.lockDeg, 1);
+  EXPECT_NEAR(v.steerAngleDeg(), -0.5f * v.vehicleSpec().steering.lockDeg, 1);
   EXPECT_EQ(v.activeDevice(), DriveDevice::OnScreen);
 }
 

@@ -121,12 +121,12 @@ TEST(VehicleLibrary, RefusedFileIsLoggedAndEveryVehicleDrivesAsTheFallbackCar) {
   EXPECT_NE(VehicleLibrary::loadError().find("vehicle 2 \"truck\": field \"brakes.forceN\" is missing"),
             std::string::npos);
   EXPECT_TRUE(Log::contains("vehicle 2 \"truck\": field \"brakes.forceN\""));
-  EXPECT_EQ(VehicleLibrary::spec(1).name, fallbackVehicleSpec().name);
+  EXPECT_EQ(VehicleLibrary::vehicleSpec(1).name, fallbackVehicleSpec().name);
 
   EXPECT_TRUE(VehicleLibrary::loadFile(std::filesystem::path(SPOTON_SOURCE_DIR) / "assets" / "vehicles.json"));
-  EXPECT_EQ(VehicleLibrary::spec(1).name, "bus");
+  EXPECT_EQ(VehicleLibrary::vehicleSpec(1).name, "bus");
   // An index past the list drives as the car, with a warning.
-  EXPECT_EQ(VehicleLibrary::spec(42).name, "car");
+  EXPECT_EQ(VehicleLibrary::vehicleSpec(42).name, "car");
   EXPECT_TRUE(Log::contains("vehicle index 42"));
   VehicleLibrary::reset();
   std::filesystem::remove_all(dir);

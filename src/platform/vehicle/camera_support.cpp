@@ -44,7 +44,7 @@ float blend(float sharpness, float dt) {
 Extent vehicleExtent(const GameObject& target) {
   const VehicleController* v = target.getComponent<VehicleController>();
   if (!v) return {};
-  const VehicleSpec& s = v->spec();
+  const VehicleSpec& s = v->vehicleSpec();
   return {s.bodySizeM.z * 0.5f - s.bodyCentreM.z, s.bodyCentreM.y + s.bodySizeM.y * 0.5f};
 }
 

@@ -69,7 +69,7 @@ VehicleController::VehicleController() : spec_(fallbackVehicleSpec()), gearbox_(
 VehicleController::~VehicleController() = default;
 
 void VehicleController::onCreate() {
-  spec_ = VehicleLibrary::spec(vehicleIndex);
+  spec_ = VehicleLibrary::vehicleSpec(vehicleIndex);
   gearbox_.reset();
 
   GameObject& o = gameObject();

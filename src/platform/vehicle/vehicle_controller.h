@@ -104,7 +104,7 @@ class VehicleController final : public Behaviour {
   DriveDevice activeDevice() const { return mixer_.active(); }
   // The merged input the next physics step uses.
   const DriveInput& driveInput() const { return drive_; }
-  const VehicleSpec& spec() const { return spec_; }
+  const VehicleSpec& vehicleSpec() const { return spec_; }
 
   // Reads "GMusic" and "VSound": 1 mutes the game sounds / the vehicle sounds, anything else
   // turns them on.

@@ -75,7 +75,7 @@ std::filesystem::path VehicleLibrary::defaultPath() {
   return list.empty() ? std::filesystem::path("assets/vehicles.json") : list.back();
 }
 
-VehicleSpec VehicleLibrary::spec(int vehicleIndex) {
+VehicleSpec VehicleLibrary::vehicleSpec(int vehicleIndex) {
   Library& l = loaded();
   if (l.specs.empty()) return fallbackVehicleSpec();
   if (vehicleIndex < 0 || static_cast<size_t>(vehicleIndex) >= l.specs.size()) {

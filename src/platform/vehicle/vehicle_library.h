@@ -19,7 +19,7 @@ class VehicleLibrary {
 
   // The vehicle data of a vehicle index (0 car, 1 bus, 2 truck, 3.. garage extras). An index the file
   // does not have gets vehicle 0's data, with a warning.
-  static VehicleSpec spec(int vehicleIndex);
+  static VehicleSpec vehicleSpec(int vehicleIndex);
   static int count();
   // Why the file was refused; empty when it was accepted.
   static std::string loadError();
