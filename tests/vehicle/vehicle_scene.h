@@ -63,7 +63,7 @@ class VehicleTest : public testing_support::EngineTest {
   VehicleController& vehicle(int index, Vec3 position = {0, 0, 0}, float yawDeg = 0, bool started = true) {
     VehicleController* v = nullptr;
     {
-      // The spec is read on creation: set the index before the life-cycle runs.
+      // The vehicle data is read on creation: set the index before the life-cycle runs.
       Engine::BuildScope scope(*eng);
       GameObject& o = eng->createObject("Vehicle" + std::to_string(index));
       o.setTag("Player");
