@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "localization/LanguageSelector.h"
+#include "platform/core/asset_paths.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -28,25 +29,9 @@ std::optional<std::string> readFile(const std::filesystem::path& p) {
   return ss.str();
 }
 
-std::vector<std::filesystem::path> assetFolders() {
-  std::vector<std::filesystem::path> out;
-  if (const char* env = std::getenv("SPOTON_ASSETS_DIR"); env && *env) out.emplace_back(env);
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-      out.push_back(dir / "assets");
-      if (dir == dir.parent_path()) break;
-    }
-  }
-#ifdef SPOTON_SOURCE_DIR
-  out.emplace_back(std::filesystem::path(SPOTON_SOURCE_DIR) / "assets");
-#endif
-  return out;
-}
 
 std::optional<std::string> defaultLoader(const std::string& name) {
-  for (const auto& dir : assetFolders())
+  for (const auto& dir : engine::assetFolders())
     if (auto text = readFile(dir / (name + ".xml"))) return text;
   return std::nullopt;
 }

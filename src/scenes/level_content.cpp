@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/core/asset_paths.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -198,22 +199,7 @@ Library& lib() {
   return l;
 }
 
-std::vector<std::filesystem::path> candidates() {
-  std::vector<std::filesystem::path> out;
-  if (const char* env = std::getenv("SPOTON_ASSETS_DIR"); env && *env) out.emplace_back(std::filesystem::path(env) / "levels.json");
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-      out.push_back(dir / "assets" / "levels.json");
-      if (dir == dir.parent_path()) break;
-    }
-  }
-#ifdef SPOTON_SOURCE_DIR
-  out.emplace_back(std::filesystem::path(SPOTON_SOURCE_DIR) / "assets" / "levels.json");
-#endif
-  return out;
-}
+std::vector<std::filesystem::path> candidates() { return engine::assetCandidates("levels.json"); }
 
 bool readInto(Library& l, const std::filesystem::path& path) {
   l.loaded = true;

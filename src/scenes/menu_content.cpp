@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/core/asset_paths.h"
 #include "platform/core/log.h"
 #include "platform/vehicle/vehicle_library.h"
 
@@ -14,21 +15,7 @@ namespace {
 
 constexpr const char* kFile = "menu.json";
 
-std::vector<std::filesystem::path> candidates() {
-  std::vector<std::filesystem::path> out;
-  if (const char* env = std::getenv("SPOTON_ASSETS_DIR"); env && *env) out.emplace_back(std::filesystem::path(env) / kFile);
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec)
-    for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-      out.push_back(dir / "assets" / kFile);
-      if (dir == dir.parent_path()) break;
-    }
-#ifdef SPOTON_SOURCE_DIR
-  out.emplace_back(std::filesystem::path(SPOTON_SOURCE_DIR) / "assets" / kFile);
-#endif
-  return out;
-}
+std::vector<std::filesystem::path> candidates() { return engine::assetCandidates(kFile); }
 
 bool isInt(const nlohmann::json& j) { return j.is_number_integer() || j.is_number_unsigned(); }
 

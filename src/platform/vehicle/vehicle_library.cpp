@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/asset_paths.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -20,22 +21,7 @@ Library& lib() {
   return l;
 }
 
-std::vector<std::filesystem::path> candidates() {
-  std::vector<std::filesystem::path> out;
-  if (const char* env = std::getenv("SPOTON_ASSETS_DIR"); env && *env) out.emplace_back(std::filesystem::path(env) / "vehicles.json");
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-      out.push_back(dir / "assets" / "vehicles.json");
-      if (dir == dir.parent_path()) break;
-    }
-  }
-#ifdef SPOTON_SOURCE_DIR
-  out.emplace_back(std::filesystem::path(SPOTON_SOURCE_DIR) / "assets" / "vehicles.json");
-#endif
-  return out;
-}
+std::vector<std::filesystem::path> candidates() { return engine::assetCandidates("vehicles.json"); }
 
 bool readInto(Library& l, const std::filesystem::path& path) {
   l.loaded = true;
