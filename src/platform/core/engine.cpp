@@ -198,17 +198,19 @@ void Engine::activate(GameObject& o) {
   for (GameObject* s : sub)
     for (const auto& c : s->components_)
       if (c->isBehaviour() && !c->pendingDestroy_) behaviours.emplace_back(static_cast<Behaviour*>(c.get()));
-  for (auto& h : behaviours) {
-    Behaviour* b = h.get();
-    if (!b || !b->gameObject().activeInHierarchy()) continue;
-    if (!b->created_) {
-      b->created_ = true;
-      runGuarded(*b, "onCreate", [&] { b->onCreate(); });
-      b = h.get();
-      if (!b || !b->gameObject().activeInHierarchy()) continue;
-    }
-    if (b->enabled_) enableBehaviour(*b);
+  for (auto& h : behaviours) createAndEnable(h);
+}
+
+void Engine::createAndEnable(const Handle<Behaviour>& h) {
+  Behaviour* b = h.get();
+  if (!b || b->pendingDestroy_ || b->gameObject().isTemplate() || !b->gameObject().activeInHierarchy()) return;
+  if (!b->created_) {
+    b->created_ = true;
+    runGuarded(*b, "onCreate", [&] { b->onCreate(); });
+    b = h.get();  // onCreate may have destroyed or deactivated it
+    if (!b || !b->gameObject().activeInHierarchy()) return;
   }
+  if (b->enabled_) enableBehaviour(*b);
 }
 
 void Engine::deactivate(GameObject& o) {
@@ -259,19 +261,7 @@ void Engine::flushBuildQueue() {
   while (!buildQueue_.empty()) {
     auto queue = std::move(buildQueue_);
     buildQueue_.clear();
-    for (auto& h : queue) {
-      Behaviour* b = h.get();
-      if (!b || b->pendingDestroy_) continue;
-      GameObject& o = b->gameObject();
-      if (o.isTemplate() || !o.activeInHierarchy()) continue;
-      if (!b->created_) {
-        b->created_ = true;
-        runGuarded(*b, "onCreate", [&] { b->onCreate(); });
-        b = h.get();
-        if (!b || !b->gameObject().activeInHierarchy()) continue;
-      }
-      if (b->enabled_) enableBehaviour(*b);
-    }
+    for (auto& h : queue) createAndEnable(h);
   }
 }
 

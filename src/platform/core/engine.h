@@ -148,6 +148,7 @@ class Engine {
   ObjectId registerObject(Object& o);
   void unregisterObject(Object& o);
   void activate(GameObject& o);    // runs onCreate/onEnable for the subtree as it became active
+  void createAndEnable(const Handle<Behaviour>& b);  // onCreate once, then onEnable if enabled
   void deactivate(GameObject& o);  // runs onDisable for the subtree
   void enableBehaviour(Behaviour& b);
   void disableBehaviour(Behaviour& b);
