@@ -259,46 +259,28 @@ void GameManager::ModetoSelMenu() {
   click();
 }
 
-void GameManager::SeltoLevelMenu() {
+void GameManager::SeltoLevelMenu() { openLevelPage(LevelPageObj, levelAnim); }
+void GameManager::SeltoLevelMenuTIME() { openLevelPage(LevelPageObjTIME, levelAnimTIME); }
+void GameManager::LeveltoSelMenu() { leaveLevelPage(LevelPageObj, levelAnim); }
+void GameManager::LevelTIMEtoSelMenu() { leaveLevelPage(LevelPageObjTIME, levelAnimTIME); }
+
+// The career and time-challenge pages open and close the same way.
+void GameManager::openLevelPage(const ObjectRef& page, const std::vector<AnimRef>& anim) {
   withAdMob([](adMobManager& a) { a.hideBannerView1(); });
   backwards(carSelAnim);
   show(SelectionMenuObj, false);
-  show(LevelPageObj, true);
+  show(page, true);
   request(ADName::LevelSelectAD);
-  restart(levelAnim);
+  restart(anim);
   HomeMode = MenuMode::LevelSelection;
   click();
 }
 
-void GameManager::SeltoLevelMenuTIME() {
-  withAdMob([](adMobManager& a) { a.hideBannerView1(); });
-  backwards(carSelAnim);
-  show(SelectionMenuObj, false);
-  show(LevelPageObjTIME, true);
-  request(ADName::LevelSelectAD);
-  restart(levelAnimTIME);
-  HomeMode = MenuMode::LevelSelection;
-  click();
-}
-
-void GameManager::LeveltoSelMenu() {
+void GameManager::leaveLevelPage(const ObjectRef& page, const std::vector<AnimRef>& anim) {
   withAdMob([](adMobManager& a) { a.LoadBanner1(); });
   withAdMob([](adMobManager& a) { a.showBannerView1(); });
-  backwards(levelAnim);
-  show(LevelPageObj, false);
-  show(SelectionMenuObj, true);
-  restart(carSelAnim);
-  back();
-  showChartAds();
-  request(ADName::LevelSelectAD);
-  HomeMode = MenuMode::CarSelection;
-}
-
-void GameManager::LevelTIMEtoSelMenu() {
-  withAdMob([](adMobManager& a) { a.LoadBanner1(); });
-  withAdMob([](adMobManager& a) { a.showBannerView1(); });
-  backwards(levelAnimTIME);
-  show(LevelPageObjTIME, false);
+  backwards(anim);
+  show(page, false);
   show(SelectionMenuObj, true);
   restart(carSelAnim);
   back();

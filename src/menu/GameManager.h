@@ -113,4 +113,6 @@ class GameManager : public engine::Behaviour {
   void SetCoinTexts();
   void SetMarkers();
   void ShowMarker(int carId);
+  void openLevelPage(const ObjectRef& page, const std::vector<AnimRef>& anim);
+  void leaveLevelPage(const ObjectRef& page, const std::vector<AnimRef>& anim);
 };
