@@ -349,29 +349,20 @@ void LevelManager::ControllAnimMenu() {
   else if (controll == 2) v->steeringWheelControl = false;
 }
 
-void LevelManager::gameSoundToOFF() {
-  PlayerPrefs::SetInt(PrefKeys::GMusic, 1);
+// The four sound buttons write their switch, let the vehicle re-read it, and click.
+void LevelManager::setSoundSwitch(std::string_view key, int value) {
+  PlayerPrefs::SetInt(key, value);
   if (engine::VehicleController* v = PlayerSrObj.get()) v->refreshSoundSettings();
   SoundController::Play(&SoundController::PlayButtonClickSound);
 }
 
-void LevelManager::gameSoundToON() {
-  PlayerPrefs::SetInt(PrefKeys::GMusic, 0);
-  if (engine::VehicleController* v = PlayerSrObj.get()) v->refreshSoundSettings();
-  SoundController::Play(&SoundController::PlayButtonClickSound);
-}
+void LevelManager::gameSoundToOFF() { setSoundSwitch(PrefKeys::GMusic, 1); }
 
-void LevelManager::vehicleSoundToOFF() {
-  PlayerPrefs::SetInt(PrefKeys::VSound, 1);
-  if (engine::VehicleController* v = PlayerSrObj.get()) v->refreshSoundSettings();
-  SoundController::Play(&SoundController::PlayButtonClickSound);
-}
+void LevelManager::gameSoundToON() { setSoundSwitch(PrefKeys::GMusic, 0); }
 
-void LevelManager::vehicleSoundToON() {
-  PlayerPrefs::SetInt(PrefKeys::VSound, 0);
-  if (engine::VehicleController* v = PlayerSrObj.get()) v->refreshSoundSettings();
-  SoundController::Play(&SoundController::PlayButtonClickSound);
-}
+void LevelManager::vehicleSoundToOFF() { setSoundSwitch(PrefKeys::VSound, 1); }
+
+void LevelManager::vehicleSoundToON() { setSoundSwitch(PrefKeys::VSound, 0); }
 
 // ---- exits --------------------------------------------------------------------------------
 

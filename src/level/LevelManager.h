@@ -18,6 +18,7 @@
 // Saved indices index the scene's tables; a value outside a table is read as 0 with a warning
 // (GameState::ReadIndex), so a damaged save still plays level 1 with the first vehicle.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -108,6 +109,7 @@ class LevelManager : public engine::Behaviour {
   static int SceneForLevel(int levelIndex);
 
  private:
+  void setSoundSwitch(std::string_view key, int value);
   void accountRun();
   void applySteering();
   void hideBanner();
