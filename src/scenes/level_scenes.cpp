@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assists/LevelAssists.h"
 #include "economy/FuelSysMediator.h"
 #include "economy/RewardedAdPanel.h"
 #include "level/CameraLerpSR.h"
@@ -428,6 +429,9 @@ void buildLevelScene(Engine& e, int buildIndex) {
         return;
       }
   });
+
+  // Last, once the HUD, the vehicles and the cameras exist.
+  installLevelAssists(e, hud, cameraObject, lm.AllCars);
 }
 
 void registerLevelScenes(Engine& engine) {
@@ -445,6 +449,7 @@ void registerLevelScenes(Engine& engine) {
   registerType<ReverseGearSR>();
   registerType<ChangeMaterials>();
   registerType<SoundController>();
+  registerAssistTypes();
   for (int i = kFirstLevelScene; i <= kLastLevelScene; ++i)
     engine.scenes().registerScene(i, "Level" + std::to_string(i), [i](Engine& e) { buildLevelScene(e, i); });
 }

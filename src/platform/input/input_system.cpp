@@ -204,4 +204,17 @@ float InputSystem::axis(std::string_view name) const {
   return std::clamp(v, -1.0f, 1.0f);
 }
 
+void InputSystem::requestRumble(float lowStrength, float highStrength, int durationMs) {
+  pendingRumble_ = {std::clamp(lowStrength, 0.0f, 1.0f), std::clamp(highStrength, 0.0f, 1.0f), std::max(durationMs, 0)};
+  rumblePending_ = true;
+  ++rumbleRequests_;
+}
+
+bool InputSystem::takeRumble(Rumble* out) {
+  if (!rumblePending_) return false;
+  if (out) *out = pendingRumble_;
+  rumblePending_ = false;
+  return true;
+}
+
 }  // namespace engine

@@ -14,6 +14,23 @@
 #include "platform/render/ui_pass.h"
 
 namespace engine {
+namespace {
+
+// The same view with the projection remade for another aspect (a camera drawing into part of
+// the screen).
+CameraView withAspect(const CameraView& v, const Camera* cam, float aspect) {
+  CameraView out = CameraView::make(cam->transform().position(), cam->transform().rotation(), cam->fieldOfViewDegrees,
+                                    aspect, cam->nearClip, cam->farClip);
+  out.background = v.background;
+  out.clearColor = v.clearColor;
+  out.viewportX = v.viewportX;
+  out.viewportY = v.viewportY;
+  out.viewportWidth = v.viewportWidth;
+  out.viewportHeight = v.viewportHeight;
+  return out;
+}
+
+}  // namespace
 
 struct RenderSystem::Impl {
   explicit Impl(Engine& e) : engine(e) {}
@@ -106,6 +123,20 @@ struct RenderSystem::Impl {
                                          cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
       view.background = cam->backgroundColor;
       view.clearColor = first;
+      if (cam->partialViewport()) {
+        // The camera's rectangle is top-left based like the canvas; GL counts from the bottom.
+        const Vec4 r = glm::clamp(cam->viewportRect, Vec4(0), Vec4(1));
+        view.viewportX = static_cast<int>(std::lround(r.x * width));
+        view.viewportWidth = std::max(1, static_cast<int>(std::lround(r.z * width)));
+        view.viewportHeight = std::max(1, static_cast<int>(std::lround(r.w * height)));
+        view.viewportY = height - static_cast<int>(std::lround(r.y * height)) - view.viewportHeight;
+        if (!cam->hasRequestedAspect()) view = withAspect(view, cam, static_cast<float>(view.viewportWidth) / view.viewportHeight);
+      }
+      if (cam->mirrored) {
+        view.mirrored = true;
+        view.projection = glm::scale(Mat4(1), Vec3(-1, 1, 1)) * view.projection;
+        view.viewProjection = view.projection * view.view;
+      }
       scene.draw(view, env, quality, target, width, height, counter);
       ui.drawWorldText(view, env, counter);
       first = false;

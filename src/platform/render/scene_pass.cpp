@@ -349,10 +349,18 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   drawShadowMap(camera, env, quality, counter);
 
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-  glViewport(0, 0, width, height);
+  const bool part = camera.viewportWidth > 0 && camera.viewportHeight > 0;
+  if (part) glViewport(camera.viewportX, camera.viewportY, camera.viewportWidth, camera.viewportHeight);
+  else glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  if (camera.clearColor) {
+  if (part) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(camera.viewportX, camera.viewportY, camera.viewportWidth, camera.viewportHeight);
+    const Color c = camera.background;
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (camera.clearColor) {
     const Color c = camera.background;
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -398,7 +406,8 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CW);  // the z flip of the view turns counter-clockwise meshes clockwise
+  // The z flip of the view turns counter-clockwise meshes clockwise; a mirror flips them back.
+  glFrontFace(camera.mirrored ? GL_CCW : GL_CW);
   glUseProgram(meshProgram_);
   setUniform(meshProgram_, "uViewProj", camera.viewProjection);
   setUniform(meshProgram_, "uShadowMatrix", shadowMatrix_);
@@ -423,7 +432,7 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
 
   // The sky goes in after the opaque meshes, at the far plane, so it is shaded only where
   // nothing covers it.
-  if (env.sky && camera.clearColor) {
+  if (env.sky && (camera.clearColor || part)) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
@@ -453,6 +462,11 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
     glDisable(GL_BLEND);
   }
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  if (part) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+  }
 }
 
 }  // namespace engine

@@ -125,11 +125,27 @@ void VehicleController::readDevices() {
   Engine& e = gameObject().engine();
   const InputSystem& in = e.system<InputSystem>();
 
+  auto held = [&in](const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+      if (in.key(n)) return true;
+    return false;
+  };
   DriveInput keys;
-  keys.throttle = (in.key("W") || in.key("Up")) ? 1.0f : 0.0f;
-  keys.brake = (in.key("S") || in.key("Down")) ? 1.0f : 0.0f;
-  keys.steer = ((in.key("D") || in.key("Right")) ? 1.0f : 0.0f) - ((in.key("A") || in.key("Left")) ? 1.0f : 0.0f);
-  keys.handbrake = in.key("Space");
+  keys.throttle = held(this->keys.throttle) ? 1.0f : 0.0f;
+  keys.brake = held(this->keys.brake) ? 1.0f : 0.0f;
+  const float wantSteer = (held(this->keys.right) ? 1.0f : 0.0f) - (held(this->keys.left) ? 1.0f : 0.0f);
+  if (keySteerRatePerS <= 0) {
+    keySteer_ = wantSteer;
+  } else {
+    // Toward a held key at the steering rate (faster when it crosses the centre), back to the
+    // centre at the return rate.
+    const float dt = e.time().deltaSeconds;
+    const float rate = wantSteer == 0 ? (keySteerReturnPerS > 0 ? keySteerReturnPerS : 1e6f) : keySteerRatePerS;
+    const float step = rate * dt * (wantSteer * keySteer_ < 0 ? 2.0f : 1.0f);
+    keySteer_ += std::clamp(wantSteer - keySteer_, -step, step);
+  }
+  keys.steer = keySteer_;
+  keys.handbrake = held(this->keys.handbrake);
   keys.brakeReverses = true;
   mixer_.offer(DriveDevice::Keyboard, keys);
 
