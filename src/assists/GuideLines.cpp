@@ -5,6 +5,8 @@
 #include <string>
 
 #include "assists/AssistSettings.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/raycast_hit.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_spec.h"
@@ -124,7 +126,20 @@ void GuideLines::onLateUpdate() {
     if (!w.steered) halfTrack = std::max(halfTrack, std::abs(w.positionM.x));
   if (halfTrack <= 0) halfTrack = spec.bodySizeM.x * 0.5f - 0.1f;
   const Transform& t = v->transform();
-  auto toWorld = [&](Vec2 p) { return t.position() + t.rotation() * Vec3(p.x, 0, p.y) + Vec3(0, kLiftMetres, 0); };
+  // The lines lie on the road behind the bumper: its height is found by a ray straight down
+  // (the vehicle's own origin sits a little into the ground when the springs are loaded).
+  float groundY = t.position().y + 0.07f;
+  {
+    RaycastHit hit;
+    const Vec3 probe = t.position() + t.rotation() * Vec3(0, 0, bumperZ + dir * 0.5f) + Vec3(0, 1.0f, 0);
+    if (gameObject().engine().system<PhysicsWorld>().raycast(probe, {0, -1, 0}, 3.0f, &hit) && hit.normal.y > 0.7f)
+      groundY = hit.point.y;
+  }
+  auto toWorld = [&](Vec2 p) {
+    Vec3 w = t.position() + t.rotation() * Vec3(p.x, 0, p.y);
+    w.y = groundY + kLiftMetres;
+    return w;
+  };
   const float yawDeg = t.eulerAngles().y;
 
   auto place = [&](GameObject& piece, Vec3 a, Vec3 b, float width, Color colour) {

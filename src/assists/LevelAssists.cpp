@@ -59,12 +59,13 @@ void buildSensorHud(Engine& e, GameObject& hud, ParkingSensors& sensors) {
   GameObject& box = widget(e, "ParkingSensorsHud", hud, kTopLeft, {20, 168}, {150, 200});
   hudPicture(e, "Back", box, kCentre, {0, 0}, {150, 200}, "rounded", {0, 0, 0, 0.35f});
   hudPicture(e, "VehicleIcon", box, kCentre, {0, 0}, {34, 62}, "rounded", {0.92f, 0.92f, 0.96f, 1});
-  const float sizes[3] = {124, 96, 70};  // far, middle, near
+  // Three parallel bands on each side, the near one closest to the icon.
+  const float offsets[3] = {-40, -27, -14};  // far, middle, near
   for (int i = 0; i < 3; ++i) {
     sensors.frontArcs[static_cast<size_t>(i)] =
-        &hudPicture(e, "FrontArc" + std::to_string(i), box, kCentre, {0, -22}, {sizes[i], sizes[i]}, "sensor_arc", {1, 1, 1, 0.18f});
+        &hudPicture(e, "FrontArc" + std::to_string(i), box, kCentre, {0, offsets[i]}, {96, 96}, "sensor_arc", {1, 1, 1, 0.18f});
     sensors.rearArcs[static_cast<size_t>(i)] =
-        &hudPicture(e, "RearArc" + std::to_string(i), box, kCentre, {0, 22}, {sizes[i], sizes[i]}, "sensor_arc_rear", {1, 1, 1, 0.18f});
+        &hudPicture(e, "RearArc" + std::to_string(i), box, kCentre, {0, -offsets[i]}, {96, 96}, "sensor_arc_rear", {1, 1, 1, 0.18f});
   }
   sensors.frontLabel = &label(e, "FrontDistance", box, kTop, {0, 2}, {140, 24}, "", 18);
   sensors.rearLabel = &label(e, "RearDistance", box, kBottom, {0, -2}, {140, 24}, "", 18);

@@ -173,6 +173,9 @@ void ReplayPlayer::onCreate() {
       }
       in = p->recording.at(p->steps_);
       ++p->steps_;
+      // The controller's own flag too, so that what reads it (sensors, guide lines, the
+      // engine's sound) sees the vehicle driven.
+      if (VehicleController* c = car.get()) c->canControl = in.canControl;
     };
   }
 }

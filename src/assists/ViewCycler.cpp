@@ -50,7 +50,11 @@ ViewCycler::Pose ViewCycler::topPose(const VehicleController& v) {
   const VehicleSpec& s = v.vehicleSpec();
   const float height = std::max(13.0f, s.bodySizeM.z * 2.3f);
   const Transform& t = v.transform();
-  const Vec3 centre = t.position() + t.rotation() * Vec3(0, 0, s.bodyCentreM.z);
+  // Centred a little ahead of the way the vehicle goes, so that more of what it moves toward
+  // (and the guide lines behind it when reversing) is in the picture.
+  const bool backwards = v.currentGear() < 0 || VehicleController::reverseGear;
+  const float lead = (backwards ? -0.45f : 0.25f) * s.bodySizeM.z;
+  const Vec3 centre = t.position() + t.rotation() * Vec3(0, 0, s.bodyCentreM.z + lead);
   return {centre + Vec3(0, height, 0), {90, t.eulerAngles().y, 0}};
 }
 
@@ -66,7 +70,7 @@ ViewCycler::Pose ViewCycler::mirrorPose(const VehicleController& v, int mirror) 
   const Vec3 e = t.eulerAngles();
   if (mirror == 0) {
     const Vec3 seat = seatLocal(s);
-    return {t.position() + t.rotation() * (seat + Vec3(s.bodySizeM.x * 0.22f, 0.15f, 0.4f)), {e.x + 2, e.y + 180, e.z}};
+    return {t.position() + t.rotation() * (seat + Vec3(s.bodySizeM.x * 0.22f, 0.15f, 0.4f)), {e.x + 7, e.y + 180, e.z}};
   }
   const float side = mirror == 1 ? -1.0f : 1.0f;
   const Vec3 seat = seatLocal(s);

@@ -28,8 +28,8 @@ class ViewCycler : public engine::Behaviour {
   engine::Handle<engine::GameObject> mainCamera;
   // Where the mirrors draw, as fractions of the screen (x, y, width, height; top-left origin).
   static constexpr engine::Vec4 kRearMirrorRect{0.37f, 0.16f, 0.26f, 0.13f};
-  static constexpr engine::Vec4 kLeftMirrorRect{0.01f, 0.44f, 0.15f, 0.13f};
-  static constexpr engine::Vec4 kRightMirrorRect{0.84f, 0.44f, 0.15f, 0.13f};
+  static constexpr engine::Vec4 kLeftMirrorRect{0.01f, 0.53f, 0.15f, 0.12f};
+  static constexpr engine::Vec4 kRightMirrorRect{0.69f, 0.40f, 0.15f, 0.12f};
 
   View view() const { return view_; }
   // The button's handler.

@@ -81,8 +81,8 @@ std::map<std::string, Icon, std::less<>> iconTable() {
   t["DropdownArrow"] = t["triangle_down"];
   // A band of a circle seen from its centre below: the parking sensors' distance arcs (the
   // rear one opens downward).
-  t["sensor_arc"] = single([](Vec2 p) { return arc(p, {0, -0.6f}, 1.3f, 0.16f, kPi * 0.5f - 0.55f, kPi * 0.5f + 0.55f); });
-  t["sensor_arc_rear"] = single([](Vec2 p) { return arc(p, {0, 0.6f}, 1.3f, 0.16f, -kPi * 0.5f - 0.55f, -kPi * 0.5f + 0.55f); });
+  t["sensor_arc"] = single([](Vec2 p) { return arc(p, {0, -0.6f}, 1.3f, 0.09f, kPi * 0.5f - 0.55f, kPi * 0.5f + 0.55f); });
+  t["sensor_arc_rear"] = single([](Vec2 p) { return arc(p, {0, 0.6f}, 1.3f, 0.09f, -kPi * 0.5f - 0.55f, -kPi * 0.5f + 0.55f); });
   t["hazard"] = single([](Vec2 p) {
     const std::vector<Vec2> outer{{-0.8f, -0.6f}, {0.8f, -0.6f}, {0, 0.78f}};
     const std::vector<Vec2> inner{{-0.42f, -0.38f}, {0.42f, -0.38f}, {0, 0.35f}};
