@@ -7,6 +7,7 @@
 namespace engine {
 class Engine;
 }
+class ParkingDestination;
 
 struct BayPlace {
   bool found = false;
@@ -16,3 +17,7 @@ struct BayPlace {
 };
 
 BayPlace findActiveBay(engine::Engine& e);
+// The live parking goal (a search of the scene: keep the answer while it stays live), and the
+// bay of a goal.
+ParkingDestination* findActiveGoal(engine::Engine& e);
+BayPlace bayOf(const ParkingDestination& goal);

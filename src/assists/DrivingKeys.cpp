@@ -23,7 +23,9 @@ void tint(const Handle<Image>& h, bool lit, Color on) {
 
 void DrivingKeys::onUpdate() {
   const KeyBindings& keys = KeyBindings::current();
-  if (VehicleController* car = gameObject().engine().findObjectOfType<VehicleController>())
+  VehicleController* car = vehicle_.get();
+  if (!car || !car->isActiveAndEnabled()) vehicle_ = car = gameObject().engine().findObjectOfType<VehicleController>();
+  if (car)
     if (auto* s = car->gameObject().getComponent<TurnSignals>()) {
       tint(leftButton, s->leftLampLit() && !s->hazard, kLit);
       tint(rightButton, s->rightLampLit() && !s->hazard, kLit);
@@ -32,7 +34,6 @@ void DrivingKeys::onUpdate() {
   if (keys.pressedThisFrame(Action::NextView))
     if (ViewCycler* v = views.get()) v->NextView();
   if (Time::timeScale() == 0) return;
-  VehicleController* car = gameObject().engine().findObjectOfType<VehicleController>();
   if (!car || !car->canControl) return;
   if (keys.pressedThisFrame(Action::ReverseGear))
     if (ReverseGearSR* r = reverseButton.get()) r->showReverse();

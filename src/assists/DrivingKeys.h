@@ -7,6 +7,7 @@
 
 namespace engine {
 class Image;
+class VehicleController;
 }
 class ViewCycler;
 class ReverseGearSR;
@@ -20,4 +21,7 @@ class DrivingKeys : public engine::Behaviour {
   engine::Handle<engine::Image> leftButton, rightButton, hazardButton;
 
   void onUpdate() override;
+
+ private:
+  engine::Handle<engine::VehicleController> vehicle_;
 };

@@ -4,6 +4,7 @@
 
 #include "assists/AssistSettings.h"
 #include "assists/BayLocator.h"
+#include "level/ParkingDestination.h"
 #include "state/GameFormat.h"
 #include "platform/app/camera.h"
 #include "platform/ui/rect_transform.h"
@@ -52,11 +53,16 @@ void GoalArrow::setShowing(bool on) {
 }
 
 void GoalArrow::onLateUpdate() {
+  if (!switchOn_) return setShowing(false);
   Engine& e = gameObject().engine();
-  const VehicleController* v = e.findObjectOfType<VehicleController>();
-  const Camera* cam = Camera::main();
-  const BayPlace bay = findActiveBay(e);
-  if (!switchOn_ || !v || !cam || !bay.found || !v->canControl) return setShowing(false);
+  VehicleController* v = vehicle_.get();
+  if (!v || !v->isActiveAndEnabled()) vehicle_ = v = e.findObjectOfType<VehicleController>();
+  ParkingDestination* goal = goal_.get();
+  if (!goal || !goal->isActiveAndEnabled()) goal_ = goal = findActiveGoal(e);
+  GameObject* camObject = mainCamera.get();
+  const Camera* cam = camObject ? camObject->getComponent<Camera>() : nullptr;
+  if (!v || !cam || !goal || !v->canControl) return setShowing(false);
+  const BayPlace bay = bayOf(*goal);
 
   const Vec3 gap = bay.centreWorld - v->transform().position();
   distanceM = std::sqrt(gap.x * gap.x + gap.z * gap.z);

@@ -9,12 +9,15 @@ class Text;
 class VehicleController;
 }  // namespace engine
 
+class ParkingDestination;
+
 class GoalArrow : public engine::Behaviour {
   SPOTON_COMPONENT(GoalArrow, engine::Behaviour)
  public:
   // Set by the scene: the arrow's widget (its z rotation is set) and the distance label.
   engine::Handle<engine::GameObject> arrow;
   engine::Handle<engine::Text> distanceLabel;
+  engine::Handle<engine::GameObject> mainCamera;
 
   bool showing = false;
   float distanceM = 0;
@@ -35,4 +38,7 @@ class GoalArrow : public engine::Behaviour {
  private:
   void setShowing(bool on);
   bool switchOn_ = true;
+  // Kept between frames (a scene search each frame would cost more than the arrow itself).
+  engine::Handle<engine::VehicleController> vehicle_;
+  engine::Handle<ParkingDestination> goal_;
 };

@@ -126,28 +126,33 @@ void GuideLines::onLateUpdate() {
     if (!w.steered) halfTrack = std::max(halfTrack, std::abs(w.positionM.x));
   if (halfTrack <= 0) halfTrack = spec.bodySizeM.x * 0.5f - 0.1f;
   const Transform& t = v->transform();
+  const Vec3 position = t.position();
+  const Quat rotation = t.rotation();
   // The lines lie on the road behind the bumper: its height is found by a ray straight down
   // (the vehicle's own origin sits a little into the ground when the springs are loaded).
   float groundY = t.position().y + 0.07f;
   {
     RaycastHit hit;
-    const Vec3 probe = t.position() + t.rotation() * Vec3(0, 0, bumperZ + dir * 0.5f) + Vec3(0, 1.0f, 0);
+    const Vec3 probe = position + rotation * Vec3(0, 0, bumperZ + dir * 0.5f) + Vec3(0, 1.0f, 0);
     if (gameObject().engine().system<PhysicsWorld>().raycast(probe, {0, -1, 0}, 3.0f, &hit) && hit.normal.y > 0.7f)
       groundY = hit.point.y;
   }
   auto toWorld = [&](Vec2 p) {
-    Vec3 w = t.position() + t.rotation() * Vec3(p.x, 0, p.y);
+    Vec3 w = position + rotation * Vec3(p.x, 0, p.y);
     w.y = groundY + kLiftMetres;
     return w;
   };
   const float yawDeg = t.eulerAngles().y;
+  // The pieces hang under a root that stays at the world's origin: their local pose is their
+  // world pose, without a parent's inverse to apply.
 
   auto place = [&](GameObject& piece, Vec3 a, Vec3 b, float width, Color colour) {
     const Vec3 mid = (a + b) * 0.5f;
     const Vec3 d = b - a;
     const float len = std::sqrt(d.x * d.x + d.z * d.z);
-    piece.transform().setPosition(mid);
-    piece.transform().setEulerAngles({0, len > 1e-4f ? glm::degrees(std::atan2(d.x, d.z)) : yawDeg, 0});
+    piece.transform().setLocalPosition(mid);
+    const float yaw = len > 1e-4f ? glm::degrees(std::atan2(d.x, d.z)) : yawDeg;
+    piece.transform().setLocalRotation(math::angleAxis(yaw, {0, 1, 0}));
     piece.transform().setLocalScale({width, 1, std::max(len, 1e-3f)});
     if (auto* m = piece.getComponent<MeshRenderer>()) {
       const Material mat = lineMaterial(colour);

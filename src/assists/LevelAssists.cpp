@@ -120,6 +120,7 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
 
   // ---- goal arrow ------------------------------------------------------------------------------
   GoalArrow& arrow = assists.addComponent<GoalArrow>();
+  arrow.mainCamera = &mainCamera;
   GameObject& arrowBox = widget(e, "GoalGuide", *hudRoot, kCentre, {0, 0}, {1, 1});
   arrow.arrow = &hudPicture(e, "GoalArrow", arrowBox, kCentre, {0, 0}, {76, 76}, "arrow_right", kGold).gameObject();
   arrow.distanceLabel = &label(e, "GoalDistance", arrowBox, kCentre, {0, 0}, {120, 34}, "", 24, kGold);

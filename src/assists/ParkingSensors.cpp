@@ -48,17 +48,19 @@ float ParkingSensors::nearestM() const {
 float ParkingSensors::bumperDistance(PhysicsWorld& world, const VehicleController& vehicle, bool front) {
   const VehicleSpec& spec = vehicle.vehicleSpec();
   const Transform& t = vehicle.transform();
+  const Vec3 position = t.position();
+  const Quat rotation = t.rotation();
   const Vec3 half = spec.bodySizeM * 0.5f;
   const float sign = front ? 1.0f : -1.0f;
   const float bumperZ = spec.bodyCentreM.z + sign * (half.z + kOutsideMetres);
-  const Vec3 forward = t.rotation() * Vec3(0, 0, sign);
-  const Vec3 right = t.rotation() * Vec3(1, 0, 0);
+  const Vec3 forward = rotation * Vec3(0, 0, sign);
+  const Vec3 right = rotation * Vec3(1, 0, 0);
   const GameObject* self = &vehicle.gameObject();
 
   float best = kNone;
   auto cast = [&](Vec3 localOrigin, Vec3 worldDir) {
     RaycastHit hit;
-    const Vec3 origin = t.position() + t.rotation() * localOrigin;
+    const Vec3 origin = position + rotation * localOrigin;
     if (!world.raycast(origin, worldDir, kRangeMetres, &hit)) return;
     if (hit.normal.y > kGroundNormalY) return;
     const GameObject* o = hit.gameObject();
@@ -66,16 +68,17 @@ float ParkingSensors::bumperDistance(PhysicsWorld& world, const VehicleControlle
       if (p == self) return;
     if (best < 0 || hit.distance < best) best = hit.distance;
   };
-  // Five rays straight out across the bumper and one from each corner, turned 35 degrees
-  // outward, on each row.
-  constexpr int kAcross = 5;
+  // On the low row five rays straight out across the bumper and one from each corner, turned
+  // 35 degrees outward; on the high row three across.
   const float cornerTurn = glm::radians(35.0f);
   for (float y : kRowHeights) {
+    const int kAcross = y == kRowHeights[0] ? 5 : 3;
     for (int i = 0; i < kAcross; ++i) {
       const float x = (static_cast<float>(i) / (kAcross - 1) * 2 - 1) * (half.x - 0.05f);
       cast({x, y, bumperZ}, forward);
     }
     for (float side : {-1.0f, 1.0f}) {
+      if (y != kRowHeights[0]) break;
       const Vec3 dir = forward * std::cos(cornerTurn) + right * (side * std::sin(cornerTurn));
       cast({side * (half.x + kOutsideMetres), y, bumperZ}, dir);
     }
