@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app_options.h"
+#include "assists/KeyBindings.h"
 #include "headless_demo.h"
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
@@ -80,6 +82,9 @@ int main(int argc, char** argv) {
 
   engine::Config config = engine::Config::load(opt.configFile);
   if (!config.ok()) engine::Log::error(config.error());
+  // The key bindings live beside the configuration file that is in use.
+  if (!opt.configFile.empty())
+    KeyBindings::setCurrentPath(std::filesystem::path(opt.configFile).parent_path() / "controls.txt");
 
   engine::Engine eng;
 

@@ -9,14 +9,14 @@ namespace AssistSettings {
 
 const std::vector<SwitchInfo>& switches() {
   static const std::vector<SwitchInfo> table{
-      {Switch::Sensors, "AssistSensors", "PARKING SENSORS", true},
-      {Switch::GuideLines, "AssistGuideLines", "GUIDE LINES", true},
-      {Switch::GuideForward, "AssistGuideForward", "GUIDE LINES FORWARD", false},
-      {Switch::GoalArrow, "AssistGoalArrow", "GOAL ARROW", true},
-      {Switch::Precision, "AssistPrecision", "PRECISION SCORE", true},
-      {Switch::Replay, "AssistReplay", "REPLAY", true},
-      {Switch::Rumble, "AssistRumble", "GAMEPAD RUMBLE", true},
-      {Switch::Signals, "AssistSignals", "INDICATORS AND HORN", true},
+      {Switch::Sensors, "AssistSensors", "倒车雷达", true},
+      {Switch::GuideLines, "AssistGuideLines", "倒车辅助线", true},
+      {Switch::GuideForward, "AssistGuideForward", "前进辅助线", false},
+      {Switch::GoalArrow, "AssistGoalArrow", "车位指引", true},
+      {Switch::Precision, "AssistPrecision", "精准度", true},
+      {Switch::Replay, "AssistReplay", "回放", true},
+      {Switch::Rumble, "AssistRumble", "手柄震动", true},
+      {Switch::Signals, "AssistSignals", "转向灯与喇叭", true},
   };
   return table;
 }

@@ -21,7 +21,7 @@ enum class Switch {
 struct SwitchInfo {
   Switch which;
   std::string_view key;      // preference key (int, 1 = on, 0 = off)
-  std::string_view caption;  // the settings page's English text
+  std::string_view caption;  // the settings page's text
   bool onByDefault;
 };
 

@@ -79,7 +79,7 @@ void GoalArrow::onLateUpdate() {
       rt->setAnchoredPosition({kOrbit.x * std::cos(angle), -kOrbit.y * std::sin(angle)});
   }
   if (Text* t = distanceLabel.get()) {
-    t->setText(GameFormat::Int(static_cast<int>(std::lround(distanceM))) + " m");
+    t->setText(GameFormat::Int(static_cast<int>(std::lround(distanceM))) + " 米");
     if (auto* rt = t->gameObject().getComponent<RectTransform>())
       rt->setAnchoredPosition({(kOrbit.x - 70) * std::cos(angle), -(kOrbit.y - 60) * std::sin(angle)});
   }

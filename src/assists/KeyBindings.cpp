@@ -23,17 +23,17 @@ struct ActionInfo {
 };
 
 constexpr ActionInfo kInfo[KeyBindings::kActionCount] = {
-    {"throttle", "ACCELERATE", "W", "Up"},
-    {"brake", "BRAKE / REVERSE", "S", "Down"},
-    {"steer_left", "STEER LEFT", "A", "Left"},
-    {"steer_right", "STEER RIGHT", "D", "Right"},
-    {"handbrake", "HANDBRAKE", "Space", ""},
-    {"reverse_gear", "REVERSE GEAR", "R", ""},
-    {"horn", "HORN", "H", ""},
-    {"indicator_left", "LEFT INDICATOR", "Q", ""},
-    {"indicator_right", "RIGHT INDICATOR", "E", ""},
-    {"hazard", "HAZARD LIGHTS", "X", ""},
-    {"next_view", "NEXT VIEW", "V", ""},
+    {"throttle", "加速", "W", "Up"},
+    {"brake", "刹车/倒车", "S", "Down"},
+    {"steer_left", "左转", "A", "Left"},
+    {"steer_right", "右转", "D", "Right"},
+    {"handbrake", "手刹", "Space", ""},
+    {"reverse_gear", "倒挡", "R", ""},
+    {"horn", "喇叭", "H", ""},
+    {"indicator_left", "左转向灯", "Q", ""},
+    {"indicator_right", "右转向灯", "E", ""},
+    {"hazard", "双闪", "X", ""},
+    {"next_view", "切换视角", "V", ""},
 };
 
 bool reserved(std::string_view canonical) { return canonical == "Escape" || canonical == "F11" || canonical == "F12"; }
@@ -78,13 +78,15 @@ Action KeyBindings::actionOf(std::string_view key) const {
 KeyBindings::Result KeyBindings::rebind(Action a, int slot, std::string_view key) {
   Result r;
   if (a == Action::Count || slot < 0 || slot >= kSlots) {
+    r.refusal = Refusal::BadSlot;
     r.error = "no such action or key slot";
     return r;
   }
   auto& mine = keys_[static_cast<size_t>(a)];
   if (key.empty()) {
     if (slot == 0) {
-      r.error = std::string(actionCaption(a)) + " needs a key";
+      r.refusal = Refusal::Empty;
+      r.error = std::string(actionName(a)) + " needs a key";
       return r;
     }
     mine[static_cast<size_t>(slot)].clear();
@@ -93,16 +95,22 @@ KeyBindings::Result KeyBindings::rebind(Action a, int slot, std::string_view key
   }
   const std::string canonical = engine::InputSystem::canonicalKeyName(key);
   if (canonical.empty()) {
+    r.refusal = Refusal::Unknown;
     r.error = "\"" + std::string(key) + "\" is not a key this game knows";
     return r;
   }
   if (reserved(canonical)) {
+    r.refusal = Refusal::Reserved;
+    r.key = canonical;
     r.error = canonical + " is kept for the game's own use";
     return r;
   }
   const Action holder = actionOf(canonical);
   if (holder != Action::Count && holder != a) {
-    r.error = canonical + " is already used for " + actionCaption(holder);
+    r.refusal = Refusal::Taken;
+    r.key = canonical;
+    r.holder = holder;
+    r.error = canonical + " is already used for " + actionName(holder);
     return r;
   }
   // Moving a key between the two slots of one action leaves the other slot empty.

@@ -28,7 +28,7 @@ class KeyBindings {
   static constexpr int kSlots = 2;
 
   static const char* actionName(Action a);   // "throttle", "steer_left", ...
-  static const char* actionCaption(Action a);  // the settings page's English text
+  static const char* actionCaption(Action a);  // the settings page's text
   static bool actionFromName(std::string_view name, Action* out);
 
   KeyBindings();  // the defaults
@@ -39,9 +39,13 @@ class KeyBindings {
   // The action holding a key (canonical name), or Count.
   Action actionOf(std::string_view key) const;
 
+  enum class Refusal { None, BadSlot, Empty, Unknown, Reserved, Taken };
   struct Result {
     bool ok = false;
-    std::string error;  // why it was refused
+    Refusal refusal = Refusal::None;
+    std::string key;               // the key refused (canonical), for Reserved and Taken
+    Action holder = Action::Count;  // who holds it, for Taken
+    std::string error;  // why it was refused, in English (the log)
   };
   // Gives `key` to slot `slot` of `action` ("" clears a second slot; slot 0 always keeps a key).
   Result rebind(Action a, int slot, std::string_view key);

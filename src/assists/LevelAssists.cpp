@@ -151,8 +151,6 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
     left.onClick.addListener(toggle(&TurnSignals::ToggleLeft));
     right.onClick.addListener(toggle(&TurnSignals::ToggleRight));
     hazard.onClick.addListener(toggle(&TurnSignals::ToggleHazard));
-  } else if (hud.hornButton) {
-    hud.hornButton->gameObject().setActive(false);
   }
 
   // ---- precision score ---------------------------------------------------------------------------

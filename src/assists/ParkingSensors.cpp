@@ -139,8 +139,8 @@ void ParkingSensors::onUpdate() {
       t->setText("");
       return;
     }
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%.1f m", d);
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%.1f 米", d);
     t->setText(buf);
   };
   setLabel(frontLabel, frontDistanceM);

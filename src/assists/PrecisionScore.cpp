@@ -74,7 +74,7 @@ void PrecisionScore::rate() {
   if (keepBest && bestScore > PlayerPrefs::GetInt(key, 0)) PlayerPrefs::SetInt(key, bestScore);
 
   if (Text* t = line.get()) {
-    t->setText("精准度 " + GameFormat::Int(lastScore) + "   " + GameFormat::Int(std::lround(centreCm)) + " cm  " +
+    t->setText("精准度 " + GameFormat::Int(lastScore) + "   " + GameFormat::Int(std::lround(centreCm)) + " 厘米  " +
                GameFormat::Int(std::lround(headingErrorDeg)) + "°   最佳 " + GameFormat::Int(bestScore));
     t->gameObject().setActive(true);
   }

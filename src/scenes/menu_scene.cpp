@@ -24,6 +24,7 @@
 #include "menu/ImageRotationScript.h"
 #include "menu/LevelSelect.h"
 #include "menu/ShowLevelStar.h"
+#include "assists/AssistsSettingsPage.h"
 #include "menu/SoundManager.h"
 #include "menu/StartPromp.h"
 #include "platform/app/camera.h"
@@ -459,6 +460,9 @@ void buildMenu(engine::Engine& e) {
     engine::bindClick(q, settings, "SetQualityLevel", qualities[i].level);
   }
   engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "OptionMenu");
+  // The driving assists' own pages (switches, steering feel, keys), opened over this panel.
+  AssistsSettingsPage& assistsPage = buildAssistsSettings(e, root);
+  engine::bindClick(button(*card, "Assists", "驾驶辅助", {770, 530}, {200, 60}, palette::kButton), assistsPage, "OpenAssists");
   settingsRoot.setActive(false);
 
   // ---- info -------------------------------------------------------------------------------------
@@ -554,6 +558,7 @@ void RegisterMenuTypes() {
   engine::registerType<CarSelect>();
   engine::registerType<GarageCamera>();
   engine::registerType<SoundManager>();
+  engine::registerType<AssistsSettingsPage>();
   engine::registerType<StartPromp>();
   engine::registerType<ImageRotationScript>();
   engine::registerType<FuelSysMediator>();

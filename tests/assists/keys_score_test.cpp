@@ -24,8 +24,8 @@ TEST(KeyBindings, ConflictsReservedAndUnknownKeysAreRefusedAndChangeNothing) {
     const char* errorPart;
   };
   const Case refused[] = {
-      {Action::Horn, 0, "W", "ACCELERATE"},          // held by throttle
-      {Action::SteerLeft, 1, "d", "STEER RIGHT"},    // case does not hide a clash
+      {Action::Horn, 0, "W", "throttle"},          // held by throttle
+      {Action::SteerLeft, 1, "d", "steer_right"},    // case does not hide a clash
       {Action::Hazard, 0, "Escape", "game's own"},   // back / pause
       {Action::NextView, 0, "F12", "game's own"},    // screenshot
       {Action::Horn, 0, "NoSuchKey", "not a key"},
