@@ -7,6 +7,7 @@
 #include "ads/AddressResponseBody.h"
 #include "ads/TimeBeijingResponseBody.h"
 #include "platform/config/config.h"
+#include "platform/engine.h"
 #include "platform/web/web_client.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "ads/NativeTimer.h"
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
+#include "scenes/game_statics.h"
 #include "support/engine_fixture.h"
 #include "platform/host/host_bridge.h"
 #include "platform/host/scripted_host.h"
@@ -22,16 +23,7 @@
 
 namespace adstest {
 
-inline void resetAdsState() {
-  ADManager::resetSharedState();
-  ADCensor::resetSharedState();
-  ADCensor::SetServiceSettings({});
-  NativeTimer::resetSharedState();
-  adMobManager::resetSharedState();
-  chart_Ads::resetSharedState();
-  InterstitialCache::reset();
-  MyDebugger::debugMode = false;
-}
+inline void resetAdsState() { resetGameStatics(); }
 
 class AdsTest : public testing_support::EngineTest {
  protected:
