@@ -1,5 +1,7 @@
 #include "assists/AssistsSettingsPage.h"
 
+#include "platform/core/reflect_json.h"
+
 #include <cstdio>
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "assists/CollisionRumble.h"
 
+#include "platform/core/reflect_json.h"
+
 #include <algorithm>
 
 #include "assists/AssistSettings.h"

@@ -1,5 +1,7 @@
 #include "assists/DrivingKeys.h"
 
+#include "platform/core/reflect_json.h"
+
 #include "assists/AssistSettings.h"
 #include "assists/KeyBindings.h"
 #include "assists/TurnSignals.h"

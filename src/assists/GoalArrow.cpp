@@ -1,5 +1,7 @@
 #include "assists/GoalArrow.h"
 
+#include "platform/core/reflect_json.h"
+
 #include <cmath>
 
 #include "assists/AssistSettings.h"

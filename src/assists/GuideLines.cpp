@@ -1,5 +1,7 @@
 #include "assists/GuideLines.h"
 
+#include "platform/core/reflect_json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,5 +1,7 @@
 #include "assists/TurnSignals.h"
 
+#include "platform/core/reflect_json.h"
+
 #include <cmath>
 
 #include "platform/audio/audio_clip.h"

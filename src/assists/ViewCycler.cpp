@@ -1,5 +1,7 @@
 #include "assists/ViewCycler.h"
 
+#include "platform/core/reflect_json.h"
+
 #include <algorithm>
 #include <string>
 
