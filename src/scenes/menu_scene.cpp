@@ -25,6 +25,7 @@
 #include "menu/LevelSelect.h"
 #include "menu/ShowLevelStar.h"
 #include "assists/AssistsSettingsPage.h"
+#include "assists/SteeringChooser.h"
 #include "menu/SoundManager.h"
 #include "menu/StartPromp.h"
 #include "platform/app/camera.h"
@@ -256,6 +257,7 @@ void buildMenu(engine::Engine& e) {
   gm.userTxtHome = home.userName;
   gm.TotalCoins = home.coins;
   engine::Text& title = label(*home.root, "Title", "Spot On Parking", {640, 170}, {900, 110}, 72);
+  buildSteeringChooser(e, *home.root);
   gm.homeAnim.emplace_back(&popIn(title.gameObject(), 0.7f));
   engine::GameObject& homeButtons = widget(*home.root, "Buttons", {640, 500}, {1280, 400});
   gm.homeAnim.emplace_back(&slideIn(homeButtons, {0, 120}));
@@ -560,6 +562,7 @@ void RegisterMenuTypes() {
   engine::registerType<GarageCamera>();
   engine::registerType<SoundManager>();
   engine::registerType<AssistsSettingsPage>();
+  engine::registerType<SteeringChooser>();
   engine::registerType<StartPromp>();
   engine::registerType<ImageRotationScript>();
   engine::registerType<FuelSysMediator>();
