@@ -184,15 +184,16 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
   // A replay: the player in place of the driver, and a bar of its own.
   controls->setActive(false);
   ReplayPlayer& player = assists.addComponent<ReplayPlayer>();
-  GameObject& bar = widget(e, "ReplayBar", *canvas, kBottom, {0, -24}, {760, 70});
-  hudPicture(e, "Back", bar, kCentre, {0, 0}, {760, 70}, "pill", {0, 0, 0, 0.55f});
-  player.statusLabel = &label(e, "Status", bar, kLeft, {130, 0}, {240, 50}, "回放", 24);
+  // Widgets on the bar are placed by their left edge (the anchor is the pivot).
+  GameObject& bar = widget(e, "ReplayBar", *canvas, kBottom, {0, -24}, {860, 70});
+  hudPicture(e, "Back", bar, kCentre, {0, 0}, {860, 70}, "pill", {0, 0, 0, 0.55f});
+  player.statusLabel = &label(e, "Status", bar, kLeft, {20, 0}, {370, 50}, "回放", 22);
   const char* speeds[3] = {"1×", "2×", "4×"};
   const char* handlers[3] = {"SetSpeed1", "SetSpeed2", "SetSpeed4"};
   for (int i = 0; i < 3; ++i)
-    bindClick(button(e, std::string("Speed") + std::to_string(1 << i), bar, kCentre, {40.0f + i * 76, 0}, {68, 50}, speeds[i], kBlueButton),
+    bindClick(button(e, std::string("Speed") + std::to_string(1 << i), bar, kLeft, {400.0f + i * 76, 0}, {68, 50}, speeds[i], kBlueButton),
               player, handlers[i]);
-  bindClick(roundButton(e, "ViewButton", bar, kRight, {-140, 0}, 52, "car"), views, "NextView");
-  bindClick(roundButton(e, "Again", bar, kRight, {-80, 0}, 52, "retry"), player, "ReplayAgain");
-  bindClick(roundButton(e, "Exit", bar, kRight, {-20, 0}, 52, "home"), player, "ExitReplay");
+  bindClick(roundButton(e, "ViewButton", bar, kLeft, {640, 0}, 52, "car"), views, "NextView");
+  bindClick(roundButton(e, "Again", bar, kLeft, {712, 0}, 52, "retry"), player, "ReplayAgain");
+  bindClick(roundButton(e, "Exit", bar, kLeft, {784, 0}, 52, "home"), player, "ExitReplay");
 }

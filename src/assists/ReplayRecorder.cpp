@@ -213,8 +213,8 @@ void ReplayPlayer::onUpdate() {
   const float wanted = static_cast<float>(speed);
   Time::setTimeScale(left <= static_cast<uint32_t>(speed) + 1 ? 1.0f : wanted);
   if (Text* t = statusLabel.get()) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "回放 %d×  %.1f / %.1f s", speed, steps_ * 0.02f, recording.stepCount * 0.02f);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "回放 %d×  %.1f / %.1f 秒", speed, steps_ * 0.02f, recording.stepCount * 0.02f);
     t->setText(buf);
   }
 }
