@@ -50,12 +50,12 @@ const char* ViewCycler::viewName(View v) {
 
 ViewCycler::Pose ViewCycler::topPose(const VehicleController& v) {
   const VehicleSpec& s = v.vehicleSpec();
-  const float height = std::max(13.0f, s.bodySizeM.z * 2.3f);
+  const float height = std::max(13.0f, s.bodySizeM.z * 2.8f);
   const Transform& t = v.transform();
   // Centred a little ahead of the way the vehicle goes, so that more of what it moves toward
   // (and the guide lines behind it when reversing) is in the picture.
   const bool backwards = v.currentGear() < 0 || VehicleController::reverseGear;
-  const float lead = (backwards ? -0.45f : 0.25f) * s.bodySizeM.z;
+  const float lead = (backwards ? -0.35f : 0.25f) * s.bodySizeM.z;
   const Vec3 centre = t.position() + t.rotation() * Vec3(0, 0, s.bodyCentreM.z + lead);
   return {centre + Vec3(0, height, 0), {90, t.eulerAngles().y, 0}};
 }
