@@ -4,6 +4,7 @@
 
 #include "assists/AssistSettings.h"
 #include "assists/AssistsSettingsPage.h"
+#include "assists/CollisionRumble.h"
 #include "assists/ParkingSensors.h"
 #include "assists/SteeringChooser.h"
 #include "platform/audio/audio_listener.h"
@@ -60,6 +61,49 @@ TEST_F(BeepTest, ContinuousCloseUpAndSilentWithVehicleSoundOffPausedOrEngineOff)
   car->canControl = false;
   steps(3);
   EXPECT_FALSE(source->isPlaying()) << "engine not running";
+}
+
+TEST_F(BeepTest, AHitRumblesThePadUnlessTheSwitchIsOff) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    freshEngine();
+    AssistSettings::set(AssistSettings::Switch::Rumble, on);
+    ground();
+    VehicleController& v = vehicle(0);
+    v.gameObject().addComponent<CollisionRumble>();
+    box("Wall", {0, 1, 8}, {4, 2, 0.5f});
+    drive(1);
+    seconds(3);
+    EXPECT_EQ(eng->system<InputSystem>().rumbleRequests() > 0, on);
+    InputSystem::Rumble r;
+    if (on) {
+      ASSERT_TRUE(eng->system<InputSystem>().takeRumble(&r));
+      EXPECT_GT(r.lowStrength, 0.2f);
+      EXPECT_GT(r.durationMs, 0);
+    }
+  }
+}
+
+TEST_F(BeepTest, KeyboardSteeringEasesInAtTheSensitivityAndBackAtTheReturnSpeed) {
+  ground();
+  VehicleController& v = vehicle(0);
+  v.keySteerRatePerS = 2;    // full lock in half a second
+  v.keySteerReturnPerS = 4;  // back from full lock in a quarter
+  InputSystem& in = eng->system<InputSystem>();
+  in.queueKey("D", true);
+  seconds(0.26f);  // the press arrives a frame late
+  EXPECT_NEAR(v.driveInput().steer, 0.5f, 0.05f);
+  seconds(0.5f);
+  EXPECT_FLOAT_EQ(v.driveInput().steer, 1.0f);
+  in.queueKey("D", false);
+  seconds(0.14f);
+  EXPECT_NEAR(v.driveInput().steer, 0.5f, 0.1f);
+  seconds(0.2f);
+  EXPECT_FLOAT_EQ(v.driveInput().steer, 0.0f);
+  v.keys.right = {"L"};  // a rebound key: D no longer steers
+  in.queueKey("D", true);
+  seconds(0.5f);
+  EXPECT_FLOAT_EQ(v.driveInput().steer, 0.0f);
 }
 
 class PagesTest : public testing_support::EngineTest {

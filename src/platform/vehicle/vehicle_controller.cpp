@@ -134,16 +134,8 @@ void VehicleController::readDevices() {
   keys.throttle = held(this->keys.throttle) ? 1.0f : 0.0f;
   keys.brake = held(this->keys.brake) ? 1.0f : 0.0f;
   const float wantSteer = (held(this->keys.right) ? 1.0f : 0.0f) - (held(this->keys.left) ? 1.0f : 0.0f);
-  if (keySteerRatePerS <= 0) {
-    keySteer_ = wantSteer;
-  } else {
-    // Toward a held key at the steering rate (faster when it crosses the centre), back to the
-    // centre at the return rate.
-    const float dt = e.time().deltaSeconds;
-    const float rate = wantSteer == 0 ? (keySteerReturnPerS > 0 ? keySteerReturnPerS : 1e6f) : keySteerRatePerS;
-    const float step = rate * dt * (wantSteer * keySteer_ < 0 ? 2.0f : 1.0f);
-    keySteer_ += std::clamp(wantSteer - keySteer_, -step, step);
-  }
+  const float dt = e.time().deltaSeconds;
+  keySteer_ = easeSteer(keySteer_, wantSteer, dt);
   keys.steer = keySteer_;
   keys.handbrake = held(this->keys.handbrake);
   keys.brakeReverses = true;
@@ -167,7 +159,10 @@ void VehicleController::readDevices() {
   touch.handbrake = onScreen_.handbrake;
   if (steeringWheelControl) touch.steer = onScreen_.wheel;
   else if (accelerometerSteering) touch.steer = in.hasAccelerometer() ? tiltSteer(in.acceleration()) : keys.steer;
-  else touch.steer = (onScreen_.right ? 1.0f : 0.0f) - (onScreen_.left ? 1.0f : 0.0f);
+  else {
+    arrowSteer_ = easeSteer(arrowSteer_, (onScreen_.right ? 1.0f : 0.0f) - (onScreen_.left ? 1.0f : 0.0f), dt);
+    touch.steer = arrowSteer_;
+  }
   mixer_.offer(DriveDevice::OnScreen, touch);
 
   if (const HeldDriveInput* held = e.findSystem<HeldDriveInput>()) {
@@ -182,6 +177,15 @@ void VehicleController::setSoundSwitches(bool gameMuted, bool vehicleMuted) {
   gameSoundsMuted = gameMuted;
   vehicleSoundsMuted = vehicleMuted;
   refreshSoundSettings();
+}
+
+float VehicleController::easeSteer(float current, float wanted, float dt) const {
+  if (keySteerRatePerS <= 0) return wanted;
+  // Toward a held key at the steering rate (twice as fast when it crosses the centre), back to
+  // the centre at the return rate.
+  const float rate = wanted == 0 ? (keySteerReturnPerS > 0 ? keySteerReturnPerS : 1e6f) : keySteerRatePerS;
+  const float step = rate * dt * (wanted * current < 0 ? 2.0f : 1.0f);
+  return current + std::clamp(wanted - current, -step, step);
 }
 
 void VehicleController::refreshSoundSettings() {

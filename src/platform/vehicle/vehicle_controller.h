@@ -100,9 +100,9 @@ class VehicleController final : public Behaviour {
         handbrake{"Space"};
   };
   KeyLayout keys;
-  // Keyboard steering: how fast the steering value moves toward a held key's lock, and back to
-  // the centre once the keys are released, in full locks per second. 0 = at once (the keys
-  // then steer all or nothing).
+  // Keyboard and on-screen arrow steering: how fast the steering value moves toward a held
+  // key's lock, and back to the centre once the keys are released, in full locks per second.
+  // 0 = at once (the keys then steer all or nothing).
   float keySteerRatePerS = 0;
   float keySteerReturnPerS = 0;
 
@@ -175,7 +175,9 @@ class VehicleController final : public Behaviour {
   OnScreenControls onScreen_;
   std::unique_ptr<VehicleBody> body_;
   uint64_t heldSequenceSeen_ = 0;
-  float keySteer_ = 0;  // the eased keyboard steering value
+  float keySteer_ = 0;    // the eased keyboard steering value
+  float arrowSteer_ = 0;  // the eased on-screen arrows' steering value
+  float easeSteer(float current, float wanted, float dt) const;
   bool gameMuted_ = false;
   bool vehicleMuted_ = false;
 
