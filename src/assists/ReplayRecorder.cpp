@@ -11,6 +11,7 @@
 #include "level/LevelCrashed.h"
 #include "level/ParkingDestination.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "state/PrefKeys.h"
@@ -199,6 +200,12 @@ void ReplayPlayer::ExitReplay() {
 }
 
 void ReplayPlayer::onUpdate() {
+  // The back key leaves the replay (the level's pause menu would offer a retry that counts
+  // the run).
+  if (Input::getKeyUp(Input::kBackKey)) {
+    ExitReplay();
+    return;
+  }
   if (done_) return;
   const uint32_t left = recording.stepCount > steps_ ? recording.stepCount - steps_ : 0;
   if (left == 0) {

@@ -11,7 +11,7 @@
 //
 // ReplayPlayer (in a level scene loaded for a replay) feeds the recording to the vehicle step
 // by step from the start of the scene, so the same physics drive the same way again, and stops
-// once the recorded number of steps has run. A replay pays nothing, unlocks nothing and writes
+// once the recorded number of steps has run. The back key leaves it for the menu. A replay pays nothing, unlocks nothing and writes
 // nothing: the scene's parking goal, crash zones and obstacle counters are taken out before
 // they can act, and no exit of the level controller is used.
 #include <cstdint>

@@ -89,6 +89,13 @@ TEST_F(ReplayTest, AReplayNeitherPaysNorUnlocksNorWrites) {
   EXPECT_EQ(eng->system<PrefsSystem>().store().toJson(), before);
   EXPECT_EQ(eng->findObjectOfType<ParkingDestination>(), nullptr) << "no goal can complete in a replay";
   EXPECT_FALSE(ReplayRecorder::last()->changes.empty()) << "the last attempt is still the run, not the replay";
+
+  // The back key leaves for the menu without counting anything.
+  tapKey("Escape");
+  frames(3);
+  EXPECT_EQ(eng->scenes().activeBuildIndex(), 0);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_EQ(eng->system<PrefsSystem>().store().toJson(), before);
 }
 
 TEST_F(ReplayTest, NothingToReplayOrAnotherLevelChosenIsRefused) {
