@@ -1,8 +1,12 @@
 // What the parking sensors and the guide lines add to a frame: one frame of a career level
-// while the car reverses slowly between the obstacles, headless, with both assists switched on
-// and with both off; and the two assists' own per-frame work alone. Figures, not targets: the
-// goal is that the two together stay under 5 % of a frame.
+// while the car reverses slowly between the obstacles, with both assists switched on and with
+// both off, headless (simulation only) and rendered (offscreen OpenGL, as a player sees it);
+// and the two assists' own per-frame work alone. Figures, not targets: the goal is that the
+// two together stay under 5 % of a frame.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "assists/AssistSettings.h"
 #include "assists/GuideLines.h"
@@ -13,6 +17,9 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/vehicle/held_drive_input.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/render/render_system.h"
+#include "platform/window/desktop_runtime.h"
+#include "scenes/game_registry.h"
 #include "scenes/level_scenes.h"
 #include "state/PrefKeys.h"
 
@@ -24,11 +31,26 @@ struct ReversingLevel {
   Engine e;
   LevelManager* lm = nullptr;
   Vec3 start{0, 0, 0};
+  RenderSystem* renderer = nullptr;
+  std::string error;
 
-  // Which assists are on: bit 0 the sensors, bit 1 the guide lines.
-  explicit ReversingLevel(int assists) {
+  // Which assists are on: bit 0 the sensors, bit 1 the guide lines. `rendered` opens a hidden
+  // offscreen window first (false with `error` set when the machine has no offscreen GL).
+  explicit ReversingLevel(int assists, bool rendered = false) {
     Log::setStderrEnabled(false);
-    registerLevelScenes(e);
+    if (rendered) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 0);
+      setenv("SDL_AUDIODRIVER", "dummy", 0);
+      DesktopOptions o;
+      o.hidden = true;
+      o.vsync = false;
+      o.audio = false;
+      if (!DesktopRuntime::open(e, o, &error)) return;
+      renderer = e.findSystem<RenderSystem>();
+      registerGame(e);
+    } else {
+      registerLevelScenes(e);
+    }
     PlayerPrefs::SetInt(PrefKeys::Mode, 1);
     PlayerPrefs::SetInt(PrefKeys::LevelID, 6);  // the obstacle layout
     PlayerPrefs::SetInt(PrefKeys::CarID, 0);
@@ -75,6 +97,23 @@ void BM_ReversingFrame(benchmark::State& state) {
 }
 // assists: 0 none, 1 sensors, 2 guide lines, 3 both.
 BENCHMARK(BM_ReversingFrame)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn (GPU work included); assists as above.
+void BM_ReversingFrameRendered(benchmark::State& state) {
+  ReversingLevel level(static_cast<int>(state.range(0)), true);
+  if (!level.renderer) return state.SkipWithError(("no offscreen OpenGL: " + level.error).c_str());
+  int frame = 0;
+  for (auto _ : state) {
+    level.e.step(0.02);
+    level.renderer->finish();
+    if (++frame % 100 == 0) {
+      state.PauseTiming();
+      level.reset();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_ReversingFrameRendered)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The sensors' rays and HUD and the guide lines' path and pieces, called as a frame calls them.
 void BM_SensorsAndGuideLinesWork(benchmark::State& state) {
