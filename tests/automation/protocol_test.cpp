@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/automation_process.h"
 
@@ -57,6 +58,39 @@ TEST(AutomationProtocol, PreferencesWrittenThroughTheProtocolPersistAcrossRuns) 
     EXPECT_EQ(prefs["prefs"]["Tcoins"]["value"], 4321) << "an unsaved change still reached the disk at frame end";
     EXPECT_EQ(again.finish(), 0);
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AutomationProtocol, AConfigurationErrorIsLoggedOnceAndNeverQuotesASecret) {
+  char tmpl[] = "/tmp/spoton-config-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string config = dir + "/config.toml";
+  {
+    std::ofstream out(config);
+    out << "[services]\ntime_id = 98765432109876543210987\n";
+  }
+  {
+    AutomationProcess game(SPOTON_BINARY, {"--test-scene", "--config", config}, dir);
+    json log = game.call({{"cmd", "log"}});
+    ASSERT_TRUE(log["ok"]) << log;
+    int errors = 0;
+    for (const json& line : log["lines"]) {
+      const std::string text = line["text"];
+      EXPECT_EQ(text.find("98765432109876543210987"), std::string::npos) << text;
+      if (text.find("config.toml is malformed") != std::string::npos) ++errors;
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(game.finish(), 0);
+  }
+  std::ifstream file(dir + "/spoton.log");
+  std::string line;
+  int inFile = 0;
+  while (std::getline(file, line)) {
+    EXPECT_EQ(line.find("98765432109876543210987"), std::string::npos) << line;
+    if (line.find("config.toml is malformed") != std::string::npos) ++inFile;
+  }
+  EXPECT_EQ(inFile, 1);
   std::filesystem::remove_all(dir);
 }
 

@@ -180,6 +180,31 @@ TEST_F(ConfigTest, SecretsNeverReachTheLogOrTheDescription) {
   EXPECT_EQ(lines(engine::LogLevel::Error)[0].text.find("'Q'"), std::string::npos);
 }
 
+TEST_F(ConfigTest, AParseErrorOnASecretsLineNeverQuotesTheValue) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* value;  // as the parser would quote it
+    bool shown;         // whether the message may repeat it
+  } cases[] = {
+      {"an id too big for 64 bits", "[services]\ntime_id = 98765432109876543210987\n", "98765432109876543210987", false},
+      {"a dotted secret key", "services.time_key = 98765432109876543210987\n", "98765432109876543210987", false},
+      {"a quoted secret key", "[services]\n\"time_key\" = 98765432109876543210987\n", "98765432109876543210987", false},
+      {"a harmless key keeps the quote", "[debug]\nlevel = 98765432109876543210987\n", "98765432109876543210987", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Log::clearCaptured();
+    Config conf = Config::parse(c.text, "numbers.toml");
+    EXPECT_FALSE(conf.ok());
+    auto errors = lines(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find("line"), std::string::npos) << errors[0].text;
+    EXPECT_EQ(errors[0].text.find(c.value) != std::string::npos, c.shown) << errors[0].text;
+    EXPECT_EQ(conf.error().find(c.value) != std::string::npos, c.shown) << conf.error();
+  }
+}
+
 TEST_F(ConfigTest, TheSampleFileIsValidAndKnowsEveryKey) {
   Config c = Config::load(std::filesystem::path(SPOTON_SOURCE_DIR) / "assets/config.sample.toml");
   EXPECT_TRUE(c.ok()) << c.error();

@@ -60,6 +60,45 @@ std::string quoteText(std::string_view s) {
   return out + "\"";
 }
 
+std::string_view lineOf(std::string_view text, size_t line) {
+  for (size_t n = 1; n < line; ++n) {
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos) return {};
+    text.remove_prefix(end + 1);
+  }
+  return text.substr(0, text.find('\n'));
+}
+
+// A table header, or "key = …" with a key that is no secret. A line without an "=" may be
+// the middle of a long value whose key is on an earlier line, so it is not harmless.
+bool lineKeyIsHarmless(std::string_view line) {
+  line = trim(line);
+  if (line.empty() || line.front() == '[') return true;
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return false;
+  std::string key;
+  for (char c : line.substr(0, eq))
+    if (c != '"' && c != '\'' && !std::isspace(static_cast<unsigned char>(c))) key += c;
+  return !key.empty() && !Config::isSecret(key);
+}
+
+// "Integer '1234' is not representable" -> "Integer (value not shown) is not representable".
+std::string withoutQuotedParts(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    char q = text.front();
+    size_t close = (q == '\'' || q == '"') ? text.find(q, 1) : std::string_view::npos;
+    if (close != std::string_view::npos) {
+      out += "(value not shown)";
+      text.remove_prefix(close + 1);
+    } else {
+      out += q;
+      text.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 const std::vector<Config::KnownKey>& Config::knownKeys() {
@@ -114,6 +153,9 @@ Config Config::parse(std::string_view toml, const std::string& sourceName) {
     // toml++ quotes the character it stumbled on ("..., saw 'S'"); that may be a secret's.
     std::string what(e.description());
     if (size_t saw = what.find(", saw "); saw != std::string::npos) what.resize(saw);
+    // Some messages quote the whole value ("'98765…' is not representable in 64 bits"): on a
+    // secret's line, or one whose key cannot be told, nothing quoted is repeated.
+    if (!lineKeyIsHarmless(lineOf(toml, at.line))) what = withoutQuotedParts(what);
     c.error_ = "Config file " + sourceName + " is malformed at line " + std::to_string(at.line) + ", column " +
                std::to_string(at.column) + ": " + what + "; running with default settings";
     Log::error(c.error_);
