@@ -61,6 +61,36 @@ TEST(AutomationProtocol, PreferencesWrittenThroughTheProtocolPersistAcrossRuns) 
   std::filesystem::remove_all(dir);
 }
 
+TEST(AutomationProtocol, LinesNestedTooDeeplyAreRefusedForEveryCommand) {
+  AutomationProcess game(SPOTON_BINARY, {"--test-scene"});
+  auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+  struct Case {
+    const char* what;
+    std::string line;
+    bool refused;
+  } cases[] = {
+      {"a web reply body 100,000 deep", R"({"cmd":"web_reply","path":"/getIp","status":200,"body":)" + nested(100000) + "}", true},
+      {"an unknown command's argument", R"({"cmd":"fly","wings":)" + nested(100000) + "}", true},
+      {"a step with a deep extra field", R"({"cmd":"step","x":)" + nested(65) + "}", true},
+      {"objects inside arrays", R"({"cmd":"scene","x":)" + std::string(40000, '[') + R"({"a":)" + std::string(40000, '[') + "}", true},
+      {"brackets inside a text", R"({"cmd":"web_reply","path":"/getIp","status":200,"body":")" + nested(100000) + "\"}", false},
+      {"a web reply body 60 deep", R"({"cmd":"web_reply","path":"/getIp","status":200,"body":)" + nested(60) + "}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json answer = game.callRaw(c.line);
+    EXPECT_EQ(answer["ok"].get<bool>(), !c.refused) << answer.dump().substr(0, 300);
+    if (c.refused) {
+      EXPECT_NE(answer["error"].get<std::string>().find("more than 64 levels deep"), std::string::npos) << answer;
+    }
+  }
+  EXPECT_TRUE(game.call({{"cmd", "scene"}})["ok"]) << "the game is still answering";
+  json shot = game.callRaw(R"({"cmd":"screenshot","path":"x\u0000y.png"})");
+  EXPECT_FALSE(shot["ok"]);
+  EXPECT_NE(shot["error"].get<std::string>().find("NUL"), std::string::npos) << shot;
+  EXPECT_EQ(game.finish(), 0);
+}
+
 TEST(AutomationProtocol, AConfigurationErrorIsLoggedOnceAndNeverQuotesASecret) {
   char tmpl[] = "/tmp/spoton-config-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -99,6 +99,55 @@ std::string withoutQuotedParts(std::string_view text) {
   return out;
 }
 
+// The parser builds and frees nested tables by recursion, so a file nested a hundred thousand
+// levels deep ("[a.a.a.…]") overflows the stack inside it. This look at the raw text comes
+// first: the dots outside quotes and comments on a line, plus the depth of the table header
+// above a key line, bound the nesting that line makes. A float adds one dot, which the limit
+// allows for. Returns the first line past the limit, or 0.
+size_t lineNestedTooDeep(std::string_view text, int maxDepth) {
+  size_t lineNo = 0;
+  int headerDepth = 0;
+  std::string_view multiLine;  // the closing quotes of a multi-line string we are inside
+  while (!text.empty()) {
+    ++lineNo;
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    int dots = 0;
+    char quote = 0;
+    size_t i = 0;
+    std::string_view body = trim(line);
+    const bool header = multiLine.empty() && !body.empty() && body.front() == '[';
+    for (; i < line.size(); ++i) {
+      char c = line[i];
+      if (!multiLine.empty()) {
+        if (line.substr(i, 3) == multiLine) {
+          multiLine = {};
+          i += 2;
+        }
+        continue;
+      }
+      if (quote) {
+        if (c == '\\' && quote == '"') ++i;
+        else if (c == quote) quote = 0;
+        continue;
+      }
+      if (c == '#') break;
+      if (line.substr(i, 3) == "\"\"\"" || line.substr(i, 3) == "'''") {
+        multiLine = line.substr(i, 3);
+        i += 2;
+        continue;
+      }
+      if (c == '"' || c == '\'') quote = c;
+      else if (c == '.') ++dots;
+    }
+    if (header) headerDepth = dots + 1;
+    const int depth = header ? headerDepth : headerDepth + dots;
+    if (depth > maxDepth + 1) return lineNo;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const std::vector<Config::KnownKey>& Config::knownKeys() {
@@ -145,6 +194,12 @@ Config Config::load(const fs::path& path) {
 Config Config::parse(std::string_view toml, const std::string& sourceName) {
   Config c;
   c.sourceName_ = sourceName;
+  if (size_t deep = lineNestedTooDeep(toml, kMaxTableDepth)) {
+    c.error_ = "Config file " + sourceName + " line " + std::to_string(deep) + ": tables nested more than " +
+               std::to_string(kMaxTableDepth) + " levels deep; running with default settings";
+    Log::error(c.error_);
+    return c;
+  }
   toml::table root;
   try {
     root = toml::parse(toml, sourceName);
@@ -163,14 +218,32 @@ Config Config::parse(std::string_view toml, const std::string& sourceName) {
   }
 
   std::vector<std::string> skipped;
-  // Dotted names for nested tables; arrays and dates have no use here and are skipped.
-  std::function<void(const toml::table&, const std::string&)> walk = [&](const toml::table& t, const std::string& prefix) {
-    for (auto&& [k, node] : t) {
-      std::string name = prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
+  // Dotted names for nested tables; arrays and dates have no use here and are skipped. The
+  // walk keeps its own list of tables to visit rather than recursing, and refuses nesting past
+  // kMaxTableDepth: every known key is two levels deep, and a file nested thousands of levels
+  // deep would otherwise take the stack with it.
+  struct Pending {
+    const toml::table* table;
+    std::string prefix;
+    int depth;
+  };
+  std::vector<Pending> pending{{&root, "", 1}};
+  while (!pending.empty()) {
+    Pending at = std::move(pending.back());
+    pending.pop_back();
+    for (auto&& [k, node] : *at.table) {
+      std::string name = at.prefix.empty() ? std::string(k.str()) : at.prefix + "." + std::string(k.str());
       Value v;
       v.line = static_cast<int>(node.source().begin.line);
       if (const toml::table* sub = node.as_table()) {
-        walk(*sub, name);
+        if (at.depth >= kMaxTableDepth) {
+          c.error_ = "Config file " + sourceName + " line " + std::to_string(v.line) + ": tables nested more than " +
+                     std::to_string(kMaxTableDepth) + " levels deep; running with default settings";
+          c.values_.clear();
+          Log::error(c.error_);
+          return c;
+        }
+        pending.push_back({sub, std::move(name), at.depth + 1});
         continue;
       } else if (const auto* s = node.as_string()) {
         v.kind = Kind::String;
@@ -192,8 +265,7 @@ Config Config::parse(std::string_view toml, const std::string& sourceName) {
       }
       c.values_[name] = std::move(v);
     }
-  };
-  walk(root, "");
+  }
 
   for (const std::string& s : skipped)
     Log::warning("Config file " + sourceName + ": " + s + " is not a single value; ignored");

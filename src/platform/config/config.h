@@ -60,6 +60,8 @@ class Config {
   bool has(std::string_view key) const;
 
   static bool isSecret(std::string_view key);
+  // Tables nested deeper than this refuse the whole file ("a.b.c.d… = 1" counts each part).
+  static constexpr int kMaxTableDepth = 16;
   // SPOTON_SERVICES_TIME_KEY for services.time_key.
   static std::string envName(std::string_view key);
 
