@@ -22,10 +22,19 @@
 
 namespace adstest {
 
+// Both services configured (the canned answers stand in for them); a test of the
+// unconfigured state sets empty hosts itself.
+inline AdServiceSettings testServices() {
+  AdServiceSettings s;
+  s.timeHost = "time.example.test";
+  s.regionHost = "region.example.test";
+  return s;
+}
+
 inline void resetAdsState() {
   ADManager::resetSharedState();
   ADCensor::resetSharedState();
-  ADCensor::SetServiceSettings({});
+  ADCensor::SetServiceSettings(testServices());
   NativeTimer::resetSharedState();
   adMobManager::resetSharedState();
   chart_Ads::resetSharedState();

@@ -158,6 +158,7 @@ const std::vector<Config::KnownKey>& Config::knownKeys() {
       {"services.time_key", "account key at the time service"},
       {"services.ca_file", "CA bundle for TLS verification"},
       {"host.mode", "host application: absent, scripted or desktop"},
+      {"support.mail_suffix", "mail domain of the support address, \"@\" included"},
       {"debug.enabled", "debug log of the ad rules and web requests"},
   };
   return keys;
