@@ -40,7 +40,8 @@
 
 #include "ads/BlackADType.h"
 #include "ads/SpecialDayList.h"
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/time/date_time.h"
 
 namespace engine {

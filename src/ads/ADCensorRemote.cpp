@@ -8,6 +8,7 @@
 #include "ads/TimeBeijingResponseBody.h"
 #include "platform/config/config.h"
 #include "platform/core/log.h"
+#include "platform/engine.h"
 #include "platform/web/web_client.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include "ads/ADCensor.h"
 #include "ads/ADManagerMessageSender.h"
 #include "ads/GameSound.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include "localization/ChineseLocalization.h"
 #include "platform/app/random.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"

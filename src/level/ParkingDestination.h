@@ -13,7 +13,8 @@
 // Scenes put one goal on each level's end marker, so only the current level's goal is active.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Image;

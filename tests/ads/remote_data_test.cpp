@@ -5,6 +5,7 @@
 #include "ads/TimeBeijingResponseBody.h"
 #include "ads_fixture.h"
 #include "platform/config/config.h"
+#include "platform/core/reflect_json.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // A screenshot path the file system cannot take as written is refused, not cut short.
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/automation/automation_server.h"
 #include "platform/render/screenshot.h"

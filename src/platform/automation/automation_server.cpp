@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/core/scene_manager.h"
 
 namespace engine {

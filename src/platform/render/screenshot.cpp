@@ -6,6 +6,7 @@
 #include "platform/automation/automation_server.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/render/png_io.h"
 #include "platform/render/render_system.h"
 

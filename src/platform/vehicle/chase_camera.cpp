@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/vehicle/camera_support.h"
