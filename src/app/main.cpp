@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
   }
   engine::Log::openFile((dataDir / "spoton.log").string());
 
+  // Loading logs its own errors, once each.
   engine::Config config = engine::Config::load(opt.configFile);
-  if (!config.ok()) engine::Log::error(config.error());
   // The key bindings live beside the configuration file that is in use.
   if (!opt.configFile.empty())
     KeyBindings::setCurrentPath(std::filesystem::path(opt.configFile).parent_path() / "controls.txt");

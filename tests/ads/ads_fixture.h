@@ -23,7 +23,19 @@
 
 namespace adstest {
 
-inline void resetAdsState() { resetGameStatics(); }
+// Both services configured (the canned answers stand in for them); a test of the
+// unconfigured state sets empty hosts itself.
+inline AdServiceSettings testServices() {
+  AdServiceSettings s;
+  s.timeHost = "time.example.test";
+  s.regionHost = "region.example.test";
+  return s;
+}
+
+inline void resetAdsState() {
+  resetGameStatics();
+  ADCensor::SetServiceSettings(testServices());
+}
 
 class AdsTest : public testing_support::EngineTest {
  protected:
