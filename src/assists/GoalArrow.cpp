@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 // The arrow rides on an ellipse this far from the screen's centre (canvas units).
-constexpr Vec2 kOrbit{520, 250};
+constexpr Vec2 kOrbit{520, 220};
 }  // namespace
 
 void GoalArrow::reflect(Reflector<GoalArrow>& r) {

@@ -56,8 +56,8 @@ GameObject* cardOf(const LevelHud::ButtonRef& b) {
 }
 
 void buildSensorHud(Engine& e, GameObject& hud, ParkingSensors& sensors) {
-  GameObject& box = widget(e, "ParkingSensorsHud", hud, kTopLeft, {20, 168}, {150, 200});
-  hudPicture(e, "Back", box, kCentre, {0, 0}, {150, 200}, "rounded", {0, 0, 0, 0.35f});
+  GameObject& box = widget(e, "ParkingSensorsHud", hud, kTopLeft, {20, 164}, {150, 224});
+  hudPicture(e, "Back", box, kCentre, {0, 0}, {150, 224}, "rounded", {0, 0, 0, 0.35f});
   hudPicture(e, "VehicleIcon", box, kCentre, {0, 0}, {34, 62}, "rounded", {0.92f, 0.92f, 0.96f, 1});
   // Three parallel bands on each side, the near one closest to the icon.
   const float offsets[3] = {-40, -27, -14};  // far, middle, near
