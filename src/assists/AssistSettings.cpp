@@ -17,6 +17,7 @@ const std::vector<SwitchInfo>& switches() {
       {Switch::Replay, "AssistReplay", "回放", true},
       {Switch::Rumble, "AssistRumble", "手柄震动", true},
       {Switch::Signals, "AssistSignals", "转向灯与喇叭", true},
+      {Switch::Views, "AssistViews", "更多视角", true},
   };
   return table;
 }

@@ -16,6 +16,7 @@ enum class Switch {
   Replay,        // recording the last attempt and the replay button
   Rumble,        // gamepad rumble on collisions
   Signals,       // indicator, hazard and horn buttons on the HUD
+  Views,         // the view button (top and cockpit views) and its key
 };
 
 struct SwitchInfo {

@@ -179,7 +179,7 @@ AssistsSettingsPage& buildAssistsSettings(Engine& e, GameObject& canvasRoot) {
   const auto& all = AssistSettings::switches();
   for (size_t i = 0; i < all.size(); ++i) {
     const float col = static_cast<float>(i % 2), row = static_cast<float>(i / 2);
-    const Vec2 at{40 + col * 480, 100 + row * 70};
+    const Vec2 at{40 + col * 480, 100 + row * 62};
     label(*card, std::string("Caption") + std::to_string(i), std::string(all[i].caption), at + Vec2(170, 0), {320, 50}, 24,
           TextAnchor::MiddleLeft);
     Button& b = button(*card, std::string("Switch") + std::to_string(i), "开", at + Vec2(400, 0), {120, 54}, palette::kGood, 24);
@@ -195,8 +195,8 @@ AssistsSettingsPage& buildAssistsSettings(Engine& e, GameObject& canvasRoot) {
     value = &label(*card, name + "Value", "", {690, y}, {100, 50}, 26);
     bindClick(button(*card, name + "Up", "\uFF0B", {780, y}, {70, 54}, palette::kButton, 30), p, up);
   };
-  feelRow(400, "Sensitivity", "转向灵敏度", "SensitivityDown", "SensitivityUp", p.sensitivityText);
-  feelRow(470, "Return", "方向回正速度", "ReturnDown", "ReturnUp", p.returnText);
+  feelRow(430, "Sensitivity", "转向灵敏度", "SensitivityDown", "SensitivityUp", p.sensitivityText);
+  feelRow(496, "Return", "方向回正速度", "ReturnDown", "ReturnUp", p.returnText);
   bindClick(button(*card, "Keys", "按键", {500, 600}, {200, 64}, palette::kButton), p, "OpenKeys");
   bindClick(button(*card, "Back", "BACK", {130, 600}, {180, 64}, palette::kMuted), p, "CloseAssists");
   page.setActive(false);

@@ -128,12 +128,12 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
   // ---- views -----------------------------------------------------------------------------------
   ViewCycler& views = assists.addComponent<ViewCycler>();
   views.mainCamera = &mainCamera;
-  Button& viewButton = roundButton(e, "ViewButton", *controls, kTopRight, {-172, 66}, 64, "car");
-  bindClick(viewButton, views, "NextView");
+  const bool moreViews = AssistSettings::on(AssistSettings::Switch::Views);
+  if (moreViews) bindClick(roundButton(e, "ViewButton", *controls, kTopRight, {-172, 66}, 64, "car"), views, "NextView");
 
   // ---- keys, horn, indicators ------------------------------------------------------------------
   DrivingKeys& driving = assists.addComponent<DrivingKeys>();
-  driving.views = &views;
+  if (moreViews) driving.views = &views;
   if (hud.reverseButton) driving.reverseButton = hud.reverseButton->gameObject().getComponent<ReverseGearSR>();
   if (AssistSettings::on(AssistSettings::Switch::Signals)) {
     Button& left = roundButton(e, "IndicatorLeft", *controls, kTop, {-210, 40}, 56, "triangle_left");
@@ -193,7 +193,7 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
   for (int i = 0; i < 3; ++i)
     bindClick(button(e, std::string("Speed") + std::to_string(1 << i), bar, kLeft, {400.0f + i * 76, 0}, {68, 50}, speeds[i], kBlueButton),
               player, handlers[i]);
-  bindClick(roundButton(e, "ViewButton", bar, kLeft, {640, 0}, 52, "car"), views, "NextView");
+  if (moreViews) bindClick(roundButton(e, "ViewButton", bar, kLeft, {640, 0}, 52, "car"), views, "NextView");
   bindClick(roundButton(e, "Again", bar, kLeft, {712, 0}, 52, "retry"), player, "ReplayAgain");
   bindClick(roundButton(e, "Exit", bar, kLeft, {784, 0}, 52, "home"), player, "ExitReplay");
 }
