@@ -1,12 +1,11 @@
 #include "assists/AssistsSettingsPage.h"
 
-#include "platform/core/reflect_json.h"
-
 #include <cstdio>
 #include <string>
 
 #include "assists/AssistSettings.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/button.h"

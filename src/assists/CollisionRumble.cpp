@@ -1,10 +1,9 @@
 #include "assists/CollisionRumble.h"
 
-#include "platform/core/reflect_json.h"
-
 #include <algorithm>
 
 #include "assists/AssistSettings.h"
+#include "platform/core/reflect_json.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/collision.h"
 

@@ -1,13 +1,12 @@
 #include "assists/DrivingKeys.h"
 
-#include "platform/core/reflect_json.h"
-
 #include "assists/AssistSettings.h"
 #include "assists/KeyBindings.h"
 #include "assists/TurnSignals.h"
 #include "assists/ViewCycler.h"
 #include "level/ReverseGearSR.h"
 #include "level/SoundController.h"
+#include "platform/core/reflect_json.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/vehicle_controller.h"
 

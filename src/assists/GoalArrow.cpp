@@ -1,17 +1,16 @@
 #include "assists/GoalArrow.h"
 
-#include "platform/core/reflect_json.h"
-
 #include <cmath>
 
 #include "assists/AssistSettings.h"
 #include "assists/BayLocator.h"
 #include "level/ParkingDestination.h"
-#include "state/GameFormat.h"
 #include "platform/app/camera.h"
+#include "platform/core/reflect_json.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "state/GameFormat.h"
 
 using namespace engine;
 

@@ -1,12 +1,11 @@
 #include "assists/PrecisionScore.h"
 
-#include "platform/core/reflect_json.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "assists/AssistSettings.h"
 #include "assists/BayLocator.h"
+#include "platform/core/reflect_json.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"

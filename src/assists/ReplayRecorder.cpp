@@ -1,7 +1,5 @@
 #include "assists/ReplayRecorder.h"
 
-#include "platform/core/reflect_json.h"
-
 #include <algorithm>
 #include <cstdio>
 
@@ -11,6 +9,7 @@
 #include "level/LevelCrashed.h"
 #include "level/ParkingDestination.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"

@@ -1,12 +1,11 @@
 #include "assists/ViewCycler.h"
 
-#include "platform/core/reflect_json.h"
-
 #include <algorithm>
 #include <string>
 
 #include "level/CameraLerpSR.h"
 #include "platform/app/camera.h"
+#include "platform/core/reflect_json.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/orbit_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
