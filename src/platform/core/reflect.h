@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/compat.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/message.h"
@@ -73,7 +74,7 @@ inline Json toJson(double v) { return v; }
 // Floats are written with their shortest exact text (0.1f reads back as 0.1, not 0.100000001).
 inline Json toJson(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = compat::to_chars(buf, buf + sizeof buf, v);
   return std::stod(std::string(buf, r.ptr));
 }
 inline Json toJson(const std::string& v) { return v; }
