@@ -21,18 +21,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
 
 # ---- tools ----------------------------------------------------------------------------------
-tools=(emscripten binaryen nodejs cmake ninja-build dpkg-dev fonttools python3 tcl make gcc
-       libfontconfig-dev fonts-noto-cjk build-essential pkg-config
-       nlohmann-json3-dev libtomlplusplus-dev libglm-dev)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+./scripts/install-deps.sh --web
 
 # Debian's emscripten reads its settings from a file; ours lives in the build folder (never the
 # user's home) and points at Debian's LLVM, binaryen and node. Its prebuilt system libraries are
@@ -231,6 +220,13 @@ for lib in zlib png sqlite freetype pcre2 pugixml bullet sdl2; do
 done
 copy_headers
 [ "${1:-}" = "--deps" ] && exit 0
+
+# The fonts are cut to the characters the game's texts use, which the desktop program lists.
+if [ ! -x build/default/spoton ]; then
+  ./scripts/install-deps.sh
+  cmake --preset default >/dev/null
+  cmake --build --preset default --target spoton -j"$jobs"
+fi
 
 cmake --preset wasm
 cmake --build --preset wasm -j"$jobs"
