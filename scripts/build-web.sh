@@ -230,4 +230,11 @@ fi
 
 cmake --preset wasm
 cmake --build --preset wasm -j"$jobs"
-echo "Built: $build/web/"
+# Compressed copies for the server to send to browsers that take gzip.
+for f in "$build"/web/spoton.wasm "$build"/web/spoton.data "$build"/web/spoton.js; do
+  [ "$f.gz" -nt "$f" ] || gzip -9 -k -f "$f"
+done
+wasm=$(stat -c %s "$build/web/spoton.wasm") data=$(stat -c %s "$build/web/spoton.data") js=$(stat -c %s "$build/web/spoton.js")
+zipped=$(cat "$build"/web/spoton.{wasm,data,js}.gz | wc -c)
+echo "Built: $build/web/ (wasm $((wasm / 1024)) kB, data $((data / 1024)) kB, script $((js / 1024)) kB;" \
+  "$(((wasm + data + js) / 1024)) kB in all, $((zipped / 1024)) kB compressed)"

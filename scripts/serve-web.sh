@@ -14,9 +14,37 @@ exec python3 - "$port" "$dir" <<'PY'
 import functools, http.server, sys
 port, root = int(sys.argv[1]), sys.argv[2]
 
+import os
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
+
+    # The build's files gzipped beside them (FILE.gz) go out compressed to a browser that takes it.
+    def send_head(self):
+        local = self.translate_path(self.path)
+        if os.path.isfile(local + ".gz") and "gzip" in self.headers.get("Accept-Encoding", ""):
+            with open(local + ".gz", "rb") as f:
+                self.gzipped = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(local))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(self.gzipped)))
+            self.end_headers()
+            return None
+        self.gzipped = None
+        return super().send_head()
+
+    def do_GET(self):
+        f = self.send_head()
+        if self.gzipped is not None:
+            self.wfile.write(self.gzipped)
+        elif f:
+            try:
+                self.copyfile(f, self.wfile)
+            finally:
+                f.close()
+
     def end_headers(self):
         # Every reload gets the build as it is now.
         self.send_header("Cache-Control", "no-store")

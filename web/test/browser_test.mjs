@@ -129,6 +129,10 @@ async function main() {
     await page.goto(url, { waitUntil: "load" });
     const firstFrame = await waitFor(page, () => window.spotonTimes && window.spotonTimes.firstFrame, null, 60000, "the first frame");
     figures.firstMenuFrameMs = Math.round(firstFrame);
+    // What came over the wire for the program and its data (compressed where the server could).
+    figures.transferKB = await page.evaluate(() => Math.round(performance.getEntriesByType("resource")
+      .filter((e) => /spoton\.(wasm|data|js)$/.test(e.name))
+      .reduce((sum, e) => sum + (e.encodedBodySize || e.transferSize || 0), 0) / 1024));
     const splash = "Canvas/StartPrompt/Splash/Card/Nothanks";
     await waitFor(page, (p) => { const a = window.spotonQuery({ cmd: "object", target: { path: p } }); return a.ok && a.active; },
                   splash, 20000, "the start prompt");
@@ -226,6 +230,16 @@ async function main() {
     check(coinsAfter === coinsEarned, "the coins earned are there after a reload", `${coinsAfter}`);
     await sleep(1500);
     await page.screenshot({ path: path.join(shots, "menu-after-reload.png") });
+
+    // A phone held sideways: the canvas follows the window and the picture stays 16:9.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await sleep(1000);
+    const canvasSize = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+    check(canvasSize[0] === 844 && canvasSize[1] === 390, "the canvas fills a phone-shaped window", canvasSize.join(" x "));
+    const phone = await page.screenshot({ path: path.join(shots, "menu-phone.png") });
+    const phoneStart = await widgetCentre(page, "Canvas/Home/Buttons/Start/Text");
+    const phoneStats = await pictureStats(page, phone, phoneStart.rect);
+    check(phoneStats.textShare > 0.01, "the menu is drawn to the phone-shaped window", `${(phoneStats.textShare * 100).toFixed(1)}% glyph pixels`);
   } catch (e) {
     check(false, "the browser session", e.message);
     await page.screenshot({ path: path.join(shots, "failure.png") }).catch(() => {});
