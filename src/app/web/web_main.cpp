@@ -17,6 +17,7 @@
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/prefs_system.h"
@@ -44,8 +45,7 @@ void showFailure(const std::string& text) {
 void startGame(bool lasting) {
   static engine::Engine eng;
   gEngine = &eng;
-  engine::Config config = engine::Config::load("");
-  if (!config.ok()) engine::Log::error(config.error());
+  engine::Config config = engine::Config::load("");  // logs its own errors
 
   auto& web = eng.system<engine::WebClient>();
   web.setMode(engine::WebMode::Live);  // the services stay unconfigured unless configured
