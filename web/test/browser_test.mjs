@@ -142,7 +142,11 @@ async function main() {
     const menu = await pictureStats(page, menuShot, null);
     check(menu.litShare > 0.3 && menu.colours > 40, "the menu screenshot is not blank",
           `${Math.round(menu.litShare * 100)}% lit, ${menu.colours} colours`);
+    const soundBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none");
     await tap(page, splash);
+    const soundAfter = await waitFor(page, () => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running"
+                                       ? "running" : "", null, 3000, "the sound to wake").catch(() => "not running");
+    check(soundAfter === "running", "the sound runs after the first touch", `${soundBefore} -> ${soundAfter}`);
     await waitFor(page, () => !window.spotonQuery({ cmd: "object", target: { path: "Canvas/StartPrompt/Splash" }, include_inactive: true }).active,
                   null, 5000, "the start prompt to close").catch(() => {});
     await sleep(800);
@@ -230,6 +234,17 @@ async function main() {
     check(coinsAfter === coinsEarned, "the coins earned are there after a reload", `${coinsAfter}`);
     await sleep(1500);
     await page.screenshot({ path: path.join(shots, "menu-after-reload.png") });
+
+    // The mouse works the buttons too; hiding the page writes the saves out.
+    const skip = await widgetCentre(page, splash);
+    await page.mouse.click(skip.x, skip.y);
+    const closed = await waitFor(page, () => !window.spotonQuery({ cmd: "object", target: { path: "Canvas/StartPrompt/Splash" }, include_inactive: true }).active,
+                                 null, 5000, "the start prompt to close by mouse").catch(() => false);
+    check(closed, "a mouse click closes the start prompt");
+    const syncsBefore = await page.evaluate(() => window.spotonSyncState().started);
+    await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+    const syncsAfter = await page.evaluate(() => window.spotonSyncState().started);
+    check(syncsAfter > syncsBefore, "hiding the page starts a save to IndexedDB", `${syncsBefore} -> ${syncsAfter}`);
 
     // A phone held sideways: the canvas follows the window and the picture stays 16:9.
     await page.setViewportSize({ width: 844, height: 390 });
