@@ -200,7 +200,9 @@ async function main() {
     let levelShot = false;
     while (Date.now() - driveStart < 60000) {
       v = await query(page, { cmd: "vehicle" });
-      const toGo = bayZ - v.position[2];
+      // Level 1 puts the bay straight ahead of the car: the pedals alone drive it in.
+      const toGo = Math.hypot(bay.position[0] - v.position[0], bay.position[2] - v.position[2]) *
+                   Math.sign(bayZ - v.position[2] || 1);
       if (toGo > 6) await press(v.speed_kmh < 14 ? "gas" : null);
       else if (v.speed_kmh > 2) await press("brake");
       else if (toGo > 1.0) await press(v.speed_kmh < 4 ? "gas" : null);
@@ -215,8 +217,8 @@ async function main() {
     const frames = await page.evaluate(() => window.spotonFrames);
     figures.levelFps = +(frames / ((Date.now() - driveStart) / 1000)).toFixed(1);
     await press(null);
-    check(v.position[2] - v0.position[2] > 20, "the car drove forward under the touch pedals",
-          `${(v.position[2] - v0.position[2]).toFixed(1)} m`);
+    check(v.distance_m > 20 && v.position[2] - v0.position[2] > 20, "the car drove forward under the touch pedals",
+          `${v.distance_m.toFixed(1)} m`);
     const complete = await active(page, "Canvas/CompletePanel");
     check(complete, "the car parked in the bay and the level completed");
     await sleep(3000);  // the panel rates the run and pays
