@@ -8,6 +8,7 @@
 // (page load to first menu frame, frames per second in the level) and "N passed, N failed".
 import { chromium } from "playwright-core";
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 
 const url = process.argv[2];
@@ -107,6 +108,72 @@ async function pictureStats(page, png, textRect) {
 async function prefInt(page, key) {
   const answer = await query(page, { cmd: "prefs" });
   return answer.ok && answer.prefs[key] ? answer.prefs[key].value : undefined;
+}
+
+// A loopback service with the answers the limits are about: fine, an HTTP error, a body over the
+// cap (counted as it arrives, or declared up front), no answer at all, and an answer that never ends.
+function startService() {
+  const server = http.createServer((req, res) => {
+    const cors = { "Access-Control-Allow-Origin": "*" };
+    if (req.url === "/hello") { res.writeHead(200, { ...cors, "Content-Type": "text/plain" }); res.end("hello from the service"); }
+    else if (req.url === "/missing") { res.writeHead(404, cors); res.end("nothing here"); }
+    else if (req.url === "/big") {
+      res.writeHead(200, { ...cors, "Content-Type": "application/octet-stream" });
+      const chunk = Buffer.alloc(64 * 1024, 120);
+      let sent = 0;
+      const more = () => { while (sent < 2 * 1024 * 1024) { sent += chunk.length; if (!res.write(chunk)) return res.once("drain", more); } res.end(); };
+      more();
+    } else if (req.url === "/declared") {
+      res.writeHead(200, { ...cors, "Content-Length": String(2 * 1024 * 1024) });
+      res.write("x");  // and no more
+    } else if (req.url === "/stall") { /* never answers */ }
+    else if (req.url === "/drip") {
+      res.writeHead(200, { ...cors, "Content-Type": "text/plain" });
+      const timer = setInterval(() => res.write("."), 100);
+      res.on("close", () => clearInterval(timer));
+    } else { res.writeHead(400, cors); res.end(); }
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+async function checkWebRequests(page) {
+  const server = await startService();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const get = (url, connect = 5, total = 15, cap = 1024 * 1024) => page.evaluate(async ({ url, connect, total, cap }) => {
+    const id = Module.ccall("spoton_web_probe", "number", ["string", "number", "number", "number"], [url, connect, total, cap]);
+    for (;;) {
+      const answer = Module.ccall("spoton_web_probe_result", "string", ["number"], [id]);
+      if (answer) return JSON.parse(answer);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+  }, { url, connect, total, cap });
+  try {
+    const ok = await get(`${base}/hello`);
+    check(ok.status === 200 && ok.body === "hello from the service" && ok.error === "", "a web request gets its answer", JSON.stringify(ok));
+    const missing = await get(`${base}/missing`);
+    check(missing.status === 404 && missing.error === "HTTP status 404" && missing.body === "nothing here",
+          "an HTTP error keeps its status and body", JSON.stringify(missing));
+    const big = await get(`${base}/big`);
+    check(big.error === "response body too large (more than 1048576 bytes)" && big.length === 0,
+          "a body over the size cap ends the request", big.error);
+    const declared = await get(`${base}/declared`);
+    check(declared.error === "response body too large (more than 1048576 bytes)", "a declared length over the cap is refused", declared.error);
+    const t0 = Date.now();
+    const stall = await get(`${base}/stall`, 0.5, 15);
+    const stallMs = Date.now() - t0;
+    check(/timed out after 500 milliseconds/.test(stall.error) && stallMs < 3000, "no answer ends at the connect time-out",
+          `${stall.error}, ${stallMs} ms`);
+    const t1 = Date.now();
+    const drip = await get(`${base}/drip`, 5, 1);
+    const dripMs = Date.now() - t1;
+    check(/timed out after 1000 milliseconds/.test(drip.error) && dripMs < 4000, "an answer that never ends stops at the total time-out",
+          `${drip.error}, ${dripMs} ms`);
+    const unconfigured = await get("https:///getIp");
+    check(/no host/.test(unconfigured.error), "an unconfigured service fails at once", unconfigured.error);
+  } finally {
+    server.closeAllConnections();
+    server.close();
+  }
 }
 
 async function main() {
@@ -257,6 +324,9 @@ async function main() {
     const phoneStart = await widgetCentre(page, "Canvas/Home/Buttons/Start/Text");
     const phoneStats = await pictureStats(page, phone, phoneStart.rect);
     check(phoneStats.textShare > 0.01, "the menu is drawn to the phone-shaped window", `${(phoneStats.textShare * 100).toFixed(1)}% glyph pixels`);
+
+    // ---- web requests through the browser's fetch, with the desktop's limits ----------------
+    await checkWebRequests(page);
   } catch (e) {
     check(false, "the browser session", e.message);
     await page.screenshot({ path: path.join(shots, "failure.png") }).catch(() => {});

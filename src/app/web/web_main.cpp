@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,6 +37,15 @@ engine::Engine* gEngine = nullptr;
 std::unique_ptr<engine::AutomationServer> gQueries;
 std::string gAnswer;
 bool gStarted = false;
+
+std::map<int, std::shared_ptr<engine::WebRequest>>& probes() {
+  static std::map<int, std::shared_ptr<engine::WebRequest>> m;
+  return m;
+}
+engine::WebClient*& probeClient() {
+  static engine::WebClient* c = nullptr;
+  return c;
+}
 
 void showFailure(const std::string& text) {
   engine::Log::error(text);
@@ -115,6 +125,33 @@ EMSCRIPTEN_KEEPALIVE const char* spoton_web_query(const char* line) {
     return gAnswer.c_str();
   }
   gAnswer = gQueries->handleLine(line);
+  return gAnswer.c_str();
+}
+
+// The web request backend on its own, for the page's test: a GET through a client of its own
+// (the game's services are untouched) with the limits given; poll with spoton_web_probe_result.
+EMSCRIPTEN_KEEPALIVE int spoton_web_probe(const char* url, double connectSeconds, double totalSeconds, double maxBytes) {
+  static int next = 0;
+  if (!probeClient()) probeClient() = new engine::WebClient();  // lives as long as the page
+  engine::WebClient& client = *probeClient();
+  client.setConnectTimeoutSeconds(connectSeconds);
+  client.setTotalTimeoutSeconds(totalSeconds);
+  client.setMaxBodyBytes(static_cast<size_t>(maxBytes));
+  probes()[++next] = client.get(url ? url : "");
+  return next;
+}
+
+// "" while the request runs; then {"status", "length", "body" (its first 200 bytes), "error"}.
+EMSCRIPTEN_KEEPALIVE const char* spoton_web_probe_result(int id) {
+  if (probeClient()) probeClient()->pump();
+  auto it = probes().find(id);
+  if (it == probes().end()) return "{\"error\":\"no such request\"}";
+  if (!it->second->done()) return "";
+  const engine::WebRequest& r = *it->second;
+  gAnswer = engine::Json{{"status", r.status()}, {"length", r.text().size()}, {"body", r.text().substr(0, 200)},
+                         {"error", r.error()}}
+                .dump();
+  probes().erase(it);
   return gAnswer.c_str();
 }
 
