@@ -229,10 +229,12 @@ async function main() {
     await waitFor(page, () => window.spotonQuery({ cmd: "object", target: { path: "Canvas/VehicleSelection" }, include_inactive: true }).active,
                   null, 5000, "the vehicle page");
     await sleep(500);
+    await page.screenshot({ path: path.join(shots, "menu-vehicles.png") });
     await tap(page, "Canvas/VehicleSelection/Modes/Career");
     await waitFor(page, () => window.spotonQuery({ cmd: "object", target: { path: "Canvas/LevelPage" }, include_inactive: true }).active,
                   null, 5000, "the level page");
     await sleep(700);
+    await page.screenshot({ path: path.join(shots, "menu-levels.png") });
     await tap(page, "Canvas/LevelPage/Levels/Level1");
     await waitFor(page, () => { const s = window.spotonQuery({ cmd: "scene" }); return s.ok && s.active === 1 && !s.loading; },
                   null, 30000, "level 1");
