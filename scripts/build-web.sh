@@ -52,7 +52,7 @@ if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sourc
     echo "Adding deb-src entries ($srclist)"
     tmp=$(mktemp)
     for f in /etc/apt/sources.list.d/*.sources; do
-      [ "$f" = "$srclist" ] && continue
+      [ -f "$f" ] && [ "$f" != "$srclist" ] || continue
       sed -n 's/^Types: *deb$/Types: deb-src/; p' "$f" >> "$tmp"; echo >> "$tmp"
     done
     if [ -f /etc/apt/sources.list ]; then
