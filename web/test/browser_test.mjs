@@ -116,6 +116,7 @@ function startService() {
   const server = http.createServer((req, res) => {
     const cors = { "Access-Control-Allow-Origin": "*" };
     if (req.url === "/hello") { res.writeHead(200, { ...cors, "Content-Type": "text/plain" }); res.end("hello from the service"); }
+    else if (req.url === "/moved") { res.writeHead(302, { ...cors, Location: "/hello" }); res.end(); }
     else if (req.url === "/missing") { res.writeHead(404, cors); res.end("nothing here"); }
     else if (req.url === "/big") {
       res.writeHead(200, { ...cors, "Content-Type": "application/octet-stream" });
@@ -150,6 +151,9 @@ async function checkWebRequests(page) {
   try {
     const ok = await get(`${base}/hello`);
     check(ok.status === 200 && ok.body === "hello from the service" && ok.error === "", "a web request gets its answer", JSON.stringify(ok));
+    const moved = await get(`${base}/moved`);
+    check(moved.body === "" && /redirected to .*\/hello, which is not https/.test(moved.error),
+          "an answer that came over a plain-http redirect is refused", moved.error);
     const missing = await get(`${base}/missing`);
     check(missing.status === 404 && missing.error === "HTTP status 404" && missing.body === "nothing here",
           "an HTTP error keeps its status and body", JSON.stringify(missing));

@@ -13,9 +13,10 @@ int gNextId = 1;
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void spoton_fetch_done(int id, int status, const char* body, int bodyLength,
-                                                       const char* error) {
+                                                       const char* error, const char* redirectedTo) {
   engine::fetch::Result r;
   r.status = status;
+  r.redirectedTo = redirectedTo ? redirectedTo : "";
   if (body && bodyLength > 0) r.body.assign(body, static_cast<size_t>(bodyLength));
   r.error = error ? error : "";
   gDone[id] = std::move(r);
@@ -42,9 +43,14 @@ EM_JS(void, spoton_fetch_start, (int id, const char* urlPtr, double connectMs, d
     var errLen = lengthBytesUTF8(error) + 1;
     var err = _malloc(errLen);
     stringToUTF8(error, err, errLen);
-    _spoton_fetch_done(id, status, body, n, err);
+    var where = entry.redirectedTo || "";
+    var whereLen = lengthBytesUTF8(where) + 1;
+    var wherePtr = _malloc(whereLen);
+    stringToUTF8(where, wherePtr, whereLen);
+    _spoton_fetch_done(id, status, body, n, err, wherePtr);
     _free(body);
     _free(err);
+    _free(wherePtr);
   }
   function stop(why) {
     entry.why = why;
@@ -62,6 +68,7 @@ EM_JS(void, spoton_fetch_start, (int id, const char* urlPtr, double connectMs, d
       .then(function(response) {
         clearTimeout(entry.connectTimer);
         entry.status = response.status;
+        if (response.redirected) entry.redirectedTo = response.url;
         var declared = Number(response.headers.get("Content-Length"));
         if (declared > maxBytes) return stop(tooLarge);
         if (!response.body) {

@@ -3,6 +3,8 @@
 // limits as the desktop's transfers. "Connect" is the wait for the answer's head; the total
 // covers the body too; a body over the cap (declared or counted as it arrives) ends the request.
 // Nothing blocks: start() returns at once and poll() reports the end on a later frame.
+// The browser follows redirects itself (on an https page it refuses plain-http hops as mixed
+// content); the client refuses an answer whose last hop was not https.
 #include <cstddef>
 #include <string>
 
@@ -18,6 +20,7 @@ struct Result {
   int status = 0;
   std::string body;
   std::string error;  // empty: the transfer finished (any status)
+  std::string redirectedTo;  // where the answer came from, when the browser followed redirects
 };
 
 // Starts a GET; the id names it for poll() and cancel().

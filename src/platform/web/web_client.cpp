@@ -321,8 +321,13 @@ void WebClient::pump() {
     WebRequest& r = *t.request;
     const std::string& shown = r.displayUrl_;
     r.status_ = result.status;
+    std::string from = result.redirectedTo.empty() ? std::string() : redactUrl(result.redirectedTo);
     if (!result.error.empty()) {
       r.error_ = scrub(std::move(result.error), t.rawUrl, shown);
+    } else if (!from.empty() && lower(result.redirectedTo).rfind("https://", 0) != 0) {
+      // As on the desktop, an answer that came over a plain hop is not taken.
+      r.error_ = "redirected to " + from + ", which is not https; the answer is not used";
+      from.clear();
     } else {
       r.body_ = std::move(result.body);
       if (r.status_ >= 400) r.error_ = "HTTP status " + std::to_string(r.status_);
@@ -330,9 +335,9 @@ void WebClient::pump() {
     r.done_ = true;
     if (r.error_.empty())
       Log::info("web: GET " + shown + " answered " + std::to_string(r.status_) + " (" + std::to_string(r.body_.size()) +
-                " bytes)");
+                " bytes" + (from.empty() ? "" : ", from " + from) + ")");
     else
-      Log::warning("web: GET " + shown + " failed: " + r.error_);
+      Log::warning("web: GET " + shown + " failed" + (from.empty() ? "" : " at " + from) + ": " + r.error_);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
   }
 #else
