@@ -49,9 +49,15 @@ int runHeadlessDemo(engine::Engine& eng, double seconds) {
     engine::Vec3 toBay = bay->transform().position() - car->transform().position();
     toBay.y = 0;
     const float distance = glm::length(toBay);
+    // Follow the bay's centre line: aim 6 m ahead along it, never past the bay's centre.
+    const engine::Vec3 bayFwd = bay->transform().forward();
+    const float along = -glm::dot(toBay, bayFwd);  // negative short of the centre
+    engine::Vec3 toAim = bay->transform().position() + bayFwd * std::min(along + 6.0f, 0.0f) - car->transform().position();
+    toAim.y = 0;
     const engine::Vec3 fwd = car->transform().forward();
-    const float side = glm::cross(fwd, toBay).y;  // > 0: bay to the left
-    input.steer = std::clamp(-side / std::max(distance, 1.0f) * 2.0f, -1.0f, 1.0f);
+    const float side = glm::cross(fwd, toAim).y;  // > 0: aim to the right (+x is right of +z)
+    const float aimDistance = std::max(glm::length(toAim), 1.0f);
+    input.steer = std::clamp(side / aimDistance * 2.0f, -1.0f, 1.0f);
     input.throttle = distance > 12 ? 0.7f : (car->speedKmh() > 8 ? 0.0f : 0.35f);
     input.brake = distance < 12 && car->speedKmh() > 10 ? 0.6f : 0.0f;
     held.hold(input);
