@@ -160,12 +160,18 @@ double CollisionMap::gridDistance(P2 p) const {
 }
 
 bool CollisionMap::rectangleFree(P2 centre, double theta, double hw, double hl, double margin) const {
-  const auto r = orientedRectangle(centre, theta, hw, hl, margin);
+  return rectangleFreeDir(centre, {std::cos(theta), std::sin(theta)}, hw, hl, margin);
+}
+
+bool CollisionMap::rectangleFreeDir(P2 centre, P2 f, double hw, double hl, double margin) const {
+  const P2 l{-f.y, f.x};
+  const double w = hw + margin, h = hl + margin;
+  const std::array<P2, 4> r = {centre + f * h - l * w, centre + f * h + l * w, centre - f * h + l * w, centre - f * h - l * w};
   for (const P2& c : r)
     if (!insideArea(c)) return false;
   // Far from everything: the grid answers alone.
-  const double reach = std::hypot(hw + margin, hl + margin);
-  if (gridDistance(centre) - cell_ * 1.5 > reach) return true;
+  const double reach2 = w * w + h * h, room = gridDistance(centre) - cell_ * 1.5;
+  if (room > 0 && room * room > reach2) return true;
   P2 lo = r[0], hi = r[0];
   for (const P2& c : r) {
     lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};

@@ -16,6 +16,8 @@ class CollisionMap {
 
   // Whether the rectangle grown by `marginM` lies inside the area and touches no obstacle.
   bool rectangleFree(P2 centre, double theta, double halfWidth, double halfLength, double marginM) const;
+  // The same with the long axis given as a unit vector (no trigonometry on the hot path).
+  bool rectangleFreeDir(P2 centre, P2 axis, double halfWidth, double halfLength, double marginM) const;
   // The distance from the rectangle to the nearest obstacle, at most `capM` (0 on contact).
   double clearance(P2 centre, double theta, double halfWidth, double halfLength, double capM = 10) const;
 

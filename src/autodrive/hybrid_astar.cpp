@@ -15,8 +15,12 @@ namespace autodrive {
 namespace {
 
 constexpr double kSampleM = 0.1;      // spacing of the points of a planned path
-constexpr double kCheckM = 0.2;       // spacing of collision checks along a motion
+constexpr double kCheckM = 0.25;      // spacing of collision checks along a straight
+constexpr double kCornerStepM = 0.06; // farthest a body corner moves between two checks on a turn
+constexpr double kSweepAllowanceM = 0.02;  // added to the margin for what a corner does between checks
 constexpr float kUnreached = -1;
+constexpr int kShotsPerGoal = 4;      // Reeds-Shepp candidates tried per goal, shortest first
+constexpr int kSteers = 7;            // steering positions of the search's motions, lock to lock
 
 }  // namespace
 
@@ -36,6 +40,7 @@ HybridAStar::HybridAStar(const ParkingProblem& problem, const PlannerSettings& s
   hw_ = v.widthM / 2;
   hl_ = v.lengthM / 2;
   centreAhead_ = v.bodyCentreZM - v.rearAxleZM;
+  reachM_ = std::max(std::abs(centreAhead_ + hl_), std::abs(centreAhead_ - hl_));
   if (s_.switchCostM < 0) s_.switchCostM = 2 + 0.5 * v.lengthM;
 
   for (const Pose2& g : problem.goals) goalsRear_.push_back(rearOf(g));
@@ -137,13 +142,74 @@ double HybridAStar::nearCost(const Pose2& rear) const {
   return std::max(0.0, s_.nearDistanceM - least);
 }
 
-bool HybridAStar::segmentFree(const Pose2& from, double k, double len, Pose2& end) const {
-  const int n = std::max(1, static_cast<int>(std::ceil(std::abs(len) / kCheckM)));
-  for (int i = 1; i <= n; ++i) {
-    const Pose2 p = driveArc(from, k, len * i / n);
-    if (!poseFree(p, s_.marginM)) return false;
-    end = p;
+void HybridAStar::configure(double marginM, double turnRadiusFactor, double cellM) {
+  s_.marginM = marginM;
+  s_.turnRadiusFactor = turnRadiusFactor;
+  s_.cellM = cellM;
+  radius_ = problem_.vehicle.minTurnRadiusM() * turnRadiusFactor;
+}
+
+double HybridAStar::checkStepM(double k) const {
+  if (std::abs(k) < 1e-9) return kCheckM;
+  // A body corner turns about the turning centre at most this far from it.
+  const double r = std::hypot(1 / std::abs(k) + hw_, reachM_);
+  return std::min(kCheckM, kCornerStepM / (r * std::abs(k)));
+}
+
+namespace {
+
+// Walks an arc in equal steps without trigonometry per step: each step moves by the same chord
+// in the frame of the current heading and turns the heading by the same angle.
+struct ArcWalker {
+  P2 p, h;            // position, unit heading
+  double a, b;        // chord along and across the heading
+  double c, s;        // turn per step
+  ArcWalker(const Pose2& from, double k, double step) : p(from.p()), h(from.dir()) {
+    const double t = k * step;
+    if (std::abs(k) < 1e-9) {
+      a = step;
+      b = 0;
+    } else {
+      a = std::sin(t) / k;
+      b = (1 - std::cos(t)) / k;
+    }
+    c = std::cos(t);
+    s = std::sin(t);
   }
+  void advance() {
+    const P2 left{-h.y, h.x};
+    p = p + h * a + left * b;
+    h = {h.x * c - h.y * s, h.x * s + h.y * c};
+  }
+};
+
+}  // namespace
+
+bool HybridAStar::segmentFree(const Pose2& from, double k, double len, Pose2& end) const {
+  const double fine = checkStepM(k);
+  const int n = std::max(1, static_cast<int>(std::ceil(std::abs(len) / fine)));
+  auto freeAt = [&](const ArcWalker& w, double margin) { return map_.rectangleFreeDir(w.p + w.h * centreAhead_, w.h, hw_, hl_, margin); };
+  // First a quick pass: few checks of boxes grown by how far a corner can stray between them.
+  // Only a motion that pass does not clear is checked closely.
+  bool clear = false;
+  if (fine < kCheckM) {
+    const int coarse = std::max(1, static_cast<int>(std::ceil(std::abs(len) / kCheckM)));
+    const double stray = 0.5 * kCornerStepM * (std::abs(len) / coarse) / fine;
+    ArcWalker w(from, k, len / coarse);
+    clear = true;
+    for (int i = 1; i <= coarse && clear; ++i) {
+      w.advance();
+      clear = freeAt(w, s_.marginM + kSweepAllowanceM + stray);
+    }
+  }
+  if (!clear) {
+    ArcWalker w(from, k, len / n);
+    for (int i = 1; i <= n; ++i) {
+      w.advance();
+      if (!freeAt(w, s_.marginM + kSweepAllowanceM)) return false;
+    }
+  }
+  end = driveArc(from, k, len);
   return true;
 }
 
@@ -153,14 +219,22 @@ bool HybridAStar::rsShot(const Pose2& from, int& goalIndex, std::vector<PathPoin
     const auto paths = reedsSheppPaths(from, goalsRear_[gi], radius_);
     int tried = 0;
     for (const RsPath& path : paths) {
-      if (tried++ >= 4) break;
+      if (tried++ >= kShotsPerGoal) break;
       double cost = 0;
       for (const RsPiece& pc : path.pieces) cost += std::abs(pc.lengthM) * (pc.lengthM < 0 ? s_.reverseCostFactor : 1);
       cost += path.reversals() * s_.switchCostM;
       if (cost >= bestCost) continue;
       bool free = true;
-      for (double s = kCheckM; s < path.lengthM + kCheckM && free; s += kCheckM)
-        free = poseFree(rsPoseAt(from, path, radius_, std::min(s, path.lengthM)), s_.marginM);
+      Pose2 at = from;
+      for (const RsPiece& pc : path.pieces) {
+        const double k = pc.kind == 'L' ? 1 / radius_ : pc.kind == 'R' ? -1 / radius_ : 0;
+        Pose2 end;
+        if (!segmentFree(at, k, pc.lengthM, end)) {
+          free = false;
+          break;
+        }
+        at = end;
+      }
       if (!free) continue;
       bestCost = cost;
       goalIndex = static_cast<int>(gi);
@@ -199,12 +273,12 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
   for (const Pose2& origin : problem_.goals) {
     const Pose2 g = rearOf(origin);
     Pose2 chosen = g;
-    bool free = poseFree(g, s_.marginM);
+    bool free = poseFree(g, s_.marginM + kSweepAllowanceM);
     for (double d = 0.25; !free && d < problem_.vehicle.lengthM; d += 0.25)
       for (double sign : {-1.0, 1.0}) {
         const Pose2 c{g.x + std::cos(g.theta) * d * sign, g.y + std::sin(g.theta) * d * sign, g.theta};
         const auto body = orientedRectangle(bodyCentre(c), c.theta, hw_, hl_, -0.3);
-        if (!overlaps(body.data(), 4, boxCorners.data(), 4) || !poseFree(c, s_.marginM)) continue;
+        if (!overlaps(body.data(), 4, boxCorners.data(), 4) || !poseFree(c, s_.marginM + kSweepAllowanceM)) continue;
         chosen = c;
         free = true;
         break;
@@ -242,7 +316,8 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
 
   const double kmax = 1 / radius_;
   const double stepM = std::max(s_.cellM * 1.6, 0.5);
-  const double steers[5] = {-1, -0.5, 0, 0.5, 1};
+  double steers[kSteers];
+  for (int i = 0; i < kSteers; ++i) steers[i] = -1 + 2.0 * i / (kSteers - 1);
   std::vector<PathPoint> tail;
   int goalIndex = -1, last = -1;
   int expansions = 0;
@@ -269,9 +344,9 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
 
     for (int dir : {1, -1}) {
       for (double st : steers) {
-        // Going on the same way, the wheels turn by half a lock at most per step (they turn at
-        // a limited rate); after a stop they can be set anywhere.
-        if (cur.direction == dir && std::abs(st - cur.steer) > 0.51) continue;
+        // Going on the same way, the wheels turn by a third of the lock at most per step (they
+        // turn at a limited rate); after a stop they can be set anywhere.
+        if (cur.direction == dir && std::abs(st - cur.steer) > 0.34) continue;
         const double k = st * kmax;
         Pose2 end;
         if (!segmentFree(cur.pose, k, dir * stepM, end)) continue;

@@ -47,8 +47,8 @@ struct PlannerSettings {
   double nearCostPerM = 2.0;      // per metre driven closer than `nearDistanceM` to an obstacle
   double nearDistanceM = 0.6;
   double heuristicWeight = 1.6;
-  int maxExpansions = 120000;
-  double maxSeconds = 3.0;
+  int maxExpansions = 60000;
+  double maxSeconds = 1.5;
 };
 
 class HybridAStar {
@@ -59,8 +59,10 @@ class HybridAStar {
   PlannedPath plan(const Pose2& start);
 
   const CollisionMap& map() const { return map_; }
-  // The collision margin of the next plan (the map and guide grid stay as they are).
+  // The collision margin, turning-circle allowance and search cell of the next plan (the
+  // obstacle map and the guide grid stay as they are).
   void setMarginM(double marginM) { s_.marginM = marginM; }
+  void configure(double marginM, double turnRadiusFactor, double cellM);
   const PlannerSettings& settings() const { return s_; }
   double turnRadiusM() const { return radius_; }
   // The body box of a rear-axle pose.
@@ -75,13 +77,16 @@ class HybridAStar {
   double heuristic(const Pose2& rear) const;
   double nearCost(const Pose2& rear) const;
   bool segmentFree(const Pose2& from, double curvature, double lengthM, Pose2& end) const;
+  // Spacing of collision checks along a motion of `curvature`: close enough that no corner of
+  // the body moves more than a few centimetres between two checks.
+  double checkStepM(double curvature) const;
   bool rsShot(const Pose2& from, int& goalIndex, std::vector<PathPoint>& tail) const;
 
   const ParkingProblem& problem_;
   PlannerSettings s_;
   CollisionMap map_;
   double radius_ = 4;
-  double hw_ = 1, hl_ = 2, centreAhead_ = 1;
+  double hw_ = 1, hl_ = 2, centreAhead_ = 1, reachM_ = 3;
   std::vector<Pose2> goalsRear_;
   P2 goalCentre_;
   // Driving distance to the goal's centre over the coarse grid, metres (< 0: unreachable).

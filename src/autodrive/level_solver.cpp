@@ -20,8 +20,12 @@ namespace autodrive {
 namespace {
 
 constexpr double kDt = 0.02;
-// Collision margins tried in turn, the widest first.
-constexpr double kMargins[] = {0.2, 0.13, 0.08, 0.04};
+// Plans tried in turn until one is found: the widest margin and the most steering kept in
+// hand first, then tighter, on a finer search.
+struct Attempt {
+  double marginM, turnRadiusFactor, cellM;
+};
+constexpr Attempt kAttempts[] = {{0.2, 1.12, 0.35}, {0.13, 1.08, 0.3}, {0.08, 1.05, 0.25}, {0.05, 1.04, 0.25}};
 constexpr int kMaxPlans = 12;
 
 bool shown(const engine::Handle<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
@@ -75,15 +79,16 @@ void LevelSolver::setReverse(bool on) {
 }
 
 bool LevelSolver::replan(const Pose2& from, SolveReport& report) {
-  for (double margin : kMargins) {
-    planner_->setMarginM(margin);
+  for (const Attempt& a : kAttempts) {
+    const double margin = a.marginM;
+    planner_->configure(a.marginM, a.turnRadiusFactor, a.cellM);
     PlannedPath path = planner_->plan(from);
     ++report.plans;
     report.slowestPlanSeconds = std::max(report.slowestPlanSeconds, path.planSeconds);
     if (report.plans == 1) report.firstPlanSeconds = path.planSeconds;
     char line[200];
-    std::snprintf(line, sizeof line, "plan %d from (%.2f, %.2f, %.0f deg) margin %.2f: %s, %.1f m, %d reversals, %d expansions, %.3f s",
-                  report.plans, from.x, from.y, yawDegFromTheta(from.theta), margin, path.found ? "found" : path.failure.c_str(),
+    std::snprintf(line, sizeof line, "plan %d from (%.2f, %.2f, %.0f deg) margin %.2f radius x%.2f: %s, %.1f m, %d reversals, %d expansions, %.3f s",
+                  report.plans, from.x, from.y, yawDegFromTheta(from.theta), margin, a.turnRadiusFactor, path.found ? "found" : path.failure.c_str(),
                   path.lengthM, path.reversals, path.expansions, path.planSeconds);
     report.events.push_back(line);
     if (path.found) {

@@ -6,6 +6,7 @@
 #include "level/LevelCrashed.h"
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
+#include "platform/core/reflect.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -89,8 +90,34 @@ ParkingProblem extractParkingProblem(engine::Engine& e) {
   p.levelIndex = GameState::LevelIndex(GameState::Mode());
   p.start = poseOf(car->transform());
 
-  // The goal box: its centre and its long axis (the box's local z) on the ground.
-  {
+  // A painted bay on the goal's object (a component that says its lines' size, read by its
+  // registered fields) is the target itself: its object stands at the bay's centre facing the
+  // parked heading, and a heading limit under 90 degrees means the bay is entered one way.
+  const engine::Component* bay = nullptr;
+  for (const auto& c : goal->gameObject().components())
+    if (c->typeInfo().name == "ParkingBay") bay = c.get();
+  if (bay) {
+    const engine::Json f = bay->typeInfo().fieldsJson(*bay);
+    const double width = f.value("widthM", 0.0), length = f.value("lengthM", 0.0);
+    const double headingLimit = f.value("maxHeadingDeg", 180.0);
+    if (width > 0 && length > 0) {
+      p.goalBox = poseOf(goal->transform());
+      p.goalHalfWidthM = width / 2;
+      p.goalHalfLengthM = length / 2;
+      p.oneWay = headingLimit < 90;
+      for (double flip : {0.0, kPi}) {
+        if (flip != 0 && p.oneWay) break;
+        Pose2 g = p.goalBox;
+        g.theta = wrapAngle(g.theta + flip);
+        g.x -= std::cos(g.theta) * p.vehicle.bodyCentreZM;
+        g.y -= std::sin(g.theta) * p.vehicle.bodyCentreZM;
+        p.goals.push_back(g);
+      }
+    }
+  }
+  // Otherwise the goal's trigger box: its centre and its long axis (the box's local z) on the
+  // ground, entered either way.
+  if (p.goals.empty()) {
     const auto corners = worldCorners(*goalBox);
     engine::Vec3 c{0, 0, 0};
     for (const auto& k : corners) c += k;

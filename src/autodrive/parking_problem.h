@@ -1,7 +1,8 @@
 #pragma once
 // A parking task as the solver sees it, read from a loaded level scene as it was built: the
 // player's vehicle (its footprint and turning circle from its vehicle data), where it stands,
-// the goal's trigger box, and the outline on the ground of everything solid it could hit.
+// the goal (the painted bay on the goal's object when the level has one, else the goal's
+// trigger box), and the outline on the ground of everything solid it could hit.
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct ParkingProblem {
   // Where the vehicle's origin should end: the box's centre, facing along the box either way
   // (unless the level says the bay is entered one way only).
   std::vector<Pose2> goals;
+  bool oneWay = false;  // the bay takes one parked heading only
   std::vector<ConvexPolygon> obstacles;
   std::vector<std::string> obstacleNames;
   int levelIndex = -1, vehicleIndex = -1;
