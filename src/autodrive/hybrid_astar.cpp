@@ -142,8 +142,9 @@ double HybridAStar::nearCost(const Pose2& rear) const {
   return std::max(0.0, s_.nearDistanceM - least);
 }
 
-void HybridAStar::configure(double marginM, double turnRadiusFactor, double cellM) {
+void HybridAStar::configure(double marginM, double turnRadiusFactor, double cellM, int maxExpansions) {
   s_.marginM = marginM;
+  s_.maxExpansions = maxExpansions;
   s_.turnRadiusFactor = turnRadiusFactor;
   s_.cellM = cellM;
   radius_ = problem_.vehicle.minTurnRadiusM() * turnRadiusFactor;

@@ -30,7 +30,7 @@ struct PlannedPath {
   int reversals = 0;              // changes of direction along the path
   int goalIndex = -1;             // which of the problem's goals it ends at
   int expansions = 0;
-  double planSeconds = 0;
+  double planSeconds = 0;         // of this search (planWithAttempts: of all its attempts)
   double marginM = 0;             // the collision margin it was planned with
   std::string failure;            // why nothing was found
 };
@@ -62,7 +62,7 @@ class HybridAStar {
   // The collision margin, turning-circle allowance and search cell of the next plan (the
   // obstacle map and the guide grid stay as they are).
   void setMarginM(double marginM) { s_.marginM = marginM; }
-  void configure(double marginM, double turnRadiusFactor, double cellM);
+  void configure(double marginM, double turnRadiusFactor, double cellM, int maxExpansions);
   const PlannerSettings& settings() const { return s_; }
   double turnRadiusM() const { return radius_; }
   // The body box of a rear-axle pose.

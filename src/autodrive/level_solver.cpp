@@ -22,11 +22,13 @@ namespace {
 constexpr double kDt = 0.02;
 // Plans tried in turn until one is found: the widest margin and the most steering kept in
 // hand first, then tighter, on a finer search.
+// The wide attempts give up early, so that a tight level soon gets to the attempt that fits.
 struct Attempt {
   double marginM, turnRadiusFactor, cellM;
+  int maxExpansions;
 };
-constexpr Attempt kAttempts[] = {{0.2, 1.12, 0.35}, {0.13, 1.08, 0.3}, {0.08, 1.05, 0.25}, {0.05, 1.04, 0.25}};
-constexpr int kMaxPlans = 12;
+constexpr Attempt kAttempts[] = {{0.2, 1.12, 0.35, 15000}, {0.13, 1.08, 0.3, 20000}, {0.08, 1.05, 0.25, 40000}, {0.05, 1.04, 0.25, 80000}};
+constexpr int kMaxPlans = 40;  // plans (the first and every replan) before giving up
 
 bool shown(const engine::Handle<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -78,30 +80,41 @@ void LevelSolver::setReverse(bool on) {
   if (engine::VehicleController::reverseGear != on) engine::VehicleController::reverseGear = on;
 }
 
-bool LevelSolver::replan(const Pose2& from, SolveReport& report) {
+PlannedPath planWithAttempts(HybridAStar& planner, const Pose2& from, std::vector<std::string>* events) {
+  PlannedPath path;
+  double total = 0;
   for (const Attempt& a : kAttempts) {
-    const double margin = a.marginM;
-    planner_->configure(a.marginM, a.turnRadiusFactor, a.cellM);
-    PlannedPath path = planner_->plan(from);
-    ++report.plans;
-    report.slowestPlanSeconds = std::max(report.slowestPlanSeconds, path.planSeconds);
-    if (report.plans == 1) report.firstPlanSeconds = path.planSeconds;
-    char line[200];
-    std::snprintf(line, sizeof line, "plan %d from (%.2f, %.2f, %.0f deg) margin %.2f radius x%.2f: %s, %.1f m, %d reversals, %d expansions, %.3f s",
-                  report.plans, from.x, from.y, yawDegFromTheta(from.theta), margin, a.turnRadiusFactor, path.found ? "found" : path.failure.c_str(),
-                  path.lengthM, path.reversals, path.expansions, path.planSeconds);
-    report.events.push_back(line);
-    if (path.found) {
-      if (report.plannedLengthM == 0) {
-        report.plannedLengthM = path.lengthM;
-        report.plannedReversals = path.reversals;
-      }
-      follower_->setPath(path);
-      return true;
+    planner.configure(a.marginM, a.turnRadiusFactor, a.cellM, a.maxExpansions);
+    path = planner.plan(from);
+    total += path.planSeconds;
+    if (events) {
+      char line[240];
+      std::snprintf(line, sizeof line, "plan from (%.2f, %.2f, %.0f deg) margin %.2f radius x%.2f: %s, %.1f m, %d reversals, %d expansions, %.3f s",
+                    from.x, from.y, yawDegFromTheta(from.theta), a.marginM, a.turnRadiusFactor, path.found ? "found" : path.failure.c_str(),
+                    path.lengthM, path.reversals, path.expansions, path.planSeconds);
+      events->push_back(line);
     }
-    report.note = "no plan at margin " + std::to_string(margin) + ": " + path.failure;
+    if (path.found) break;
   }
-  return false;
+  path.planSeconds = total;
+  return path;
+}
+
+bool LevelSolver::replan(const Pose2& from, SolveReport& report) {
+  PlannedPath path = planWithAttempts(*planner_, from, &report.events);
+  ++report.plans;
+  report.slowestPlanSeconds = std::max(report.slowestPlanSeconds, path.planSeconds);
+  if (report.plans == 1) report.firstPlanSeconds = path.planSeconds;
+  if (!path.found) {
+    report.note = path.failure;
+    return false;
+  }
+  if (report.plannedLengthM == 0) {
+    report.plannedLengthM = path.lengthM;
+    report.plannedReversals = path.reversals;
+  }
+  follower_->setPath(path);
+  return true;
 }
 
 SolveReport LevelSolver::solve(double maxSeconds) {
@@ -165,7 +178,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     if ((follower_->wantsReplan() || follower_->finished()) && std::abs(reading.forwardSpeedMps) < 0.05) {
       if (waitingToReplan || follower_->finished() || follower_->wantsReplan()) {
         report.events.push_back(follower_->finished() ? "the path ended outside the goal" : "replan: " + follower_->lostReason());
-        if (report.plans >= kMaxPlans * 4) {
+        if (report.plans >= kMaxPlans) {
           report.note = "gave up after " + std::to_string(report.plans) + " plans";
           break;
         }

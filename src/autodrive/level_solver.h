@@ -46,6 +46,10 @@ struct SolverProgress {
   int run = 0;
 };
 
+// Plans from `from` the way the solver does: the widest margin and most steering kept in hand
+// first, tighter attempts after. Each attempt is written to `events` when given.
+PlannedPath planWithAttempts(HybridAStar& planner, const Pose2& from, std::vector<std::string>* events = nullptr);
+
 class LevelSolver {
  public:
   explicit LevelSolver(engine::Engine& engine);

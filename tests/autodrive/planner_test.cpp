@@ -7,6 +7,7 @@
 
 #include "autodrive/collision_map.h"
 #include "autodrive/hybrid_astar.h"
+#include "autodrive/level_solver.h"
 #include "autodrive/reeds_shepp.h"
 #include "platform/vehicle/vehicle_library.h"
 
@@ -122,15 +123,9 @@ class HardManoeuvres : public testing::TestWithParam<Case> {};
 TEST_P(HardManoeuvres, AreFoundClearOfEverything) {
   const Case& c = GetParam();
   ParkingProblem p = c.make(c.vehicle);
-  PlannedPath path;
   HybridAStar planner(p);
-  // The solver's own ladder of attempts.
-  const double attempts[][3] = {{0.2, 1.12, 0.35}, {0.13, 1.08, 0.3}, {0.08, 1.05, 0.25}, {0.05, 1.04, 0.25}};
-  for (const auto& a : attempts) {
-    planner.configure(a[0], a[1], a[2]);
-    path = planner.plan(p.start);
-    if (path.found) break;
-  }
+  PlannedPath path;
+  path = planWithAttempts(planner, p.start);
   ASSERT_TRUE(path.found) << path.failure << " after " << path.expansions << " expansions";
   if (c.reverses) {
     EXPECT_GE(path.reversals, 1);
