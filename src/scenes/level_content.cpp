@@ -208,7 +208,7 @@ void surroundings(const LevelLayout& l, Builder& b) {
       // step along the lane, which crosses the bays at `angleDeg`.
       // A bay backed into has its head kerb behind the parked vehicle.
       const float a = l.bayKind == BayKind::Angled ? std::clamp(l.angleDeg, 30.0f, 90.0f) : 90.0f;
-      const float head = l.needsReverse && l.bayKind == BayKind::Perpendicular ? -1.0f : 1.0f;
+      const float head = l.backIn && l.bayKind == BayKind::Perpendicular ? -1.0f : 1.0f;
       const Vec2 step{B, B * std::cos(rad(a)) / std::sin(rad(a))};
       for (int k = -1; k <= 1; ++k) {
         const Vec2 c = step * static_cast<float>(k);
@@ -220,7 +220,7 @@ void surroundings(const LevelLayout& l, Builder& b) {
     case BayKind::ReverseBay:
     case BayKind::Garage:
     case BayKind::LoadingDock: {
-      const bool backIn = l.bayKind != BayKind::Garage || l.needsReverse;
+      const bool backIn = l.bayKind != BayKind::Garage || l.backIn;
       // The mouth is ahead of the parked vehicle when it backs in, behind it otherwise.
       const float mouth = backIn ? 1.0f : -1.0f;
       const ObstacleKind edge = l.bayKind == BayKind::ReverseBay ? ObstacleKind::Kerb : ObstacleKind::Wall;
@@ -528,7 +528,14 @@ class Reader {
           l.timeLimitsByVehicle.emplace_back(it.key(), t);
         }
     }
-    l.needsReverse = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
+    l.backIn = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
+    if (const json* bay = member(o, where, "bay", false); bay && bay->is_object())
+      if (const json* e = member(*bay, where, "entry", false)) {
+        if (*e == "forward" && !l.backIn) l.backIn = false;
+        else if (*e == "reverse" && (l.bayKind == BayKind::Perpendicular || l.bayKind == BayKind::Garage || l.backIn)) l.backIn = true;
+        else fail(where, "field \"bay.entry\" must be forward or reverse (reverse bays and docks are backed into)");
+      }
+    l.needsReverse = l.backIn;
     if (const json* r = member(o, where, "needsReverse", false)) {
       if (!r->is_boolean()) fail(where, "field \"needsReverse\" must be true or false");
       else l.needsReverse = r->get<bool>();
