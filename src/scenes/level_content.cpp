@@ -248,7 +248,8 @@ void surroundings(const LevelLayout& l, Builder& b) {
       const float reach = hd + 2.5f * L;
       b.runBetween(ObstacleKind::Kerb, {-s * side, -reach}, {-s * side, reach}, {-s, 0});
       if (l.neighbours)
-        for (float e : {-1.0f, 1.0f}) b.box(ObstacleKind::ParkedCar, {0, e * (hd + 0.35f + parked.z * 0.5f)}, 0, parked);
+        // Parked a little off the slot's lines, as drivers leave them.
+        for (float e : {-1.0f, 1.0f}) b.box(ObstacleKind::ParkedCar, {0, e * (hd + 0.3f + 0.12f * L + parked.z * 0.5f)}, 0, parked);
       break;
     }
     case BayKind::BusStop: {
