@@ -156,6 +156,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   double t = 0, nextReport = 0;
   const bool trace = std::getenv("SPOTON_SOLVER_TRACE") != nullptr;
   bool waitingToReplan = false;
+  double lastClearance = report.smallestClearanceM;
   while (t < maxSeconds && !engine_.quitRequested()) {
     lm = LevelManager::StaticInstance.get();
     if (!lm || !lm->PlayerSrObj) break;
@@ -173,6 +174,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     reading.origin = poseOf(car->transform());
     reading.forwardSpeedMps = car->forwardSpeedKmh() / 3.6;
     reading.steerDeg = car->steerAngleDeg();
+    reading.clearanceM = lastClearance;
     reading.dt = kDt;
 
     if ((follower_->wantsReplan() || follower_->finished()) && std::abs(reading.forwardSpeedMps) < 0.05) {
@@ -200,11 +202,12 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     engine_.step(kDt);
     t += kDt;
     const double clearance = bodyClearance();
+    lastClearance = clearance;
     report.smallestClearanceM = std::min(report.smallestClearanceM, clearance);
     if (trace && std::fmod(t + 1e-6, 0.2) < kDt)
-      std::fprintf(stderr, "t=%5.2f pos (%6.2f, %6.2f) yaw %5.1f v %5.2f steer %5.1f cmd t%.2f b%.2f s%+.2f r%d xte %.2f clear %.2f\n", t,
+      std::fprintf(stderr, "t=%5.2f pos (%6.2f, %6.2f) yaw %5.1f v %5.2f steer %5.1f cmd t%.2f b%.2f s%+.2f r%d xte %.2f k %.3f clear %.2f\n", t,
                    reading.origin.x, reading.origin.y, yawDegFromTheta(reading.origin.theta), reading.forwardSpeedMps, reading.steerDeg,
-                   cmd.throttle, cmd.brake, cmd.steer, cmd.reverse, follower_->crossTrackErrorM(), clearance);
+                   cmd.throttle, cmd.brake, cmd.steer, cmd.reverse, follower_->crossTrackErrorM(), follower_->pathCurvature(), clearance);
     if (onProgress && t >= nextReport) {
       SolverProgress p;
       p.seconds = t;

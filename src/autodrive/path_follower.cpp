@@ -6,7 +6,7 @@
 namespace autodrive {
 
 PathFollower::PathFollower(const VehicleShape& vehicle, const FollowerSettings& settings) : v_(vehicle), s_(settings) {
-  if (s_.cruiseMps < 0) s_.cruiseMps = v_.lengthM > 6 ? 1.9 : 2.6;
+  if (s_.cruiseMps < 0) s_.cruiseMps = v_.lengthM > 6 ? 2.5 : 3.0;
 }
 
 Pose2 PathFollower::rearOf(const Pose2& o) const {
@@ -124,7 +124,15 @@ DriveCommand PathFollower::update(const VehicleReading& r) {
         stillSeconds_ = 0;
         return cmd;
       }
-      const double wanted = std::min(speedLimit(run), std::max(s_.approachMps, std::sqrt(2 * s_.decelMps2 * std::max(0.0, remaining - 0.05))));
+      double wanted = std::min(speedLimit(run), std::max(s_.approachMps, std::sqrt(2 * s_.decelMps2 * std::max(0.0, remaining - 0.05))));
+      // While the wheels are still swinging toward where the path wants them, creep: the
+      // path's sharp changes of curvature are only followed closely at walking pace.
+      cmd.steer = static_cast<float>(steerFor(rear, run, std::abs(v) * 0.5 * v_.lockDeg / v_.steerRateDegPerS));
+      const double lag = std::abs(r.steerDeg / v_.lockDeg - cmd.steer);
+      if (lag > 0.45) wanted = 0;  // far off: stand while they turn, as at a cusp
+      else wanted = std::min(wanted, std::max(0.25, s_.cruiseMps * (1 - 1.5 * lag)));
+      // Close to something, slower still: less to correct when the tyres slip a little.
+      wanted = std::min(wanted, 0.45 + 2.5 * std::max(0.0, r.clearanceM));
       const double along = v * run.direction;  // > 0: moving the way the run goes
       const double err = wanted - along;
       integral_ = std::clamp(integral_ + err * r.dt, -1.0, 2.0);
@@ -142,7 +150,6 @@ DriveCommand PathFollower::update(const VehicleReading& r) {
         lostReason_ = "not moving";
         return cmd;
       }
-      cmd.steer = static_cast<float>(steerFor(rear, run, std::abs(v) * 0.5 * v_.lockDeg / v_.steerRateDegPerS));
       return cmd;
     }
     case State::Stop: {

@@ -25,6 +25,7 @@ struct VehicleReading {
   Pose2 origin;               // the vehicle's origin and heading on the ground
   double forwardSpeedMps = 0; // along its heading, negative backwards
   double steerDeg = 0;        // the road wheels, positive to the right
+  double clearanceM = 10;     // from the body box to the nearest obstacle
   double dt = 0.02;
 };
 
@@ -52,6 +53,8 @@ class PathFollower {
   // Changes of direction driven so far (over every path given).
   int reversalsDriven() const { return reversals_; }
   double crossTrackErrorM() const { return crossTrack_; }
+  // The curvature the path asks for where the vehicle is (1/m, in the path's own sense).
+  double pathCurvature() const { return points_.empty() ? 0 : points_[std::min(index_ + 1, points_.size() - 1)].curvature; }
 
  private:
   enum class State { Idle, Align, Drive, Stop, Done, Lost };
