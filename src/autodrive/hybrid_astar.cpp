@@ -188,26 +188,26 @@ struct ArcWalker {
 
 bool HybridAStar::segmentFree(const Pose2& from, double k, double len, Pose2& end) const {
   const double fine = checkStepM(k);
-  const int n = std::max(1, static_cast<int>(std::ceil(std::abs(len) / fine)));
   auto freeAt = [&](const ArcWalker& w, double margin) { return map_.rectangleFreeDir(w.p + w.h * centreAhead_, w.h, hw_, hl_, margin); };
-  // First a quick pass: few checks of boxes grown by how far a corner can stray between them.
-  // Only a motion that pass does not clear is checked closely.
-  bool clear = false;
-  if (fine < kCheckM) {
-    const int coarse = std::max(1, static_cast<int>(std::ceil(std::abs(len) / kCheckM)));
-    const double stray = 0.5 * kCornerStepM * (std::abs(len) / coarse) / fine;
-    ArcWalker w(from, k, len / coarse);
-    clear = true;
-    for (int i = 1; i <= coarse && clear; ++i) {
-      w.advance();
-      clear = freeAt(w, s_.marginM + kSweepAllowanceM + stray);
-    }
-  }
-  if (!clear) {
-    ArcWalker w(from, k, len / n);
-    for (int i = 1; i <= n; ++i) {
-      w.advance();
-      if (!freeAt(w, s_.marginM + kSweepAllowanceM)) return false;
+  // First a quick pass: few checks of boxes grown by how far a corner can stray within half a
+  // step either side. A box that clears covers that stretch of the motion; only the stretches
+  // around the boxes that do not clear are checked closely.
+  const int coarse = std::max(1, static_cast<int>(std::ceil(std::abs(len) / kCheckM)));
+  const double coarseLen = len / coarse;
+  const double stray = fine < kCheckM ? 0.5 * kCornerStepM * std::abs(coarseLen) / fine : 0;
+  const int perStretch = std::max(1, static_cast<int>(std::ceil(0.5 * std::abs(coarseLen) / fine)));
+  ArcWalker w(from, k, coarseLen);
+  for (int i = 0; i <= coarse; ++i) {
+    if (i > 0) w.advance();
+    if (stray > 0 && freeAt(w, s_.marginM + kSweepAllowanceM + stray)) continue;
+    // Closely over the half steps before and after this check, within the motion.
+    const double a = std::max(0.0, i - 0.5), b = std::min(static_cast<double>(coarse), i + 0.5);
+    const int n = std::max(1, static_cast<int>(std::ceil(perStretch * (b - a) * 2)));
+    ArcWalker f(driveArc(from, k, coarseLen * a), k, coarseLen * (b - a) / n);
+    if (i > 0 && !freeAt(f, s_.marginM + kSweepAllowanceM)) return false;
+    for (int j = 1; j <= n; ++j) {
+      f.advance();
+      if (!freeAt(f, s_.marginM + kSweepAllowanceM)) return false;
     }
   }
   end = driveArc(from, k, len);
@@ -289,6 +289,7 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
   }
   if (!anyGoalFree) {
     out.failure = "the vehicle does not fit the bay with this margin";
+    out.exhausted = true;
     return out;
   }
 
@@ -389,6 +390,7 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
   out.planSeconds = elapsed();
   if (last < 0) {
     out.failure = expansions > s_.maxExpansions ? "the search ran out of expansions" : open.empty() ? "no way to the bay" : "the search ran out of time";
+    out.exhausted = expansions <= s_.maxExpansions && open.empty();
     return out;
   }
 

@@ -33,6 +33,7 @@ struct PlannedPath {
   double planSeconds = 0;         // of this search (planWithAttempts: of all its attempts)
   double marginM = 0;             // the collision margin it was planned with
   std::string failure;            // why nothing was found
+  bool exhausted = false;         // nothing found, and nothing can be at this margin
 };
 
 struct PlannerSettings {

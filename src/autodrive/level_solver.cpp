@@ -81,21 +81,35 @@ void LevelSolver::setReverse(bool on) {
 }
 
 PlannedPath planWithAttempts(HybridAStar& planner, const Pose2& from, std::vector<std::string>* events) {
+  // Two rounds: the widest attempt gets its full search at once, the others first a short one
+  // (a tight level is then soon found by a tight attempt instead of waiting for each wider one
+  // to give up), then their full one.
+  // An attempt that already proved there is no way at its margin is not run again.
+  constexpr int kFirstRoundExpansions = 6000;
+  constexpr int kAttemptCount = static_cast<int>(sizeof kAttempts / sizeof kAttempts[0]);
   PlannedPath path;
   double total = 0;
-  for (const Attempt& a : kAttempts) {
-    planner.configure(a.marginM, a.turnRadiusFactor, a.cellM, a.maxExpansions);
-    path = planner.plan(from);
-    total += path.planSeconds;
-    if (events) {
-      char line[240];
-      std::snprintf(line, sizeof line, "plan from (%.2f, %.2f, %.0f deg) margin %.2f radius x%.2f: %s, %.1f m, %d reversals, %d expansions, %.3f s",
-                    from.x, from.y, yawDegFromTheta(from.theta), a.marginM, a.turnRadiusFactor, path.found ? "found" : path.failure.c_str(),
-                    path.lengthM, path.reversals, path.expansions, path.planSeconds);
-      events->push_back(line);
+  bool settled[kAttemptCount] = {};
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kAttemptCount; ++i) {
+      const Attempt& a = kAttempts[i];
+      if (settled[i] || (round == 1 && i == 0)) continue;
+      planner.configure(a.marginM, a.turnRadiusFactor, a.cellM, round == 0 && i > 0 ? std::min(kFirstRoundExpansions, a.maxExpansions) : a.maxExpansions);
+      path = planner.plan(from);
+      total += path.planSeconds;
+      if (events) {
+        char line[240];
+        std::snprintf(line, sizeof line, "plan from (%.2f, %.2f, %.0f deg) margin %.2f radius x%.2f: %s, %.1f m, %d reversals, %d expansions, %.3f s",
+                      from.x, from.y, yawDegFromTheta(from.theta), a.marginM, a.turnRadiusFactor, path.found ? "found" : path.failure.c_str(),
+                      path.lengthM, path.reversals, path.expansions, path.planSeconds);
+        events->push_back(line);
+      }
+      if (path.found) {
+        path.planSeconds = total;
+        return path;
+      }
+      settled[i] = path.exhausted;
     }
-    if (path.found) break;
-  }
   path.planSeconds = total;
   return path;
 }

@@ -53,18 +53,23 @@ double PathFollower::steerFor(const Pose2& rear, const Run& run, double previewM
   return std::clamp(-leftDeg / v_.lockDeg, -1.0, 1.0);
 }
 
-// How fast the run can be driven from `index` on: the wheels must be able to swing to each
-// change of curvature ahead in the time it takes to get there.
+// How fast the run can be driven from where the vehicle is: the wheels must be able to swing
+// to each change of curvature ahead in the time it takes to cross it, and there must be room
+// to slow down to that before it comes.
 double PathFollower::speedLimit(const Run& run) const {
   const double swingPerS = v_.steerRateDegPerS / v_.lockDeg;  // lock fractions per second
   double limit = s_.cruiseMps;
-  const size_t end = std::min(run.last, index_ + 40);
-  for (size_t i = index_ + 10; i <= end; ++i) {
-    const double change = std::abs(std::atan(v_.wheelbaseM * points_[i].curvature) - std::atan(v_.wheelbaseM * points_[i - 10].curvature)) *
-                          180 / kPi / v_.lockDeg;  // per metre
-    if (change > 1e-3) limit = std::min(limit, 0.7 * swingPerS / change);
+  const size_t end = std::min(run.last, index_ + 60);
+  auto lockOf = [&](size_t i) { return std::atan(v_.wheelbaseM * points_[i].curvature) * 180 / kPi / v_.lockDeg; };
+  for (size_t i = index_ + 1; i <= end; ++i) {
+    const size_t from = i >= index_ + 10 ? i - 10 : index_;
+    const double change = std::abs(lockOf(i) - lockOf(from));  // over (at most) a metre
+    if (change < 0.05) continue;
+    const double atChange = std::max(s_.approachMps, 0.7 * swingPerS / change);
+    const double distance = (from - index_) * 0.1;
+    limit = std::min(limit, std::sqrt(atChange * atChange + 2 * s_.decelMps2 * distance));
   }
-  return std::max(limit, s_.approachMps);
+  return limit;
 }
 
 DriveCommand PathFollower::update(const VehicleReading& r) {
