@@ -7,6 +7,7 @@
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
 #include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -13,6 +13,8 @@
 // before that are counted against nothing. Obstacles count in every mode.
 #include <cstdint>
 
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/engine.h"
 
 class ParkingDestination;
