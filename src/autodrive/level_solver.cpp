@@ -27,7 +27,8 @@ struct Attempt {
   double marginM, turnRadiusFactor, cellM;
   int maxExpansions;
 };
-constexpr Attempt kAttempts[] = {{0.2, 1.12, 0.35, 15000}, {0.13, 1.08, 0.3, 20000}, {0.08, 1.05, 0.25, 40000}, {0.05, 1.04, 0.25, 80000}};
+constexpr Attempt kAttempts[] = {{0.2, 1.12, 0.35, 15000}, {0.13, 1.08, 0.3, 20000}, {0.08, 1.05, 0.25, 40000},
+                                 {0.05, 1.04, 0.25, 80000}, {0.02, 1.04, 0.25, 20000}};
 constexpr int kMaxPlans = 40;  // plans (the first and every replan) before giving up
 
 bool shown(const engine::Handle<engine::GameObject>& o) { return o && o->activeInHierarchy(); }

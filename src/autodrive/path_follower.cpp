@@ -80,6 +80,9 @@ DriveCommand PathFollower::update(const VehicleReading& r) {
     cmd.reverse = lastDirection_ < 0;
     return cmd;
   }
+  // How fast the nearest obstacle comes closer (smoothed; > 0 closing in).
+  if (lastClearance_ >= 0 && r.dt > 0) closingMps_ += 0.3 * ((lastClearance_ - r.clearanceM) / r.dt - closingMps_);
+  lastClearance_ = r.clearanceM;
   const Run& run = runs_[run_];
   const Pose2 rear = rearOf(r.origin);
   const double v = r.forwardSpeedMps;
@@ -124,6 +127,13 @@ DriveCommand PathFollower::update(const VehicleReading& r) {
         lostReason_ = "off the path by " + std::to_string(crossTrack_) + " m, " + std::to_string(headingErrDeg) + " deg";
         return cmd;
       }
+      // Drifting while close to something: stop before it comes to a touch, and plan again
+      // from where the vehicle stands.
+      if (crossTrack_ > s_.nearStrayM && r.clearanceM < s_.nearClearanceM) {
+        state_ = State::Lost;
+        lostReason_ = "off the path by " + std::to_string(crossTrack_) + " m with " + std::to_string(r.clearanceM) + " m to spare";
+        return cmd;
+      }
       if (remaining < 0.05) {
         state_ = State::Stop;
         stillSeconds_ = 0;
@@ -136,8 +146,11 @@ DriveCommand PathFollower::update(const VehicleReading& r) {
       const double lag = std::abs(r.steerDeg / v_.lockDeg - cmd.steer);
       if (lag > 0.45) wanted = 0;  // far off: stand while they turn, as at a cusp
       else wanted = std::min(wanted, std::max(0.25, s_.cruiseMps * (1 - 1.5 * lag)));
-      // Close to something, slower still: less to correct when the tyres slip a little.
+      // Close to something, slower still: less to correct when the tyres slip a little; and
+      // closing in on something, slow enough that it stays a second and a half away.
       wanted = std::min(wanted, 0.45 + 2.5 * std::max(0.0, r.clearanceM));
+      if (closingMps_ > 0.05 && r.clearanceM < 1.5)
+        wanted = std::min(wanted, std::max(0.15, std::abs(v) * std::max(0.0, r.clearanceM - 0.03) / (closingMps_ * 1.5)));
       const double along = v * run.direction;  // > 0: moving the way the run goes
       const double err = wanted - along;
       integral_ = std::clamp(integral_ + err * r.dt, -1.0, 2.0);

@@ -35,6 +35,8 @@ struct FollowerSettings {
   double decelMps2 = 0.45;    // planned slow-down toward a run's end
   double strayM = 0.45;       // off the path by more than this: replan
   double strayDeg = 14;
+  double nearStrayM = 0.18;   // ... or by more than this with less than nearClearanceM to spare
+  double nearClearanceM = 0.22;
   double stuckSeconds = 4;
 };
 
@@ -73,6 +75,7 @@ class PathFollower {
   size_t run_ = 0, index_ = 0;
   State state_ = State::Idle;
   double stillSeconds_ = 0, integral_ = 0, crossTrack_ = 0, stuck_ = 0;
+  double lastClearance_ = -1, closingMps_ = 0;
   int reversals_ = 0;
   int lastDirection_ = 0;
   std::string lostReason_;
