@@ -50,19 +50,6 @@ class TablePrinter : public testing::Environment {
 };
 const auto* const kPrinter = testing::AddGlobalTestEnvironment(new TablePrinter);
 
-// Levels that cannot be finished with a vehicle as they are laid out now, each with what
-// closes it; reported to the level designer. A run listed here that still cannot be planned
-// is skipped with its reason (it must not complete by touching anything either); one that
-// parks passes as any other.
-struct KnownImpossible {
-  int level, vehicle;
-  const char* why;
-};
-constexpr KnownImpossible kKnownImpossible[] = {
-    {18, 0, "the dead-end lane is closed at its open end by the bay row's head kerbs"},
-    {18, 2, "the dead-end lane is closed at its open end by the bay row's head kerbs"},
-};
-
 class SolveLevel : public LevelTest, public testing::WithParamInterface<std::tuple<int, int>> {};
 
 TEST_P(SolveLevel, ParksWithNoCollisionInsideTheTimeLimit) {
@@ -86,9 +73,6 @@ TEST_P(SolveLevel, ParksWithNoCollisionInsideTheTimeLimit) {
 
   std::string events;
   for (const std::string& e : r.events) events += "  " + e + "\n";
-  for (const KnownImpossible& k : kKnownImpossible)
-    if (k.level == level && k.vehicle == vehicle && !r.completed && r.plans == 1 && r.collisions == 0 && r.drivenSeconds == 0)
-      GTEST_SKIP() << "impossible as laid out: " << k.why << "\n" << events;
   EXPECT_TRUE(r.completed) << r.note << "\n" << events;
   EXPECT_FALSE(r.failed) << r.note;
   EXPECT_EQ(r.collisions, 0) << events;
