@@ -41,6 +41,7 @@ HybridAStar::HybridAStar(const ParkingProblem& problem, const PlannerSettings& s
   hl_ = v.lengthM / 2;
   centreAhead_ = v.bodyCentreZM - v.rearAxleZM;
   reachM_ = std::max(std::abs(centreAhead_ + hl_), std::abs(centreAhead_ - hl_));
+  rsHeuristicRangeM_ = radius_ + v.lengthM;
   if (s_.switchCostM < 0) s_.switchCostM = 2 + 0.5 * v.lengthM;
 
   for (const Pose2& g : problem.goals) goalsRear_.push_back(rearOf(g));
@@ -127,17 +128,20 @@ double HybridAStar::heuristic(const Pose2& rear) const {
     const float h = hgrid_[static_cast<size_t>(iy) * hx_ + ix];
     if (h != kUnreached) grid = h;
   }
-  // Near the goal, the heading still to be turned costs at least an arc.
-  double turn = std::numeric_limits<double>::max();
-  for (const Pose2& g : goalsRear_) turn = std::min(turn, std::abs(wrapAngle(g.theta - rear.theta)));
-  return std::max({grid, straight, turn * radius_ * 0.5});
+  // Near the goal, the shortest way there with no obstacles (it knows the heading and the
+  // sideways offset still to be made up, which the grid does not).
+  double manoeuvre = 0;
+  if (grid < rsHeuristicRangeM_) {
+    manoeuvre = std::numeric_limits<double>::max();
+    for (const Pose2& g : goalsRear_) manoeuvre = std::min(manoeuvre, reedsSheppLength(rear, g, radius_));
+  }
+  return std::max({grid, straight, manoeuvre});
 }
 
 double HybridAStar::nearCost(const Pose2& rear) const {
   const P2 c = bodyCentre(rear), f = rear.dir(), l{-f.y, f.x};
   double least = std::numeric_limits<double>::max();
-  const P2 probes[6] = {c + f * hl_ + l * hw_, c + f * hl_ - l * hw_, c - f * hl_ + l * hw_,
-                        c - f * hl_ - l * hw_, c + l * hw_, c - l * hw_};
+  const P2 probes[4] = {c + f * hl_ + l * hw_, c + f * hl_ - l * hw_, c - f * hl_ + l * hw_, c - f * hl_ - l * hw_};
   for (const P2& p : probes) least = std::min(least, map_.gridDistance(p));
   return std::max(0.0, s_.nearDistanceM - least);
 }

@@ -88,6 +88,7 @@ class HybridAStar {
   CollisionMap map_;
   double radius_ = 4;
   double hw_ = 1, hl_ = 2, centreAhead_ = 1, reachM_ = 3;
+  double rsHeuristicRangeM_ = 20;  // within this guide-grid distance the heuristic knows turns
   std::vector<Pose2> goalsRear_;
   P2 goalCentre_;
   // Driving distance to the goal's centre over the coarse grid, metres (< 0: unreachable).
