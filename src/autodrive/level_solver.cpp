@@ -7,12 +7,12 @@
 
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
-#include "level/ReverseGearSR.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_tween.h"
-#include "platform/vehicle/held_drive_input.h"
+#include "platform/core/reflect_json.h"
+#include "platform/vehicle/vehicle_automation.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace autodrive {
@@ -71,14 +71,18 @@ bool LevelSolver::pressButtons(std::string& note) {
   return lm->isReadytoGo;
 }
 
-void LevelSolver::setReverse(bool on) {
-  if (engine::VehicleController::reverseGear == on) return;
-  // The HUD's gear button, as a player taps it.
-  if (ReverseGearSR* button = engine_.findObjectOfType<ReverseGearSR>()) {
-    engine::ClickResult r = engine_.system<engine::UiSystem>().click(button->gameObject());
-    if (!r.ok) button->showReverseButton();
+void LevelSolver::drive(const DriveCommand& cmd) {
+  // Through the automation `drive` command itself: the input it holds, and the reverse
+  // button pressed the way that command presses it.
+  engine::Json request{{"throttle", cmd.throttle}, {"brake", cmd.brake}, {"steer", cmd.steer}, {"handbrake", cmd.handbrake},
+                       {"reverse", cmd.reverse}};
+  try {
+    engine::automationDrive(engine_, request);
+  } catch (const std::exception& e) {
+    // Only a value out of its range gets here (the follower clamps each): stand still.
+    engine::Log::warning(std::string("level solver: drive refused: ") + e.what());
+    engine::automationDrive(engine_, engine::Json{{"brake", 1}});
   }
-  if (engine::VehicleController::reverseGear != on) engine::VehicleController::reverseGear = on;
 }
 
 PlannedPath planWithAttempts(HybridAStar& planner, const Pose2& from, std::vector<std::string>* events) {
@@ -145,6 +149,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     report.note = "the engine did not start: " + buttonNote;
     return report;
   }
+  if (!buttonNote.empty()) report.events.push_back(buttonNote);
   problem_ = extractParkingProblem(engine_);
   if (!problem_.ok()) {
     report.note = problem_.error;
@@ -154,7 +159,6 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   follower_ = std::make_unique<PathFollower>(problem_.vehicle);
 
   engine::VehicleController* car = lm->PlayerSrObj.get();
-  engine::HeldDriveInput& held = engine_.system<engine::HeldDriveInput>();
   const double hw = problem_.vehicle.widthM / 2, hl = problem_.vehicle.lengthM / 2;
   auto bodyClearance = [&] {
     const Pose2 o = poseOf(car->transform());
@@ -207,13 +211,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
       }
     }
     const DriveCommand cmd = follower_->update(reading);
-    setReverse(cmd.reverse);
-    engine::DriveInput in;
-    in.throttle = cmd.throttle;
-    in.brake = cmd.brake;
-    in.steer = cmd.steer;
-    in.handbrake = cmd.handbrake;
-    held.hold(in);
+    drive(cmd);
     engine_.step(kDt);
     t += kDt;
     const double clearance = bodyClearance();
@@ -244,9 +242,10 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   }
   if (!report.completed && !report.failed && report.note.empty()) report.note = "not parked in time";
   // Leave the vehicle standing.
-  engine::DriveInput stop;
+  DriveCommand stop;
   stop.brake = 1;
-  held.hold(stop);
+  stop.reverse = engine::VehicleController::reverseGear;
+  drive(stop);
   return report;
 }
 
