@@ -328,7 +328,6 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
   int goalIndex = -1, last = -1;
   int expansions = 0;
 
-  // The start itself may be a shot away.
   while (!open.empty()) {
     auto [f, i] = open.top();
     open.pop();
@@ -338,6 +337,7 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
     ++expansions;
     if (expansions > s_.maxExpansions || (expansions % 256 == 0 && elapsed() > s_.maxSeconds)) break;
 
+    // A Reeds-Shepp shot to the goal: from the start, and then the more often the nearer.
     const double h = heuristic(cur.pose);
     const int every = h < 10 ? 1 : h < 30 ? 4 : 16;
     if (expansions % every == 0 || i == 0) {
