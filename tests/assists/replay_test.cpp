@@ -22,7 +22,7 @@ class ReplayTest : public level_test::LevelTest {
 
   // A run with forward, reverse and steering, ended on the failed panel.
   void recordARun(int car) {
-    choose(1, 6, car);
+    choose(1, 0, car);
     load(1);
     seconds(6);  // the intro flight
     startDriving();
@@ -65,8 +65,8 @@ TEST_F(ReplayTest, TheReplayEndsWithinFiveCentimetresOfTheRunAtEverySpeed) {
     EXPECT_TRUE(rec->failed);
     EXPECT_GT(rec->stepCount, 300u);
     EXPECT_GT(rec->changes.size(), 4u);
-    const Vec3 start = LevelManager::StaticInstance->PlayerPos[6]->transform().position();
-    ASSERT_GT(glm::length(rec->endPosition - start), 5.0f) << "the run went somewhere";
+    // Forward and back again may end near the start: the odometer says the run went somewhere.
+    ASSERT_GT(eng->findObjectOfType<VehicleController>()->distanceTravelled(), 5.0f) << "the run went somewhere";
 
     for (int speed : {1, 4}) {
       SCOPED_TRACE(speed);
