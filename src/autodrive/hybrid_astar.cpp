@@ -335,7 +335,7 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
     nodes[static_cast<size_t>(i)].closed = true;
     const Node cur = nodes[static_cast<size_t>(i)];
     ++expansions;
-    if (expansions > s_.maxExpansions || (expansions % 256 == 0 && elapsed() > s_.maxSeconds)) break;
+    if (expansions > s_.maxExpansions || (s_.maxSeconds > 0 && expansions % 256 == 0 && elapsed() > s_.maxSeconds)) break;
 
     // A Reeds-Shepp shot to the goal: from the start, and then the more often the nearer.
     const double h = heuristic(cur.pose);

@@ -49,7 +49,9 @@ struct PlannerSettings {
   double nearDistanceM = 0.6;
   double heuristicWeight = 1.6;
   int maxExpansions = 60000;
-  double maxSeconds = 1.5;
+  // A wall-clock stop for interactive use; 0 (the default) stops on expansions only, so a plan
+  // is the same however busy the machine is.
+  double maxSeconds = 0;
 };
 
 class HybridAStar {
