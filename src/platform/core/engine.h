@@ -29,6 +29,8 @@ class EngineSystem {
   virtual void render() {}                    // step 6
   virtual void endFrame() {}                  // step 7: preferences flush
   virtual void sceneUnloading(int buildIndex) { (void)buildIndex; }
+  // After the unloading scene's objects are destroyed, before the next scene is built.
+  virtual void sceneObjectsUnloaded(int buildIndex) { (void)buildIndex; }
   virtual void sceneLoaded(int buildIndex) { (void)buildIndex; }
   // Lower runs first within a step.
   virtual int order() const { return 0; }
@@ -132,6 +134,7 @@ class Engine {
   // Destroys every top-level object that is neither kept across loads nor a template.
   void unloadSceneObjects();
   void notifySceneUnloading(int buildIndex);
+  void notifySceneObjectsUnloaded(int buildIndex);
   void notifySceneLoaded(int buildIndex);
   void setCreationScene(int sceneSlot) { creationScene_ = sceneSlot; }
   int creationScene() const { return creationScene_; }
