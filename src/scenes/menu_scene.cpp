@@ -475,25 +475,27 @@ void buildMenu(engine::Engine& e) {
   engine::Button& agreement = button(*card, "UserAgreement", "", {180, 370}, {120, 90}, palette::kButton);
   icon(agreement.gameObject(), "Icon", "check", {60, 45}, 56);
   agreement.gameObject().addComponent<UserAgreeMgr>();
-  engine::Button& policy = button(*card, "PrivacyPolicy", "PRIVACY POLICY", {400, 370}, {260, 90}, palette::kButton, 26);
+  engine::Button& policy = button(*card, "PrivacyPolicy", "PRIVACY POLICY", {210, 370}, {260, 90}, palette::kButton, 26);
   policy.gameObject().addComponent<PolicyManager>();
-  engine::Button& more = button(*card, "MoreGames", "", {620, 370}, {120, 90}, palette::kGood);
-  icon(more.gameObject(), "Icon", "play", {60, 45}, 56);
+  engine::Button& more = button(*card, "MoreGames", "更多精彩", {485, 370}, {250, 90}, palette::kGood, 26);
   more.gameObject().addComponent<MoreGameManager>();
-  engine::Button& erase = button(*card, "DeleteAccount", "", {780, 370}, {120, 90}, palette::kDanger);
-  icon(erase.gameObject(), "Icon", "close", {60, 45}, 56);
+  engine::Button& erase = button(*card, "DeleteAccount", "删除账号", {755, 370}, {250, 90}, palette::kDanger, 26);
   auto& clear = erase.gameObject().addComponent<ClearPackageData>();
-  engine::GameObject& pop = widget(*card, "DeletePop", {450, 300}, {520, 300});
-  image(pop, "panel", {0.2f, 0.08f, 0.08f, 0.98f});
-  icon(pop, "Icon", "info", {260, 90}, 100, palette::kAccent);
-  engine::Button& yes = button(pop, "Yes", "", {150, 230}, {160, 80}, palette::kDanger);
-  icon(yes.gameObject(), "Icon", "check", {80, 40}, 50);
-  engine::Button& no = button(pop, "No", "", {370, 230}, {160, 80}, palette::kMuted);
-  icon(no.gameObject(), "Icon", "close", {80, 40}, 50);
+  // The confirmation covers the whole card, so nothing else on it can be pressed meanwhile.
+  engine::GameObject& pop = fill(*card, "DeletePop");
+  image(pop, "panel", {0.02f, 0.03f, 0.06f, 0.85f});
+  image(widget(pop, "Panel", {450, 300}, {620, 360}), "panel", {0.24f, 0.09f, 0.09f, 1}).setRaycastTarget(false);
+  label(pop, "Title", "删除账号", {450, 165}, {560, 50}, 34);
+  label(pop, "Text", "将删除本机上的全部游戏进度、金币、车辆、成就记录和日志，游戏立即回到首次启动的状态。删除后无法恢复，确定删除吗？",
+        {450, 275}, {540, 130}, 24)
+      .setWrap(true);
+  button(pop, "Yes", "确认删除", {310, 410}, {220, 76}, palette::kDanger, 28);
+  button(pop, "No", "取消", {590, 410}, {220, 76}, palette::kMuted, 28);
   pop.setActive(false);
   clear.pop = &pop;
   clear.Reset();
   engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "InfoMenu");
+  pop.setSiblingIndex(card->children().size() - 1);  // over the back button too
   info.setActive(false);
 
   // ---- exit dialog --------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "platform/audio/audio_system.h"
@@ -116,7 +117,11 @@ std::vector<std::string> pageRows(const std::string& text) {
       const unsigned char c = static_cast<unsigned char>(line[i]);
       const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
       const float w = c < 0x80 ? 0.55f : 1.0f;
-      if (width + w > kRowWidthEms && !row.empty()) {
+      // Closing punctuation stays on the row it ends rather than starting the next one.
+      static constexpr std::string_view kClosers[] = {"、", "。", "，", "；", "：", "！", "？", "）", "》", "”", "」"};
+      bool closer = false;
+      for (std::string_view p : kClosers) closer = closer || line.compare(i, p.size(), p) == 0;
+      if (width + w > kRowWidthEms && !row.empty() && !(closer && width + w <= kRowWidthEms + 1)) {
         if (c < 0x80 && lastSpace != std::string::npos) {
           rows.push_back(row.substr(0, lastSpace));
           row = row.substr(lastSpace + 1);
@@ -278,6 +283,7 @@ void DesktopHost::buildPage(GameObject& parent) {
   image(widget(up.gameObject(), "Icon", {35, 35}, {40, 40}), "triangle_up", kText, false).setPreserveAspect(true);
   up.onClick.addListener([this] { scrollPage(-(kPageRows - 1)); });
   scrollUp_ = &up.gameObject();
+  pagePosition_ = &label(card, "Position", "", {1090, 360}, {90, 40}, 20, TextAnchor::MiddleCenter, kSoftText);
   Button& down = button(card, "Down", "", {1090, 520}, {70, 70}, kMuted);
   image(widget(down.gameObject(), "Icon", {35, 35}, {40, 40}), "triangle_down", kText, false).setPreserveAspect(true);
   down.onClick.addListener([this] { scrollPage(kPageRows - 1); });
@@ -304,7 +310,12 @@ void DesktopHost::openAdvert(const std::string& placement, bool rewarded) {
     Log::info("desktop host: advert " + placement + " skipped, a video is showing");
     return;
   }
-  if (showing_ == Showing::Page) closePage();
+  if (showing_ == Showing::Page) {
+    // The advert goes on top; the page comes back when it closes.
+    pageUnderAdvert_ = true;
+    if (GameObject* p = page_.get()) p->setActive(false);
+    showing_ = Showing::Nothing;
+  }
   root();
   const DesktopHostSetup& s = setup();
   // A second request while one is up takes its place: one overlay, one close.
@@ -341,6 +352,13 @@ void DesktopHost::closeAdvert(bool earned) {
   showing_ = Showing::Nothing;
   if (rewarded && earned) send(kAnswerObject, "Video_CallBack");
   send(kAnswerObject, "VideoClose_CallBack");
+  if (std::exchange(pageUnderAdvert_, false)) {
+    // Still covered: the page comes back where it was, without a resume in between.
+    const int scroll = scroll_;
+    openPage(page_kind_);
+    scrollPage(scroll);
+    return;
+  }
   uncoverGame();
 }
 
@@ -426,6 +444,13 @@ void DesktopHost::showPageLines() {
       const int row = scroll_ + i;
       t->setText(row < rows ? pageText_[static_cast<size_t>(row)] : std::string());
     }
+  if (Text* t = pagePosition_.get()) {
+    // A page turn moves one row less than a page, so the last row of one page heads the next.
+    constexpr int step = kPageRows - 1;
+    const int pages = (maxScroll + step - 1) / step + 1;
+    const int at = (scroll_ + step - 1) / step + 1;
+    t->setText(pages > 1 ? std::to_string(at) + "/" + std::to_string(pages) : std::string());
+  }
   if (GameObject* u = scrollUp_.get()) u->setActive(scroll_ > 0);
   if (GameObject* d = scrollDown_.get()) d->setActive(scroll_ < maxScroll);
 }

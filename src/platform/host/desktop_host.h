@@ -113,7 +113,7 @@ class DesktopHost final : public Host {
   Engine& engine_;
   Handle<GameObject> root_, advert_, page_, banner_;
   Handle<GameObject> skip_, close_, pageLines_, tabs_, confirm_, scrollUp_, scrollDown_;
-  Handle<Text> countdown_, advertTitle_, advertLine_, pageTitle_, bannerLine_;
+  Handle<Text> countdown_, advertTitle_, advertLine_, pageTitle_, bannerLine_, pagePosition_;
   std::vector<Handle<Text>> lineTexts_;
   Handle<GameObject> advertIcon_, progressFill_;
   Showing showing_ = Showing::Nothing;
@@ -122,6 +122,7 @@ class DesktopHost final : public Host {
   float bannerCheck_ = 0;
   bool covered_ = false;
   bool eraseOnUnload_ = false;
+  bool pageUnderAdvert_ = false;
   Page page_kind_ = Page::Policy;
   std::vector<std::string> pageText_;
   int scroll_ = 0;
