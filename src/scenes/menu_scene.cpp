@@ -36,6 +36,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_tween.h"
+#include "scenes/desktop_host_content.h"
 #include "scenes/fuel_ui.h"
 #include "scenes/menu_content.h"
 #include "scenes/ui_build.h"
@@ -48,6 +49,8 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kRightsLine = "Copyright @ Spot On Studio 2026";
+constexpr const char* kTitleChinese = "精准泊车";
+constexpr const char* kTitleEnglish = "Spot On Parking";
 constexpr const char* kAvatarSprite = "car";
 constexpr const char* kLevelSprite = "button";     // every level button
 constexpr const char* kLevelSpriteTop = "pill";    // the highest open level
@@ -97,9 +100,11 @@ engine::GameObject& starPicture(engine::GameObject& parent, const std::string& n
   return pic;
 }
 
-// A level page: 30 buttons in six columns, each with its number (first child) and four star
-// pictures, and over each a lock cover that catches the pointer while the level is closed.
-engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* loading) {
+// A level page: 30 buttons in six columns, each with its number (first child) and, on the career
+// page, four star pictures (the stars are career ratings; the time challenge keeps none), and
+// over each a lock cover that catches the pointer while the level is closed. The cover shows the
+// number again beside its lock, so a closed level still says which one it is.
+engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* loading, bool careerStars) {
   engine::GameObject& grid = widget(pageRoot, "Levels", {640, 400}, {1080, 500});
   auto& select = grid.addComponent<LevelSelect>();
   select.SelLevImg = kLevelSpriteTop;
@@ -110,13 +115,15 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
     engine::GameObject& b = widget(grid, "Level" + std::to_string(i + 1), centre, {160, 86});
     image(b, kLevelSprite, palette::kButton);
     auto& button = b.addComponent<engine::Button>();
-    label(b, "Number", std::to_string(i + 1), {80, 28}, {160, 50}, 34);
-    auto& stars = b.addComponent<ShowLevelStar>();
-    stars.index = i;
-    for (int n = 3; n >= 0; --n) {
-      engine::GameObject& pic = starPicture(b, "Stars" + std::to_string(n), n);
-      pic.setActive(n == 0);
-      stars.Stars.emplace_back(&pic);
+    label(b, "Number", std::to_string(i + 1), {80, careerStars ? 28.0f : 43.0f}, {160, 50}, 34);
+    if (careerStars) {
+      auto& stars = b.addComponent<ShowLevelStar>();
+      stars.index = i;
+      for (int n = 3; n >= 0; --n) {
+        engine::GameObject& pic = starPicture(b, "Stars" + std::to_string(n), n);
+        pic.setActive(n == 0);
+        stars.Stars.emplace_back(&pic);
+      }
     }
     engine::bindClick(button, select, "LoadLevel", i);
   }
@@ -125,8 +132,10 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
   for (int i = 0; i < LevelSelect::kButtons; ++i) {
     Vec2 centre{90.0f + 180.0f * static_cast<float>(i % 6), 50.0f + 100.0f * static_cast<float>(i / 6)};
     engine::GameObject& lock = widget(grid, "Lock" + std::to_string(i + 1), centre, {160, 86});
-    image(lock, "button", palette::kLock);
-    icon(lock, "Icon", "lock", {80, 43}, 44);
+    image(lock, "button", {0.05f, 0.07f, 0.12f, 0.96f});
+    icon(lock, "Icon", "lock", {52, 43}, 34, {1, 1, 1, 0.85f});
+    label(lock, "Number", std::to_string(i + 1), {100, 43}, {70, 50}, 32, engine::TextAnchor::MiddleLeft)
+        .setColor({0.78f, 0.82f, 0.90f, 1});
     select.Locks.emplace_back(&lock);
   }
   return grid;
@@ -253,8 +262,10 @@ void buildMenu(engine::Engine& e) {
   gm.profileIMG = home.avatar;
   gm.userTxtHome = home.userName;
   gm.TotalCoins = home.coins;
-  engine::Text& title = label(*home.root, "Title", "Spot On Parking", {640, 170}, {900, 110}, 72);
-  gm.homeAnim.emplace_back(&popIn(title.gameObject(), 0.7f));
+  engine::GameObject& title = widget(*home.root, "Title", {640, 170}, {900, 150});
+  label(title, "Chinese", kTitleChinese, {450, 58}, {900, 100}, 80);
+  label(title, "English", kTitleEnglish, {450, 128}, {900, 40}, 30).setColor({1, 1, 1, 0.8f});
+  gm.homeAnim.emplace_back(&popIn(title, 0.7f));
   engine::GameObject& homeButtons = widget(*home.root, "Buttons", {640, 500}, {1280, 400});
   gm.homeAnim.emplace_back(&slideIn(homeButtons, {0, 120}));
   engine::bindClick(button(homeButtons, "Start", "START", {640, 140}, {380, 110}, palette::kGood, 44), gm, "HometoSelMenu");
@@ -282,7 +293,7 @@ void buildMenu(engine::Engine& e) {
   engine::GameObject& cards = widget(*sel.root, "Cards", {640, 330}, {1280, 300});
   gm.carSelAnim.emplace_back(&popIn(cards, 0.9f));
   engine::Button *carBtn = nullptr, *busBtn = nullptr, *truckBtn = nullptr;
-  engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 150}, "car", "", &carBtn);
+  engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 150}, "car", "轿车", &carBtn);
   engine::GameObject& busCard = vehicleCard(cards, "Bus", {640, 150}, "bus", "BUS 1", &busBtn);
   engine::GameObject& truckCard = vehicleCard(cards, "Truck", {940, 150}, "truck", "Truck", &truckBtn);
   gm.Sel1 = &chosenMark(carCard);
@@ -290,6 +301,9 @@ void buildMenu(engine::Engine& e) {
   gm.Sel3 = &chosenMark(truckCard);
   gm.tohideObjsBus2.emplace_back(&priceCover(busCard, GameManager::kBusPrice));
   gm.tohideObjsTruck.emplace_back(&priceCover(truckCard, GameManager::kTruckPrice));
+  // A locked card's name stays readable over its cover.
+  for (engine::GameObject* c : {&busCard, &truckCard})
+    if (engine::GameObject* n = c->findChild("Name")) n->setSiblingIndex(c->children().size() - 1);
   engine::bindClick(*carBtn, gm, "VehicleSel", 0);
   engine::bindClick(*busBtn, gm, "VehicleSel", 1);
   engine::bindClick(*truckBtn, gm, "VehicleSel", 2);
@@ -319,7 +333,7 @@ void buildMenu(engine::Engine& e) {
   image(weathers, "panel", palette::kCard).setRaycastTarget(false);
   gm.modeAnim.emplace_back(&popIn(weathers));
   const char* weatherNames[] = {"Day Mode", "Night Mode", "Winter"};
-  const char* weatherIcons[] = {"star", "clock", "gear"};
+  const char* weatherIcons[] = {"sun", "moon", "snow"};
   for (int w = 1; w <= 3; ++w) {
     engine::Button& b = button(weathers, "Weather" + std::to_string(w), weatherNames[w - 1],
                                {200.0f + 300.0f * static_cast<float>(w - 1), 140}, {260, 150}, palette::kButton, 32);
@@ -328,9 +342,12 @@ void buildMenu(engine::Engine& e) {
     engine::bindClick(b, gm, "SetMode", 3);
     engine::bindClick(b, gm, "FreeMode", w);
   }
-  engine::Text& weatherLabel = label(*mode.root, "Weather", "Weather", {640, 250}, {400, 50}, 30);
+  // On a dark pill: the showroom car's pale cabin sits right behind it.
+  engine::GameObject& weatherTag = widget(*mode.root, "WeatherTag", {640, 250}, {220, 52});
+  image(weatherTag, "pill", {0.04f, 0.06f, 0.10f, 0.82f}).setRaycastTarget(false);
+  label(weatherTag, "Weather", "Weather", {110, 26}, {220, 50}, 30);
   // The last entry: entering the page leaves it where it is; leaving plays it back like the rest.
-  gm.modeAnim.emplace_back(&slideIn(weatherLabel.gameObject(), {0, -40}));
+  gm.modeAnim.emplace_back(&slideIn(weatherTag, {0, -40}));
   engine::bindClick(button(*mode.root, "Back", "BACK", {110, 670}, {180, 70}, palette::kMuted), gm, "ModetoSelMenu");
   mode.root->setActive(false);
 
@@ -340,7 +357,7 @@ void buildMenu(engine::Engine& e) {
   gm.profileIMG4 = careerPage.avatar;
   gm.LevPageTxt = careerPage.coins;
   careerPage.userName->setText("Career Mode");
-  gm.levelAnim.emplace_back(&popIn(levelGrid(*careerPage.root, &loading), 0.92f));
+  gm.levelAnim.emplace_back(&popIn(levelGrid(*careerPage.root, &loading, true), 0.92f));
   engine::bindClick(button(*careerPage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LeveltoSelMenu");
   careerPage.root->setActive(false);
 
@@ -350,7 +367,7 @@ void buildMenu(engine::Engine& e) {
   timePage.coins->gameObject().setActive(false);
   timePage.root->findChild("Header/CoinIcon")->setActive(false);
   timePage.userName->setText("Time Challenge");
-  gm.levelAnimTIME.emplace_back(&popIn(levelGrid(*timePage.root, &loading), 0.92f));
+  gm.levelAnimTIME.emplace_back(&popIn(levelGrid(*timePage.root, &loading, false), 0.92f));
   engine::bindClick(button(*timePage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LevelTIMEtoSelMenu");
   timePage.root->setActive(false);
 
@@ -374,9 +391,10 @@ void buildMenu(engine::Engine& e) {
     item.price = entry.price;
     item.selectFrame = &chosenMark(o);
     engine::GameObject& lockIcon = icon(o, "Lock", "lock", {40, 40}, 48).gameObject();
-    engine::GameObject& priceRow = widget(o, "Price", {130, 255}, {240, 50});
-    icon(priceRow, "CoinIcon", "coin", {40, 25}, 36, palette::kAccent);
-    item.priceText = &label(priceRow, "Text", std::to_string(entry.price), {140, 25}, {170, 44}, 30,
+    label(o, "Name", vehicleDisplayName(entry.name), {130, 212}, {240, 40}, 28);
+    engine::GameObject& priceRow = widget(o, "Price", {130, 262}, {240, 50});
+    icon(priceRow, "CoinIcon", "coin", {58, 25}, 34, palette::kAccent);
+    item.priceText = &label(priceRow, "Text", std::to_string(entry.price), {165, 25}, {150, 44}, 30,
                             engine::TextAnchor::MiddleLeft);
     item.lockHides = {&lockIcon, &priceRow};
     gm.extraCarItem.emplace_back(&item);
@@ -431,7 +449,10 @@ void buildMenu(engine::Engine& e) {
   engine::GameObject& fillObj = fill(area, "Fill");
   image(fillObj, "pill", palette::kAccent).setRaycastTarget(false);
   slider.setFillRect(fillObj.getComponent<engine::RectTransform>());
-  engine::GameObject& handle = widget(area, "Handle", {0, 20}, {48, 48});
+  // The handle's centre runs half a handle in from each end, so at full volume it stays on the track.
+  engine::GameObject& handleArea = fill(sliderObj, "HandleArea");
+  handleArea.getComponent<engine::RectTransform>()->setSizeDelta({-48, 0});
+  engine::GameObject& handle = widget(handleArea, "Handle", {0, 20}, {48, 48});
   image(handle, "circle", palette::kText).setRaycastTarget(false);
   slider.setHandleRect(handle.getComponent<engine::RectTransform>());
   slider.setValueWithoutNotify(1);
@@ -455,6 +476,10 @@ void buildMenu(engine::Engine& e) {
     engine::Button& q = button(*card, qualities[i].name, qualities[i].text, {380.0f + 180.0f * static_cast<float>(i), 410},
                                {170, 70}, palette::kButton, 26);
     *qualities[i].image = q.gameObject().getComponent<engine::Image>();
+    // The chosen button turns yellow: its white caption sits on a dark pill to stay readable.
+    engine::GameObject& back = widget(q.gameObject(), "CaptionBack", {85, 35}, {150, 42});
+    image(back, "pill", {0.03f, 0.05f, 0.10f, 0.55f}).setRaycastTarget(false);
+    back.setSiblingIndex(0);
     settings.qualitycol[static_cast<size_t>(i)] = palette::kButton;
     engine::bindClick(q, settings, "SetQualityLevel", qualities[i].level);
   }
@@ -529,8 +554,9 @@ void buildMenu(engine::Engine& e) {
   auto& startPromp = prompt.addComponent<StartPromp>();
   engine::GameObject& splash = dialog(prompt, "Splash", {820, 460}, &card);
   popIn(*card).autoPlay = true;
-  label(*card, "Title", "Spot On Parking", {410, 90}, {700, 80}, 56);
-  label(*card, "Welcome", "WELCOME GUEST", {410, 180}, {700, 60}, 36);
+  label(*card, "Title", kTitleChinese, {410, 75}, {700, 80}, 60);
+  label(*card, "TitleEnglish", kTitleEnglish, {410, 130}, {700, 36}, 26).setColor({1, 1, 1, 0.8f});
+  label(*card, "Welcome", "WELCOME GUEST", {410, 210}, {700, 60}, 36);
   engine::Handle<engine::GameObject> splashRef(&splash);
   auto closeSplash = [splashRef] {
     if (engine::GameObject* s = splashRef.get()) s->setActive(false);
