@@ -106,17 +106,27 @@ engine::GameObject& buildFuelGauge(engine::Engine& engine, engine::GameObject& h
   part.minAngle = 89.75f;
   part.maxAngle = -89.75f;
   // The ring fills the same half turn: the upper half of the dial, from the left end clockwise.
-  engine::Image& track = image(widget(dial, "Track", {75, 37.5f}, {150, 75}), "ring_top", {1, 1, 1, 0.15f});
+  // Everything on the dial is placed relative to its size, since a HUD may size the gauge anew.
+  // The fill is a square whose bottom edge runs through the dial's centre (a radial fill is
+  // only true to angle in a square); its picture lies in the square's lower half.
+  auto upperHalf = [&dial](const std::string& name) -> engine::GameObject& {
+    engine::GameObject& o = fill(dial, name);
+    o.getComponent<engine::RectTransform>()->setAnchors({0, -0.5f}, {1, 0.5f});
+    return o;
+  };
+  engine::Image& track = image(upperHalf("Track"), "ring_top", {1, 1, 1, 0.15f});
   track.setRaycastTarget(false);
-  engine::Image& ring = image(widget(dial, "Fill", {75, 37.5f}, {150, 75}), "ring_top", palette::kAccent);
+  engine::Image& ring = image(upperHalf("Fill"), "ring_top", palette::kAccent);
   ring.setType(engine::ImageType::Filled);
   ring.setFillMethod(engine::FillMethod::Radial180);
   ring.setFillOrigin(0);
   ring.setFillClockwise(true);
   ring.setRaycastTarget(false);
   part.metorImg = &ring;
-  icon(dial, "FuelIcon", "fuel", {75, 105}, 34, palette::kText);
+  engine::Image& fuelIcon = icon(dial, "FuelIcon", "fuel", {75, 105}, 34, palette::kText);
+  fuelIcon.gameObject().getComponent<engine::RectTransform>()->place({0.5f, 0.5f}, {0, 30}, {34, 34});
   engine::GameObject& needle = widget(dial, "Needle", {75, 75}, {110, 110});
+  needle.getComponent<engine::RectTransform>()->place({0.5f, 0.5f}, {0, 0}, {104, 104});
   image(needle, "needle", palette::kDanger).setRaycastTarget(false);
   part.pin = &needle;
   view.metorPart = &part;

@@ -132,9 +132,9 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
   for (int i = 0; i < LevelSelect::kButtons; ++i) {
     Vec2 centre{90.0f + 180.0f * static_cast<float>(i % 6), 50.0f + 100.0f * static_cast<float>(i / 6)};
     engine::GameObject& lock = widget(grid, "Lock" + std::to_string(i + 1), centre, {160, 86});
-    image(lock, "button", {0.05f, 0.07f, 0.12f, 0.96f});
-    icon(lock, "Icon", "lock", {52, 43}, 34, {1, 1, 1, 0.85f});
-    label(lock, "Number", std::to_string(i + 1), {100, 43}, {70, 50}, 32, engine::TextAnchor::MiddleLeft)
+    image(lock, "button", {0.05f, 0.07f, 0.12f, 1});
+    icon(lock, "Icon", "lock", {50, 43}, 32, {1, 1, 1, 0.85f});
+    label(lock, "Number", std::to_string(i + 1), {118, 43}, {70, 50}, 32, engine::TextAnchor::MiddleLeft)
         .setColor({0.78f, 0.82f, 0.90f, 1});
     select.Locks.emplace_back(&lock);
   }
@@ -262,9 +262,9 @@ void buildMenu(engine::Engine& e) {
   gm.profileIMG = home.avatar;
   gm.userTxtHome = home.userName;
   gm.TotalCoins = home.coins;
-  engine::GameObject& title = widget(*home.root, "Title", {640, 170}, {900, 150});
-  label(title, "Chinese", kTitleChinese, {450, 58}, {900, 100}, 80);
-  label(title, "English", kTitleEnglish, {450, 128}, {900, 40}, 30).setColor({1, 1, 1, 0.8f});
+  engine::GameObject& title = widget(*home.root, "Title", {640, 158}, {900, 130});
+  label(title, "Chinese", kTitleChinese, {450, 45}, {900, 90}, 76);
+  label(title, "English", kTitleEnglish, {450, 108}, {900, 36}, 28).setColor({1, 1, 1, 0.85f});
   gm.homeAnim.emplace_back(&popIn(title, 0.7f));
   engine::GameObject& homeButtons = widget(*home.root, "Buttons", {640, 500}, {1280, 400});
   gm.homeAnim.emplace_back(&slideIn(homeButtons, {0, 120}));
@@ -453,6 +453,7 @@ void buildMenu(engine::Engine& e) {
   engine::GameObject& handleArea = fill(sliderObj, "HandleArea");
   handleArea.getComponent<engine::RectTransform>()->setSizeDelta({-48, 0});
   engine::GameObject& handle = widget(handleArea, "Handle", {0, 20}, {48, 48});
+  handle.getComponent<engine::RectTransform>()->setSizeDelta({48, 8});  // the slider stretches it to the track's height
   image(handle, "circle", palette::kText).setRaycastTarget(false);
   slider.setHandleRect(handle.getComponent<engine::RectTransform>());
   slider.setValueWithoutNotify(1);

@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/pointer_receiver.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -519,11 +520,15 @@ void DesktopHost::placeBanner() {
   std::vector<Rect> controls;
   for (const UiSystem::Widget& w : engine_.system<UiSystem>().drawOrder()) {
     if (w.object->root() == root_.get()) continue;
-    for (const auto& c : w.object->components())
-      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->isActiveAndEnabled()) {
+    // Anything that takes the pointer: buttons and sliders, and the vehicle package's steering
+    // wheel and pedals.
+    for (const auto& c : w.object->components()) {
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (b && dynamic_cast<PointerReceiver*>(c.get()) && b->isActiveAndEnabled()) {
         controls.push_back(w.rect);
         break;
       }
+    }
   }
   // The widest stretch of the bottom edge, else of the top edge, that no control reaches into.
   auto widestGap = [&controls](float top, float bottom, float& from, float& to) {

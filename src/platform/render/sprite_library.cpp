@@ -229,9 +229,9 @@ std::map<std::string, Icon, std::less<>> iconTable() {
   });
   t["gauge"] = single([](Vec2 p) { return arc(p, {0, 0}, 0.8f, 0.1f, -kPi * 0.25f, kPi * 1.25f); });
   t["needle"] = tri({{-0.1f, -0.05f}, {0, 0.88f}, {0.1f, -0.05f}});
-  // The upper half of "ring", for a rect twice as wide as high whose bottom edge runs through
-  // the ring's centre (a dial's half-round fill).
-  t["ring_top"] = single([](Vec2 p) { return ring({p.x, (p.y + 1) * 0.5f}, {0, 0}, 0.78f, 0.13f); });
+  // "ring" moved down to the middle of the bottom edge, so only its upper half shows: a dial's
+  // half-round fill, with a radial-180 fill from the bottom edge.
+  t["ring_top"] = single([](Vec2 p) { return ring(p, {0, -1}, 0.78f, 0.13f); });
   // Weather: sun, rain, snow.
   t["sun"] = single([](Vec2 p) {
     float d = circle(p, {0, 0}, 0.36f);

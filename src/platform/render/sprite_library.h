@@ -16,7 +16,7 @@
 //   arrow_up, arrow_down, chevron_left, chevron_right, play, pause, home, retry, next, close,
 //   check, plus, minus, gear, sound_on, sound_off, star, star_empty, coin, fuel, lock,
 //   steering_wheel, pedal, horn, seatbelt, power, info, video, cart, trophy, clock, car, bus,
-//   truck, gauge, needle, ring_top (upper half of ring, for a 2:1 rect), sun, moon, rain, snow,
+//   truck, gauge, needle, ring_top (upper half of ring, centred on the bottom edge), sun, moon, rain, snow,
 //   glow,
 //   camera, marker, Checkmark, DropdownArrow
 // An unknown name is drawn as a "rounded" panel and logged once, so a typo shows up without
