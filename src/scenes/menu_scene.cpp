@@ -453,7 +453,9 @@ void buildMenu(engine::Engine& e) {
   engine::GameObject& handleArea = fill(sliderObj, "HandleArea");
   handleArea.getComponent<engine::RectTransform>()->setSizeDelta({-48, 0});
   engine::GameObject& handle = widget(handleArea, "Handle", {0, 20}, {48, 48});
-  handle.getComponent<engine::RectTransform>()->setSizeDelta({48, 8});  // the slider stretches it to the track's height
+  // The slider stretches the handle over the track's height: a round handle sticks out by 4 above and below.
+  handle.getComponent<engine::RectTransform>()->setSizeDelta({48, 8});
+  handle.getComponent<engine::RectTransform>()->setAnchoredPosition({0, 0});
   image(handle, "circle", palette::kText).setRaycastTarget(false);
   slider.setHandleRect(handle.getComponent<engine::RectTransform>());
   slider.setValueWithoutNotify(1);
