@@ -75,8 +75,8 @@ engine::DesktopHostSetup desktopHostSetup(const engine::Config& config) {
       {"车库", "越野车、面包车、跑车等多款车辆，用金币解锁。", "bus"},
   };
 
-  const std::string email = config.getString("host.support_email", "kefu@qq.com");
-  s.supportMailbox = email.substr(0, email.find('@'));
+  const std::string mailbox = config.getString("host.support_mailbox", "kefu");
+  s.supportMailbox = mailbox.substr(0, mailbox.find('@'));
   const int seconds = config.getInt("host.rewarded_seconds", 15);
   if (seconds >= 1 && seconds <= 120) {
     s.rewardedSeconds = static_cast<float>(seconds);

@@ -5,9 +5,9 @@
 // own modes) and the support mailbox. The host itself knows nothing of the game.
 //
 // Configuration: host.rewarded_seconds (default 15) is how long a rewarded video runs before it
-// can be closed with its reward; host.support_email (default "kefu@qq.com") is the address of
-// the e-mail line, of which the host sends the part before the '@' (the game adds its mail
-// suffix).
+// can be closed with its reward; host.support_mailbox (default "kefu") is the support address's
+// part before the '@', which the host sends for the e-mail line (the game adds its mail suffix,
+// support.mail_suffix); an empty one hides the line. An address given whole keeps its mailbox.
 #include <string>
 
 #include "platform/host/desktop_host.h"
