@@ -160,6 +160,16 @@ TEST_F(DesktopHostTest, ClosingAVideoEarlySendsOnlyTheClose) {
   }
 }
 
+TEST_F(DesktopHostTest, ChoosingAnotherHostMidVideoGivesTheGameBackWithoutAReward) {
+  bridge().call("Video");
+  seconds(20);
+  ASSERT_TRUE(bridge().setMode("scripted"));
+  steps(1);
+  EXPECT_EQ(taken(), (std::vector<std::string>{"pause", "closed", "resume"}));
+  EXPECT_FALSE(silent());
+  EXPECT_EQ(eng->findByName(DesktopHost::kRootName, true), nullptr);
+}
+
 TEST_F(DesktopHostTest, AnInterstitialIsClosableAfterThreeSecondsAndPaysNothing) {
   bridge().call("Interstitial");
   seconds(2.9f);

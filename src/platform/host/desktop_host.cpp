@@ -157,8 +157,13 @@ const DesktopHostSetup& DesktopHost::setup() { return setupStore(); }
 DesktopHost::DesktopHost(Engine& engine) : engine_(engine) {}
 
 DesktopHost::~DesktopHost() {
-  if (covered_)
+  // Replaced while something is up (another host mode chosen): the game gets its screen, sound
+  // and time back as if the overlay had been closed early.
+  if (covered_) {
+    if (showing_ == Showing::Rewarded || showing_ == Showing::Interstitial) send(kAnswerObject, "VideoClose_CallBack");
+    send(kAnswerObject, "GameResume");
     if (auto* audio = engine_.findSystem<AudioSystem>()) audio->setHostMuted(false);
+  }
   if (GameObject* r = root_.get()) engine_.destroy(*r);
 }
 
