@@ -14,6 +14,7 @@
 #include "platform/prefs/prefs_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_receiver.h"
 #include "platform/ui/rect_transform.h"
@@ -43,7 +44,7 @@ constexpr Color kSoftText{0.80f, 0.85f, 0.92f, 1};
 constexpr int kPageRows = 12;
 constexpr float kRowWidthEms = 40;
 constexpr float kBannerHeight = 44;
-constexpr float kBannerMinWidth = 320;
+constexpr float kBannerMinWidth = 240;
 constexpr float kBannerMaxWidth = 600;
 
 DesktopHostSetup& setupStore() {
@@ -521,24 +522,27 @@ void DesktopHost::placeBanner() {
     b = banner_.get();
     if (!b) return;
   }
-  // Every control of the game's interface, as canvas rects.
-  std::vector<Rect> controls;
+  // The game's interface as canvas rects: its controls, and everything else it shows that is
+  // smaller than a quarter of the screen (labels, readouts; not backdrops and full-screen fills).
+  std::vector<Rect> controls, content;
   for (const UiSystem::Widget& w : engine_.system<UiSystem>().drawOrder()) {
     if (w.object->root() == root_.get()) continue;
-    // Anything that takes the pointer: buttons and sliders, and the vehicle package's steering
-    // wheel and pedals.
+    bool control = false, shown = false;
     for (const auto& c : w.object->components()) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (b && dynamic_cast<PointerReceiver*>(c.get()) && b->isActiveAndEnabled()) {
-        controls.push_back(w.rect);
-        break;
-      }
+      if (!b || !b->isActiveAndEnabled()) continue;
+      // Anything that takes the pointer: buttons and sliders, and the vehicle package's steering
+      // wheel and pedals.
+      if (dynamic_cast<PointerReceiver*>(c.get())) control = true;
+      if (dynamic_cast<Graphic*>(c.get())) shown = true;
     }
+    if (control) controls.push_back(w.rect);
+    if (control || (shown && w.rect.size.x * w.rect.size.y < 1280 * 720 / 4)) content.push_back(w.rect);
   }
   // The widest stretch of the bottom edge, else of the top edge, that no control reaches into.
-  auto widestGap = [&controls](float top, float bottom, float& from, float& to) {
+  auto widestGap = [](const std::vector<Rect>& obstacles, float top, float bottom, float& from, float& to) {
     std::vector<std::pair<float, float>> taken;
-    for (const Rect& r : controls)
+    for (const Rect& r : obstacles)
       if (r.min.y < bottom && r.max().y > top) taken.emplace_back(r.min.x, r.max().x);
     std::sort(taken.begin(), taken.end());
     float cursor = 0, bestFrom = 0, bestTo = 0;
@@ -551,13 +555,23 @@ void DesktopHost::placeBanner() {
     to = bestTo;
     return to - from;
   };
+  // The bottom edge, else the top one; clear of everything if it can be, else clear of the
+  // controls at least, else not shown at all.
   const float margin = 8;
   float from = 0, to = 0, y = 0;
-  if (widestGap(720 - kBannerHeight - margin, 720, from, to) >= kBannerMinWidth + 2 * margin) {
-    y = 720 - kBannerHeight / 2 - 2;
-  } else if (widestGap(0, kBannerHeight + margin, from, to) >= kBannerMinWidth + 2 * margin) {
-    y = kBannerHeight / 2 + 2;
-  } else {
+  bool placed = false;
+  for (const std::vector<Rect>* obstacles : {&content, &controls}) {
+    if (widestGap(*obstacles, 720 - kBannerHeight - margin, 720, from, to) >= kBannerMinWidth + 2 * margin) {
+      y = 720 - kBannerHeight / 2 - 2;
+    } else if (widestGap(*obstacles, 0, kBannerHeight + margin, from, to) >= kBannerMinWidth + 2 * margin) {
+      y = kBannerHeight / 2 + 2;
+    } else {
+      continue;
+    }
+    placed = true;
+    break;
+  }
+  if (!placed) {
     b->setActive(false);  // nowhere to go without covering a control
     return;
   }
