@@ -30,7 +30,7 @@ constexpr int kOverlaySortOrder = 30000;
 constexpr const char* kAnswerObject = "ADManager";
 constexpr const char* kBackKey = "Escape";
 
-constexpr Color kBackdrop{0.03f, 0.04f, 0.08f, 0.97f};
+constexpr Color kBackdrop{0.03f, 0.04f, 0.08f, 1};  // the game below does not show through
 constexpr Color kCard{0.12f, 0.17f, 0.27f, 1};
 constexpr Color kButton{0.18f, 0.46f, 0.85f, 1};
 constexpr Color kGood{0.20f, 0.70f, 0.35f, 1};
