@@ -23,6 +23,7 @@
 #include "platform/web/web_client.h"
 #include "ads/AdsSetup.h"
 #include "localization/ChineseCharcterExtractor.h"
+#include "scenes/desktop_host_content.h"
 #include "scenes/game_registry.h"
 
 namespace {
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
   }
 
   ConfigureAds(config);
+  configureDesktopHost(config);
   if (opt.seed) engine::Random::initState(*opt.seed);
   // The synthesised sounds, with or without a sound device, so clips last as long headless.
   engine::registerBuiltInClips();

@@ -354,6 +354,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
   camera.farClip = 900;
   cameraObject.addComponent<AudioListener>();
   ChaseCamera& chase = cameraObject.addComponent<ChaseCamera>();
+  chase.startFromCurrentPlace = true;  // it takes over where the intro flight ends
   chase.setEnabled(false);
   OrbitCamera& orbit = cameraObject.addComponent<OrbitCamera>();
   orbit.blockingPanels = {hud.pausePanel, hud.soundPanel, hud.completePanel, hud.failedPanel};

@@ -161,6 +161,13 @@ bool InputSystem::keyUp(std::string_view name) const {
   return it != keys_.end() && it->second.up;
 }
 
+void InputSystem::consumeKey(std::string_view name) {
+  auto it = keys_.find(canonicalKeyName(name));
+  if (it == keys_.end()) return;
+  it->second.down = false;
+  it->second.up = false;
+}
+
 Vec2 InputSystem::pointerPosition(int pointerId) const {
   auto it = pointers_.find(pointerId);
   return it == pointers_.end() ? Vec2{0, 0} : it->second.position;

@@ -78,6 +78,9 @@ class InputSystem final : public EngineSystem {
   bool key(std::string_view name) const;
   bool keyDown(std::string_view name) const;
   bool keyUp(std::string_view name) const;
+  // Hides this frame's press and release of the key from everyone who asks later in the frame
+  // (an overlay that took the back key keeps it from the game below). Held state is kept.
+  void consumeKey(std::string_view name);
 
   const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
   Vec2 pointerPosition(int pointerId = 0) const;
