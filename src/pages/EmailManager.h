@@ -5,7 +5,7 @@
 // domain; the domain is MailSuffix.
 #include <string>
 
-#include "ads/HostPageBridge.h"
+#include "pages/HostPageBridge.h"
 
 namespace engine {
 class Text;

@@ -3,7 +3,7 @@
 // ("SetZhuxiao", reply "setClearData", always "-1"). Its button opens the confirmation panel
 // `pop`; "Yes" asks the host to delete the player's data ("CleanPackageData") and closes the
 // panel, "No" closes it. What is deleted and what follows is the host's affair.
-#include "ads/HostPageBridge.h"
+#include "pages/HostPageBridge.h"
 
 namespace engine {
 class Button;

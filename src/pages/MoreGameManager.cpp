@@ -1,4 +1,4 @@
-#include "ads/MoreGameManager.h"
+#include "pages/MoreGameManager.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

@@ -1,7 +1,7 @@
 #pragma once
 // PolicyManager: the privacy-policy button. When enabled it registers with the host
 // ("SetPolicy", reply "setPolicy") and, the first time, installs its click handler ("Policy").
-#include "ads/HostPageBridge.h"
+#include "pages/HostPageBridge.h"
 
 class PolicyManager : public HostPageBridge {
   SPOTON_COMPONENT(PolicyManager, HostPageBridge)

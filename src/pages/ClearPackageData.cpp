@@ -1,4 +1,4 @@
-#include "ads/ClearPackageData.h"
+#include "pages/ClearPackageData.h"
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"

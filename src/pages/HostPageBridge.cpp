@@ -1,4 +1,4 @@
-#include "ads/HostPageBridge.h"
+#include "pages/HostPageBridge.h"
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"

@@ -1,4 +1,4 @@
-#include "ads/EmailManager.h"
+#include "pages/EmailManager.h"
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"

@@ -2,7 +2,7 @@
 // UserAgreeMgr: the user-agreement button. When enabled it hides its own object first, then
 // registers with the host ("SetUserAgree") and installs its click handler ("UserAgree"), so the
 // button is never visible although the registration and the handler are still made.
-#include "ads/HostPageBridge.h"
+#include "pages/HostPageBridge.h"
 
 class UserAgreeMgr : public HostPageBridge {
   SPOTON_COMPONENT(UserAgreeMgr, HostPageBridge)

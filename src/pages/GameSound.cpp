@@ -1,4 +1,4 @@
-#include "ads/GameSound.h"
+#include "pages/GameSound.h"
 
 #include "platform/audio/audio_listener.h"
 #include "platform/engine.h"

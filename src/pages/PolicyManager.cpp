@@ -1,4 +1,4 @@
-#include "ads/PolicyManager.h"
+#include "pages/PolicyManager.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

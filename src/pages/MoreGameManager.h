@@ -2,7 +2,7 @@
 // MoreGameManager: the "more games" button. When enabled it registers with the host
 // ("SetMoreGame", reply "setMoreGame") and, the first time, installs its click handler
 // ("MoreGame").
-#include "ads/HostPageBridge.h"
+#include "pages/HostPageBridge.h"
 
 class MoreGameManager : public HostPageBridge {
   SPOTON_COMPONENT(MoreGameManager, HostPageBridge)

@@ -1,4 +1,4 @@
-#include "ads/UserAgreeMgr.h"
+#include "pages/UserAgreeMgr.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
