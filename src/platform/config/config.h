@@ -16,6 +16,9 @@
 //   services.ca_file      CA bundle for TLS verification ("" = the system's bundle)
 //   host.mode             which host application answers: absent, scripted or desktop
 //   debug.enabled         true turns on the debug log of the ad rules and web requests
+//   render.dynamic_resolution  auto (by quality level), on or off
+//   render.scene_scale_floor   lowest 3D scene resolution in percent of the window's
+//   render.frame_time_ms       the frame time the dynamic resolution holds
 // Other keys are kept and readable, with a warning at load that nothing knows them (most
 // likely a typo).
 //
