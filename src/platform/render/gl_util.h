@@ -19,9 +19,10 @@ inline constexpr const char* kGlslHeader = "#version 330 core\n";
 #endif
 
 // Compiles and links; on failure returns 0 and fills `error` with the driver's log.
-// `fragmentPrelude` (shared functions) goes between the header and the fragment body.
+// `defines` (#define lines) go after the header of both shaders, `fragmentPrelude` (shared
+// functions) before the fragment body.
 GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string* error,
-                    const char* fragmentPrelude = nullptr);
+                    const char* fragmentPrelude = nullptr, const char* defines = nullptr);
 
 // Tells the driver that these attachments of `fbo` (0 = the window) are no longer needed, so a
 // tile-based GPU does not write them back to memory. Does nothing where the driver lacks it.
