@@ -114,6 +114,7 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
     state.counters[s.name + "_ms"] = m;
     state.counters[s.name + "_x"] = m / clear;
     if (s.name.rfind("level", 0) == 0) state.counters[s.name + "_draws"] = s.renderer->stats().drawCalls;
+    state.counters[s.name + "_scale"] = s.renderer->stats().sceneScale;
   }
   for (Subject& s : subjects)
     if (s.name == "level_q2") state.counters["level_q2_fps"] = 1000.0 / s.median();

@@ -48,6 +48,8 @@ constexpr float kExposure = 0.6f;
 constexpr float kSunGain = 2.0f;
 constexpr float kAmbientGain = 2.5f;
 constexpr float kSkyGain = 1.45f;
+// Meshes flatter than this (in the world's up axis of the mesh) cast no shadow.
+constexpr float kFlatMetres = 0.12f;
 
 // Colours are authored as they look on screen; lighting needs them in linear light. The
 // screen encoding is gamma 2 (see kColourPipeline), so decoding is the square.
@@ -320,7 +322,13 @@ void ScenePass::collect(const FrameScene& scene) {
     it.shape = params;
     it.material = r->material();
     it.radiusWorld = glm::length(extent * axes * 0.5f);
-    it.castShadows = r->castShadows() && !it.material.transparent();
+    // Flat things (ground planes, painted lines, a lot's surface) would only shade what lies
+    // under them: they are left out of the shadow map, where they would fill whole cascades.
+    // The height of the mesh's box in the world: each local axis's share of the vertical.
+    const Mat4 placed = glm::scale(it.model, Vec3(1) / stretch);
+    const Vec3 ext(extent.x, shape.kind == MeshKind::Plane ? 0.0f : extent.y, extent.z);
+    const float heightWorld = std::abs(placed[0].y) * ext.x + std::abs(placed[1].y) * ext.y + std::abs(placed[2].y) * ext.z;
+    it.castShadows = r->castShadows() && !it.material.transparent() && heightWorld > kFlatMetres;
     items_.push_back(it);
   }
 }

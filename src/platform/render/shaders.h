@@ -293,7 +293,9 @@ float roundedBox(vec2 p, vec2 halfSize, float r) {
 
 void main() {
   int mode = int(vMode.x + 0.5);
-  if (mode == 0) {          // sprite (or plain colour through the atlas's white cell)
+  if (mode == 4) {          // plain colour
+    fragColor = vColor;
+  } else if (mode == 0) {   // sprite
     fragColor = texture(uSprites, vUv) * vColor;
   } else if (mode == 1) {   // glyph
     fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
