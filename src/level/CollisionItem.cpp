@@ -2,6 +2,8 @@
 
 #include "level/ParkingDestination.h"
 #include "localization/ChineseLocalization.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"

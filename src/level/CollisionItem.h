@@ -5,7 +5,8 @@
 //
 // The goal is looked up 2 seconds after the obstacle is created (by the tag "Manager"); hits
 // before that are counted against nothing. Obstacles count in every mode.
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class ParkingDestination;
 
