@@ -93,7 +93,8 @@ TEST_F(FrameSkip, AStillFrameIsSkippedAndEveryKindOfChangeIsDrawn) {
          renderer->setDynamicResolution(engine::DynamicResolution::On);
          renderer->setSceneScaleFloor(0.5f);
          renderer->setFrameTimeGoalMs(1);
-         for (int i = 0; i < 12; ++i) renderer->requestRedraw(), steps(1);
+         for (int i = 0; i < 300 && renderer->stats().sceneScale == 1.0f; ++i) renderer->requestRedraw(), steps(1);
+         ASSERT_LT(renderer->stats().sceneScale, 1.0f);
          renderer->setDynamicResolution(engine::DynamicResolution::Off);
        }},
   };
