@@ -274,3 +274,77 @@ TEST_F(CustomMeshDrawing, ACustomMeshIsDrawnWhereItStands) {
   EXPECT_LT(right.g, 90);
   EXPECT_LT(brightness(centre), 30);
 }
+
+// Looking down at the shadow of a tall box from two metres away: at every level with shadows
+// the edge fades over several pixels (filtered), it is not a hard step.
+class ShadowEdge : public SmallWindowTest {};
+
+TEST_F(ShadowEdge, IsSoftNearTheCameraAtEveryShadowedLevel) {
+  engine::GameObject& env = eng->createObject("Day");
+  env.addComponent<engine::SceneLighting>().fog = false;
+  engine::GameObject& sun = eng->createObject("Sun");
+  sun.transform().setLocalEulerAngles({50, 90, 0});  // shining towards +x, from high up
+  sun.addComponent<engine::Light>();
+  eng->createObject("Ground").addComponent<engine::MeshRenderer>(engine::MeshShape::box({40, 0.2f, 40}),
+                                                                  engine::Material::ofColor({0.8f, 0.8f, 0.8f, 1}, 0));
+  engine::GameObject& post = eng->createObject("Post");
+  post.transform().setPosition({0, 1.1f, 0});
+  post.addComponent<engine::MeshRenderer>(engine::MeshShape::box({0.5f, 2, 0.5f}), engine::Material::ofColor({0.8f, 0.2f, 0.2f, 1}));
+  engine::GameObject& cam = eng->createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({1.6f, 2.2f, 0});
+  cam.transform().lookAt({1.6f, 0, 0.001f});
+  cam.addComponent<engine::Camera>().fieldOfViewDegrees = 60;
+  for (int level : {2, 3, 5}) {
+    setQuality(level);
+    steps(1);
+    const engine::RgbaImage img = frame();
+    // Across the shadow's long edge (along z on the ground, which runs up and down the frame).
+    const int x = img.width / 2;
+    int lit = 0, dark = 1 << 20;
+    std::vector<int> column;
+    for (int y = 0; y < img.height; ++y) {
+      column.push_back(brightness(pixel(img, x, y)));
+      lit = std::max(lit, column.back());
+      dark = std::min(dark, column.back());
+    }
+    ASSERT_GT(lit - dark, 120) << "level " << level << ": the shadow is in view";
+    int between = 0;
+    for (int v : column)
+      if (v > dark + (lit - dark) / 8 && v < lit - (lit - dark) / 8) ++between;
+    EXPECT_GE(between, 6) << "level " << level << ": the edge is a ramp of several pixels";
+  }
+}
+
+// Lighting is linear with a filmic roll-off: under a strong sun, a white and a light grey
+// surface still look different (clipped lighting would show both as full white).
+class ToneMapping : public SmallWindowTest {};
+
+TEST_F(ToneMapping, BrightSurfacesRollOffInsteadOfClipping) {
+  engine::GameObject& env = eng->createObject("Day");
+  env.addComponent<engine::SceneLighting>().fog = false;
+  engine::GameObject& sun = eng->createObject("Sun");
+  sun.transform().setLocalEulerAngles({90, 0, 0});  // straight down
+  sun.addComponent<engine::Light>().setIntensity(1.5f);
+  auto plate = [&](float x, float grey) {
+    engine::GameObject& o = eng->createObject("Plate");
+    o.transform().setPosition({x, 0, 0});
+    o.addComponent<engine::MeshRenderer>(engine::MeshShape::box({1, 0.2f, 1}), engine::Material::ofColor({grey, grey, grey, 1}, 0));
+  };
+  plate(-0.6f, 1.0f);
+  plate(0.6f, 0.8f);
+  engine::GameObject& cam = eng->createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({0, 4, 0});
+  cam.transform().lookAt({0, 0, 0.001f});
+  cam.addComponent<engine::Camera>().fieldOfViewDegrees = 40;
+  setQuality(0);
+  steps(1);
+  const engine::RgbaImage img = frame();
+  // The camera looks down with +z up the frame; world +x is to the right of the frame there.
+  const int white = brightness(pixel(img, img.width / 2 - img.height / 8, img.height / 2));
+  const int grey = brightness(pixel(img, img.width / 2 + img.height / 8, img.height / 2));
+  EXPECT_GT(std::max(white, grey), 600);
+  EXPECT_GT(white - grey, 20) << "white " << white << " grey " << grey;
+  EXPECT_LT(std::max(white, grey), 765) << "nothing clips to pure white";
+}
