@@ -229,10 +229,13 @@ GLuint ScenePass::programFor(int shadowTaps, bool lamps, std::string* error) {
   if (shadowTaps >= 8) {
     // Sixteen taps spread over a unit disc (a Poisson-like set: no two close together); the
     // first eight alone cover it evenly too.
-    static constexpr float kDisk[32] = {-0.613f, 0.617f,  0.170f,  -0.040f, -0.299f, 0.791f,  0.645f,  0.493f,
-                                        -0.817f, -0.271f, 0.344f,  -0.944f, 0.977f,  -0.108f, -0.215f, -0.993f,
-                                        -0.651f, 0.718f,  0.421f,  0.027f,  -0.705f, -0.668f, 0.063f,  -0.233f,
-                                        -0.382f, -0.296f, -0.080f, 0.417f,  0.720f,  -0.647f, 0.140f,  0.935f};
+    static constexpr float kDisk[32] = {
+        // four round the disc (they decide whether a pixel is near an edge), four more that
+        // make an even eight, then eight that fill in
+        -0.613f, 0.617f,  0.645f,  0.493f,  -0.705f, -0.668f, 0.720f,  -0.647f,   //
+        0.977f,  -0.108f, -0.817f, -0.271f, 0.140f,  0.935f,  -0.215f, -0.993f,   //
+        0.170f,  -0.040f, -0.299f, 0.791f,  0.344f,  -0.944f, -0.651f, 0.718f,    //
+        0.421f,  0.027f,  0.063f,  -0.233f, -0.382f, -0.296f, -0.080f, 0.417f};
     glUseProgram(p);
     glUniform2fv(uniform(p, "uShadowDisk"), 16, kDisk);
   }

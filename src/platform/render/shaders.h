@@ -118,10 +118,17 @@ float sunVisibility(vec3 n) {
                       shadowTap(clamp(p.xy + vec2(-d.x, d.y), lo, hi), ref) +
                       shadowTap(clamp(p.xy + vec2(d.x, d.y), lo, hi), ref));
 #else
-  // A disc of bilinear taps: a wide soft edge with no pattern of steps.
+  // A disc of bilinear taps: a wide soft edge with no pattern of steps. The first four taps
+  // (spread round the disc) decide most pixels: all lit or all dark means the pixel is away
+  // from any edge, and the other taps are skipped.
   float lit = 0.0;
-  for (int i = 0; i < SHADOW_TAPS; ++i) lit += shadowTap(clamp(p.xy + uShadowDisk[i] * step, lo, hi), ref);
-  lit *= 1.0 / float(SHADOW_TAPS);
+  for (int i = 0; i < 4; ++i) lit += shadowTap(clamp(p.xy + uShadowDisk[i] * step, lo, hi), ref);
+  if (lit > 0.0 && lit < 4.0) {
+    for (int i = 4; i < SHADOW_TAPS; ++i) lit += shadowTap(clamp(p.xy + uShadowDisk[i] * step, lo, hi), ref);
+    lit *= 1.0 / float(SHADOW_TAPS);
+  } else {
+    lit *= 0.25;
+  }
 #endif
   // Fade out towards the end of the shadowed distance instead of stopping at a line.
   float fade = clamp((uShadowCascade.y - depth) / uShadowCascade.z, 0.0, 1.0);
