@@ -123,7 +123,18 @@ struct RenderSystem::Impl {
     scene.collect(frameScene);
     const SceneEnvironment env = SceneEnvironment::from(frameScene);
 
-    const bool dynamic = toWindow && dynamicOn(quality);
+    std::vector<CameraView> views;
+    for (Camera* cam : frameScene.cameras) {
+      const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
+      CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
+                                         cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
+      view.background = cam->backgroundColor;
+      view.clearColor = views.empty();
+      views.push_back(view);
+    }
+
+    // Without a camera there is no 3D scene to scale.
+    const bool dynamic = toWindow && dynamicOn(quality) && !views.empty();
     if (dynamic != scaleActive) {
       scaleActive = dynamic;
       scale.reset();
@@ -135,16 +146,6 @@ struct RenderSystem::Impl {
       Log::error("the scaled scene target is refused by the driver; drawing at full resolution");
       scale.setFloor(1);
       sceneScale = 1, sw = width, sh = height;
-    }
-
-    std::vector<CameraView> views;
-    for (Camera* cam : frameScene.cameras) {
-      const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
-      CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
-                                         cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
-      view.background = cam->backgroundColor;
-      view.clearColor = views.empty();
-      views.push_back(view);
     }
 
     if (toWindow) {
