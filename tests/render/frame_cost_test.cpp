@@ -128,6 +128,10 @@ TEST(SceneScale, FollowsTheFrameTimeWithinItsFloor) {
   for (int i = 0; i < 6; ++i) c.addFrame(18);
   EXPECT_LT(c.scale(), 1.0f);
   EXPECT_GT(c.scale(), 0.85f);
+  // One hitch in a step's frames does not move the scale.
+  const float steady = c.scale();
+  for (int i = 0; i < 60; ++i) c.addFrame(i % 6 == 0 ? 200 : 12);
+  EXPECT_FLOAT_EQ(c.scale(), steady);
   // Nonsense costs are ignored; a floor outside its range is kept inside it.
   const float kept = c.scale();
   for (int i = 0; i < 30; ++i) c.addFrame(NAN), c.addFrame(-3);

@@ -23,28 +23,26 @@ class SceneScaleController {
   // Back to full resolution (the controller was off for a while, or the window changed).
   void reset() {
     scale_ = 1;
-    average_ = 0;
     count_ = 0;
   }
 
-  // One drawn frame took `ms` (at the current scale).
+  // One drawn frame took `ms` (at the current scale). Every kFramesPerStep frames the median
+  // of them decides (one hitch, a load or a slow first frame, does not move the scale).
   void addFrame(float ms) {
     if (!std::isfinite(ms) || ms < 0) return;
-    average_ = average_ <= 0 ? ms : average_ * 0.8f + ms * 0.2f;
-    if (++count_ < kFramesPerStep) return;
+    window_[count_++] = ms;
+    if (count_ < kFramesPerStep) return;
     count_ = 0;
+    std::sort(window_, window_ + kFramesPerStep);
+    const float typical = (window_[kFramesPerStep / 2 - 1] + window_[kFramesPerStep / 2]) * 0.5f;
     float next = scale_;
-    if (average_ > goalMs_ * 0.97f) {
+    if (typical > goalMs_ * 0.97f) {
       // Aim a little under the goal; cost is about proportional to the pixel count.
-      next = scale_ * std::clamp(std::sqrt(goalMs_ * 0.9f / average_), 0.8f, 0.96f);
-    } else if (average_ < goalMs_ * 0.7f) {
+      next = scale_ * std::clamp(std::sqrt(goalMs_ * 0.9f / typical), 0.8f, 0.96f);
+    } else if (typical < goalMs_ * 0.7f) {
       next = scale_ * 1.05f;
     }
-    next = std::clamp(std::round(next * 64) / 64, floor_, 1.0f);
-    if (next != scale_) {
-      scale_ = next;
-      average_ = 0;  // judge the new scale on its own frames
-    }
+    scale_ = std::clamp(std::round(next * 64) / 64, floor_, 1.0f);
   }
 
  private:
@@ -52,7 +50,7 @@ class SceneScaleController {
   float goalMs_ = 1000.0f / 60;
   float floor_ = 0.5f;
   float scale_ = 1;
-  float average_ = 0;
+  float window_[kFramesPerStep] = {};
   int count_ = 0;
 };
 
