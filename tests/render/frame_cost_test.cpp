@@ -118,7 +118,7 @@ TEST(SceneScale, FollowsTheFrameTimeWithinItsFloor) {
   engine::SceneScaleController c;
   c.setGoalMs(16);
   c.setFloor(0.5f);
-  for (int i = 0; i < 60; ++i) c.addFrame(40);  // far too slow
+  for (int i = 0; i < 60; ++i) c.addFrame(30 + 40 * c.scale() * c.scale());  // far too slow, even smaller
   EXPECT_FLOAT_EQ(c.scale(), 0.5f) << "never below the floor";
   for (int i = 0; i < 400; ++i) c.addFrame(5);  // plenty of room
   EXPECT_FLOAT_EQ(c.scale(), 1.0f) << "back to full resolution, never above";
@@ -132,6 +132,24 @@ TEST(SceneScale, FollowsTheFrameTimeWithinItsFloor) {
   const float steady = c.scale();
   for (int i = 0; i < 60; ++i) c.addFrame(i % 6 == 0 ? 200 : 12);
   EXPECT_FLOAT_EQ(c.scale(), steady);
+  // When a smaller scene does not make the frame cheaper, the scale goes back to full and
+  // stays there a while.
+  c.reset();
+  for (int i = 0; i < 6; ++i) c.addFrame(30);  // slow at full resolution
+  ASSERT_LT(c.scale(), 1.0f);
+  for (int i = 0; i < 6; ++i) c.addFrame(31);  // and no faster smaller
+  EXPECT_FLOAT_EQ(c.scale(), 1.0f);
+  for (int i = 0; i < 60; ++i) c.addFrame(30);
+  EXPECT_FLOAT_EQ(c.scale(), 1.0f) << "no new try at once";
+  // Whereas a scene whose cost falls with its size keeps falling to the goal.
+  c.reset();
+  float cost = 40;
+  for (int i = 0; i < 120; ++i) {
+    c.addFrame(cost);
+    cost = 4 + 36 * c.scale() * c.scale();
+  }
+  EXPECT_LT(c.scale(), 0.7f);
+  EXPECT_LT(cost, 17.0f);
   // Nonsense costs are ignored; a floor outside its range is kept inside it.
   const float kept = c.scale();
   for (int i = 0; i < 30; ++i) c.addFrame(NAN), c.addFrame(-3);
@@ -145,17 +163,23 @@ TEST(SceneScale, FollowsTheFrameTimeWithinItsFloor) {
 
 class DynamicResolution : public SmallWindowTest {};
 
-TEST_F(DynamicResolution, AnUnreachableGoalDropsTheSceneToTheFloorAndTheScreenshotStaysFull) {
+TEST_F(DynamicResolution, AnUnreachableGoalLowersTheSceneWithinItsFloorAndTheScreenshotStaysFull) {
   engine::buildDemoLevel(*eng);
   engine::buildDemoHud(*eng);
   setQuality(2);
   renderer->setSkipIdenticalFrames(false);
   renderer->setSceneScaleFloor(0.6f);
   renderer->setFrameTimeGoalMs(1);  // no machine draws a level in a millisecond
-  steps(30);
-  EXPECT_NEAR(renderer->stats().sceneScale, 0.6f, 0.02f);
-  EXPECT_EQ(renderer->stats().sceneWidth, static_cast<int>(std::lround(renderer->drawableWidth() * 0.6f)));
-  EXPECT_EQ(renderer->stats().width, renderer->drawableWidth()) << "the UI is drawn at full size";
+  float lowest = 1;
+  for (int i = 0; i < 200 && lowest > 0.6f; ++i) {
+    steps(1);
+    const engine::RenderStats& st = renderer->stats();
+    lowest = std::min(lowest, st.sceneScale);
+    EXPECT_GE(st.sceneScale, 0.6f) << "never below the floor";
+    EXPECT_EQ(st.sceneWidth, static_cast<int>(std::lround(renderer->drawableWidth() * st.sceneScale)));
+    EXPECT_EQ(st.width, renderer->drawableWidth()) << "the UI is drawn at full size";
+  }
+  EXPECT_LT(lowest, 1.0f) << "the scene went below full resolution";
   const engine::RgbaImage img = frame();
   EXPECT_EQ(img.width, renderer->drawableWidth());
 

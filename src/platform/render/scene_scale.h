@@ -24,6 +24,8 @@ class SceneScaleController {
   void reset() {
     scale_ = 1;
     count_ = 0;
+    fullCostMs_ = 0;
+    hold_ = 0;
   }
 
   // One drawn frame took `ms` (at the current scale). Every kFramesPerStep frames the median
@@ -35,6 +37,19 @@ class SceneScaleController {
     count_ = 0;
     std::sort(window_, window_ + kFramesPerStep);
     const float typical = (window_[kFramesPerStep / 2 - 1] + window_[kFramesPerStep / 2]) * 0.5f;
+    if (scale_ >= 1.0f) fullCostMs_ = typical;
+    if (hold_ > 0) {
+      --hold_;
+      return;
+    }
+    // A smaller scene that costs no less than the full one (the frame's time goes elsewhere:
+    // the UI, the game, the stretch onto the window) is only worse to look at: back to full
+    // resolution, and no new try for a while.
+    if (scale_ < 1.0f && fullCostMs_ > 0 && typical >= fullCostMs_ * 0.95f) {
+      scale_ = 1;
+      hold_ = kHoldSteps;
+      return;
+    }
     float next = scale_;
     if (typical > goalMs_ * 0.97f) {
       // Aim a little under the goal; cost is about proportional to the pixel count.
@@ -47,11 +62,14 @@ class SceneScaleController {
 
  private:
   static constexpr int kFramesPerStep = 6;
+  static constexpr int kHoldSteps = 40;  // about four seconds at 60 frames a second
   float goalMs_ = 1000.0f / 60;
   float floor_ = 0.5f;
   float scale_ = 1;
   float window_[kFramesPerStep] = {};
   int count_ = 0;
+  float fullCostMs_ = 0;  // the typical frame at full resolution, last seen
+  int hold_ = 0;          // steps to stay at full resolution after scaling did not help
 };
 
 }  // namespace engine
