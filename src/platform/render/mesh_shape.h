@@ -21,6 +21,8 @@ enum class MeshKind {
   Plane,       // flat, facing up (+y), size.x by size.z; size.y is ignored
   Wheel,       // tyre and rim, axle along x: width size.x, diameter size.y (size.z ignored).
                // The tyre takes the material's colour, the rim and hub its accent colour.
+  Custom,      // a mesh made by the game (registerCustomMesh in mesh_builder.h), in its own
+               // metres around its own origin; `size` scales it per axis (1, 1, 1 = as built).
 };
 
 const char* meshKindName(MeshKind kind);
@@ -29,6 +31,7 @@ struct MeshShape {
   MeshKind kind = MeshKind::Box;
   Vec3 size{1, 1, 1};
   float roundness = 0.1f;
+  int customMesh = 0;  // Custom: the id registerCustomMesh returned
 
   bool operator==(const MeshShape& o) const = default;
 
@@ -41,6 +44,7 @@ struct MeshShape {
   static MeshShape sphere(float diameter) { return {MeshKind::Sphere, {diameter, diameter, diameter}, 0}; }
   static MeshShape plane(float width, float depth) { return {MeshKind::Plane, {width, 0, depth}, 0}; }
   static MeshShape wheel(float width, float diameter) { return {MeshKind::Wheel, {width, diameter, diameter}, 0}; }
+  static MeshShape custom(int meshId, Vec3 scale = Vec3(1)) { return {MeshKind::Custom, scale, 0, meshId}; }
 };
 
 // Shapes that differ by less than a millimetre share one cached mesh.

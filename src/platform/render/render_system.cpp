@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/app/camera.h"
@@ -12,23 +13,72 @@
 #include "platform/engine.h"
 #include "platform/render/quality_presets.h"
 #include "platform/render/scene_pass.h"
+#include "platform/render/scene_scale.h"
 #include "platform/render/ui_pass.h"
 
 namespace engine {
 namespace {
 
-// The same view with the projection remade for another aspect (a camera drawing into part of
-// the screen).
-CameraView withAspect(const CameraView& v, const Camera* cam, float aspect) {
-  CameraView out = CameraView::make(cam->transform().position(), cam->transform().rotation(), cam->fieldOfViewDegrees,
-                                    aspect, cam->nearClip, cam->farClip);
-  out.background = v.background;
-  out.clearColor = v.clearColor;
-  out.viewportX = v.viewportX;
-  out.viewportY = v.viewportY;
-  out.viewportWidth = v.viewportWidth;
-  out.viewportHeight = v.viewportHeight;
-  return out;
+// The projection of a camera drawing into part of the target (a mirror), for that part's aspect.
+void setPartAspect(CameraView& view, const Camera* cam, float aspect) {
+  const CameraView fresh = CameraView::make(cam->transform().position(), cam->transform().rotation(),
+                                            cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
+  view.projection = fresh.projection;
+  view.viewProjection = fresh.viewProjection;
+  view.aspect = fresh.aspect;
+}
+
+// An off-screen colour + depth target.
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0, samples = 0;
+  bool texture = false;
+
+  void release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (texture && color) glDeleteTextures(1, &color);
+    if (!texture && color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    *this = Target{};
+  }
+  // False when the driver refuses the combination (then nothing is kept).
+  bool ensure(int w, int h, int s) {
+    if (fbo && w == width && h == height && s == samples) return true;
+    release();
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    if (s > 0) {
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+    } else {
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    if (s > 0) {
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+    } else {
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      release();
+      return false;
+    }
+    width = w, height = h, samples = s;
+    return true;
+  }
+};
+
+void blit(GLuint from, GLuint to, int fw, int fh, int tw, int th, GLenum filter) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glBlitFramebuffer(0, 0, fw, fh, 0, 0, tw, th, GL_COLOR_BUFFER_BIT, filter);
+  glBindFramebuffer(GL_FRAMEBUFFER, to);
 }
 
 }  // namespace
@@ -38,141 +88,186 @@ struct RenderSystem::Impl {
   Engine& engine;
   bool ready = false;
   int width = 0, height = 0;
-  int targetWidth = 0, targetHeight = 0, targetSamples = -1;
-  GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
-  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  Target scaled, msaa, capture;
+  bool msaaRefused = false;
   int maxSamples = 0;
+  FrameScene frameScene;
   ScenePass scene;
   UiPass ui;
   RenderStats stats;
   bool hasFrame = false;
 
-  void deleteTargets() {
-    GLuint fbos[] = {resolveFbo, msaaFbo};
-    glDeleteFramebuffers(2, fbos);
-    glDeleteTextures(1, &resolveColor);
-    GLuint rbos[] = {resolveDepth, msaaColor, msaaDepth};
-    glDeleteRenderbuffers(3, rbos);
-    resolveFbo = resolveColor = resolveDepth = msaaFbo = msaaColor = msaaDepth = 0;
+  bool skipIdentical = true;
+  bool redrawRequested = true;
+  bool lastSkipped = false;
+  uint64_t lastHash = 0;
+
+  DynamicResolution dynamicMode = DynamicResolution::Auto;
+  SceneScaleController scale;
+  bool scaleActive = false;
+  std::chrono::steady_clock::time_point lastDrawStart{};
+  float lastPresentMs = 0;
+
+  void releaseTargets() {
+    scaled.release();
+    msaa.release();
+    capture.release();
   }
 
-  void ensureTargets(int w, int h, int samples) {
-    samples = std::min(samples, maxSamples);
-    if (samples < 2) samples = 0;
-    if (w == targetWidth && h == targetHeight && samples == targetSamples) return;
-    deleteTargets();
-    glGenFramebuffers(1, &resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glGenTextures(1, &resolveColor);
-    glBindTexture(GL_TEXTURE_2D, resolveColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-    glGenRenderbuffers(1, &resolveDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      Log::error("the off-screen frame buffer is incomplete; the picture may be missing");
-    if (samples > 0) {
-      glGenFramebuffers(1, &msaaFbo);
-      glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-      glGenRenderbuffers(1, &msaaColor);
-      glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-      glGenRenderbuffers(1, &msaaDepth);
-      glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Log::warning("multisampled frame buffer refused by the driver; anti-aliasing is off");
-        glDeleteFramebuffers(1, &msaaFbo);
-        msaaFbo = 0;
-        samples = 0;
-      }
-    }
-    targetWidth = w;
-    targetHeight = h;
-    targetSamples = samples;
+  bool dynamicOn(const QualityPreset& q) const {
+    return dynamicMode == DynamicResolution::On || (dynamicMode == DynamicResolution::Auto && q.dynamicResolution);
   }
 
-  void draw() {
-    if (!ready || width <= 0 || height <= 0) return;
+  // Draws the frame into `finalFbo` (0 = the window). Returns false when it was skipped as
+  // identical to the last one (only the window's frames are ever skipped).
+  bool draw(GLuint finalFbo) {
+    if (!ready || width <= 0 || height <= 0) return false;
+    const bool toWindow = finalFbo == 0;
     const DisplaySystem* display = engine.findSystem<DisplaySystem>();
-    const QualityPreset& quality = qualityPreset(display ? display->qualityLevel() : 2);
-    ensureTargets(width, height, quality.msaaSamples);
-    gl::DrawCounter counter;
+    const int level = display ? display->qualityLevel() : 2;
+    const QualityPreset& quality = qualityPreset(level);
 
-    ui.prepare(engine, width, height);
-    scene.collect(engine);
-    const SceneEnvironment env = SceneEnvironment::from(engine);
-    const GLuint target = msaaFbo ? msaaFbo : resolveFbo;
+    frameScene.gather(engine);
+    ui.prepare(engine, frameScene.texts, width, height);
+    scene.collect(frameScene);
+    const SceneEnvironment env = SceneEnvironment::from(frameScene);
 
-    const auto cameras = Camera::allCameras();
-    if (cameras.empty()) {
-      glBindFramebuffer(GL_FRAMEBUFFER, target);
-      glViewport(0, 0, width, height);
-      glClearColor(0.06f, 0.07f, 0.09f, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    bool first = true;
-    for (Camera* cam : cameras) {
+    std::vector<CameraView> views;
+    std::vector<Vec4> parts;  // per view: its part of the target as fractions, or zero width
+    for (Camera* cam : frameScene.cameras) {
       const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
       CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
                                          cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
       view.background = cam->backgroundColor;
-      view.clearColor = first;
+      view.clearColor = views.empty();
+      Vec4 part(0);  // width 0: the whole target
       if (cam->partialViewport()) {
-        // The camera's rectangle is top-left based like the canvas; GL counts from the bottom.
-        const Vec4 r = glm::clamp(cam->viewportRect, Vec4(0), Vec4(1));
-        view.viewportX = static_cast<int>(std::lround(r.x * width));
-        view.viewportWidth = std::max(1, static_cast<int>(std::lround(r.z * width)));
-        view.viewportHeight = std::max(1, static_cast<int>(std::lround(r.w * height)));
-        view.viewportY = height - static_cast<int>(std::lround(r.y * height)) - view.viewportHeight;
-        if (!cam->hasRequestedAspect()) view = withAspect(view, cam, static_cast<float>(view.viewportWidth) / view.viewportHeight);
+        // Fractions of the target, top-left based like the canvas; made into pixels of the
+        // scene target below, once its (maybe scaled) size is known.
+        part = glm::clamp(cam->viewportRect, Vec4(0), Vec4(1));
+        if (!cam->hasRequestedAspect() && part.z > 0 && part.w > 0)
+          setPartAspect(view, cam, part.z * width / (part.w * height));
       }
       if (cam->mirrored) {
         view.mirrored = true;
         view.projection = glm::scale(Mat4(1), Vec3(-1, 1, 1)) * view.projection;
         view.viewProjection = view.projection * view.view;
       }
-      scene.draw(view, env, quality, target, width, height, counter);
-      ui.drawWorldText(view, env, counter);
-      first = false;
+      views.push_back(view);
+      parts.push_back(part);
     }
-    if (msaaFbo) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    ui.drawUi(width, height, counter);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Without a camera there is no 3D scene to scale.
+    const bool dynamic = toWindow && dynamicOn(quality) && !views.empty();
+    if (dynamic != scaleActive) {
+      scaleActive = dynamic;
+      scale.reset();
+    }
+    float sceneScale = dynamic ? scale.scale() : 1.0f;
+    int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
+    int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
+    if ((sw != width || sh != height) && !scaled.ensure(sw, sh, 0)) {
+      Log::error("the scaled scene target is refused by the driver; drawing at full resolution");
+      scale.setFloor(1);
+      sceneScale = 1, sw = width, sh = height;
+    }
+
+    if (toWindow) {
+      FrameHash h;
+      const int dims[] = {width, height, sw, sh, std::clamp(level, 0, kQualityLevelCount - 1)};
+      h.add(dims, sizeof dims);
+      for (const Vec4& p : parts) h.add(&p, sizeof p);
+      for (const CameraView& v : views) {
+        h.add(&v.viewProjection, sizeof v.viewProjection);
+        const float b[] = {v.background.r, v.background.g, v.background.b, v.nearClip, v.farClip};
+        h.add(b, sizeof b);
+      }
+      env.hash(h);
+      scene.hash(h);
+      ui.hash(h);
+      lastSkipped = skipIdentical && hasFrame && !redrawRequested && h.value == lastHash;
+      lastHash = h.value;
+      if (lastSkipped) {
+        stats.framesSkipped++;
+        return false;
+      }
+      redrawRequested = false;
+    }
+
+    int samples = std::min(quality.msaaSamples, maxSamples);
+    if (samples < 2 || msaaRefused) samples = 0;
+    if (samples > 0 && !msaa.ensure(sw, sh, samples)) {
+      Log::warning("multisampled frame buffer refused by the driver; anti-aliasing is off");
+      msaaRefused = true;
+      samples = 0;
+    }
+    const bool scaledScene = sw != width || sh != height;
+    const GLuint sceneTarget = samples > 0 ? msaa.fbo : scaledScene ? scaled.fbo : finalFbo;
+
+    gl::DrawCounter counter;
+    if (views.empty()) {
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+      glViewport(0, 0, sw, sh);
+      glClearColor(0.06f, 0.07f, 0.09f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (size_t i = 0; i < views.size(); ++i) {
+      CameraView& view = views[i];
+      if (const Vec4 r = parts[i]; r.z > 0 && r.w > 0) {
+        // GL counts rows from the bottom.
+        view.viewportX = static_cast<int>(std::lround(r.x * sw));
+        view.viewportWidth = std::max(1, static_cast<int>(std::lround(r.z * sw)));
+        view.viewportHeight = std::max(1, static_cast<int>(std::lround(r.w * sh)));
+        view.viewportY = sh - static_cast<int>(std::lround(r.y * sh)) - view.viewportHeight;
+      }
+      scene.draw(view, env, quality, sceneTarget, sw, sh, counter);
+      ui.drawWorldText(view, env, counter);
+    }
+
+    // Into the final target: resolve the samples once, stretch a scaled scene.
+    if (samples > 0) {
+      if (scaledScene) {
+        blit(msaa.fbo, scaled.fbo, sw, sh, sw, sh, GL_NEAREST);
+        gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
+        blit(scaled.fbo, finalFbo, sw, sh, width, height, GL_LINEAR);
+        gl::invalidate(scaled.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
+      } else {
+        blit(msaa.fbo, finalFbo, sw, sh, width, height, GL_NEAREST);
+        gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
+      }
+    } else if (scaledScene) {
+      blit(scaled.fbo, finalFbo, sw, sh, width, height, GL_LINEAR);
+      gl::invalidate(scaled.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    ui.drawUi(width, height, counter);
+    // The window's depth is not needed once the frame is complete.
+    gl::invalidate(finalFbo, {GL_DEPTH_ATTACHMENT});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     stats.drawCalls = counter.drawCalls;
     stats.instances = counter.instances;
     stats.triangles = counter.triangles;
     stats.meshRenderers = static_cast<int>(scene.collectedCount());
-    stats.cameras = static_cast<int>(cameras.size());
+    stats.cameras = static_cast<int>(views.size());
     stats.width = width;
     stats.height = height;
-    stats.msaaSamples = targetSamples;
+    stats.sceneWidth = sw;
+    stats.sceneHeight = sh;
+    stats.sceneScale = sceneScale;
+    stats.msaaSamples = samples;
     stats.shadowMapSize = quality.shadowMapSize;
-    stats.frames++;
+    if (toWindow) stats.frames++;
     hasFrame = true;
+    return true;
   }
 };
 
 RenderSystem::RenderSystem(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
 RenderSystem::~RenderSystem() {
-  if (impl_->ready) impl_->deleteTargets();
+  if (makeCurrent) makeCurrent();
+  if (impl_->ready) impl_->releaseTargets();
 }
 
 bool RenderSystem::init(std::string* error) {
@@ -184,8 +279,24 @@ bool RenderSystem::init(std::string* error) {
 }
 
 void RenderSystem::render() {
-  impl_->draw();
-  if (impl_->hasFrame && present) present();
+  if (makeCurrent) makeCurrent();
+  Impl& d = *impl_;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  // The dynamic scale holds the frame time: the interval since the last drawn frame began
+  // (game logic, drawing and the swap, which on a software renderer finishes the picture).
+  // When the swap waits for the display, that wait is not work and is left out.
+  if (d.scaleActive && d.lastDrawStart != Clock::time_point{}) {
+    float ms = std::chrono::duration<float, std::milli>(start - d.lastDrawStart).count();
+    if (presentWaitsForDisplay) ms -= d.lastPresentMs;
+    if (ms < 250) d.scale.addFrame(ms);  // longer: a load or a stall, not the steady cost
+  }
+  const bool drawn = d.draw(0);
+  d.lastDrawStart = drawn ? start : Clock::time_point{};
+  if (!drawn) return;
+  const Clock::time_point beforePresent = Clock::now();
+  if (present) present();
+  d.lastPresentMs = std::chrono::duration<float, std::milli>(Clock::now() - beforePresent).count();
 }
 
 void RenderSystem::setDrawableSize(int width, int height) {
@@ -195,19 +306,45 @@ void RenderSystem::setDrawableSize(int width, int height) {
 int RenderSystem::drawableWidth() const { return impl_->width; }
 int RenderSystem::drawableHeight() const { return impl_->height; }
 
-void RenderSystem::renderNow() { impl_->draw(); }
+void RenderSystem::renderNow() {
+  if (makeCurrent) makeCurrent();
+  impl_->redrawRequested = true;
+  if (impl_->draw(0) && present) present();
+}
 bool RenderSystem::hasFrame() const { return impl_->hasFrame; }
-void RenderSystem::finish() { glFinish(); }
+void RenderSystem::finish() {
+  if (makeCurrent) makeCurrent();
+  glFinish();
+}
 const RenderStats& RenderSystem::stats() const { return impl_->stats; }
 
+void RenderSystem::setSkipIdenticalFrames(bool on) { impl_->skipIdentical = on; }
+bool RenderSystem::lastFrameSkipped() const { return impl_->lastSkipped; }
+void RenderSystem::requestRedraw() { impl_->redrawRequested = true; }
+
+void RenderSystem::setDynamicResolution(DynamicResolution mode) { impl_->dynamicMode = mode; }
+void RenderSystem::setSceneScaleFloor(float floor) { impl_->scale.setFloor(floor); }
+void RenderSystem::setFrameTimeGoalMs(float ms) { impl_->scale.setGoalMs(ms); }
+float RenderSystem::sceneScaleFloor() const { return impl_->scale.floor(); }
+float RenderSystem::frameTimeGoalMs() const { return impl_->scale.goalMs(); }
+
 bool RenderSystem::readFrame(RgbaImage& out, std::string* error) {
-  if (!impl_->hasFrame) {
+  if (makeCurrent) makeCurrent();
+  Impl& d = *impl_;
+  if (!d.hasFrame) {
     if (error) *error = "no frame has been drawn yet";
     return false;
   }
-  const int w = impl_->targetWidth, h = impl_->targetHeight;
+  const int w = d.width, h = d.height;
+  if (w <= 0 || h <= 0 || !d.capture.ensure(w, h, 0)) {
+    if (error) *error = "the screenshot target could not be made";
+    return false;
+  }
+  const RenderStats kept = d.stats;  // the figures stay those of the shown frame
+  d.draw(d.capture.fbo);
+  d.stats = kept;
   std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolveFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.capture.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

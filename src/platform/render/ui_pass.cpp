@@ -235,8 +235,9 @@ void UiPass::addImage(GameObject& o, const UiWidgetRect& r) {
     s.uvMin = sprite.uvMin;
     s.uvMax = sprite.uvMax;
   } else {
-    // Plain rectangle: every texture coordinate inside the atlas's white cell.
+    // Plain rectangle: the colour alone, no texture read (dimming overlays cover the screen).
     s.uvMin = s.uvMax = SpriteLibrary::plainUv();
+    s.mode = 4;
   }
   for (const auto& poly : region) emitPolygon(uiVertices_, poly, rect, s);
 }
@@ -324,13 +325,13 @@ void UiPass::addWorldText(GameObject& o) {
   }
 }
 
-void UiPass::prepareOnce(Engine& engine, int width, int height) {
+void UiPass::prepareOnce(Engine& engine, const std::vector<TextMesh*>& worldTexts, int width, int height) {
   uiVertices_.clear();
   worldVertices_.clear();
   const CanvasViewport vp = canvasViewport(Vec2(width, height));
   viewportScale_ = vp.scale;
 
-  for (TextMesh* tm : engine.findObjectsOfType<TextMesh>()) addWorldText(tm->gameObject());
+  for (TextMesh* tm : worldTexts) addWorldText(tm->gameObject());
 
   if (UiSystem* ui = engine.findSystem<UiSystem>()) {
     for (const UiSystem::Widget& w : ui->drawOrder()) {
@@ -354,16 +355,24 @@ void UiPass::prepareOnce(Engine& engine, int width, int height) {
   }
 }
 
-void UiPass::prepare(Engine& engine, int width, int height) {
+void UiPass::prepare(Engine& engine, const std::vector<TextMesh*>& worldTexts, int width, int height) {
   ++frame_;
   const uint64_t generation = atlas_.generation();
-  prepareOnce(engine, width, height);
+  prepareOnce(engine, worldTexts, width, height);
   // The atlas started over part way through: the widgets done before hold stale glyphs.
-  if (atlas_.generation() != generation) prepareOnce(engine, width, height);
+  if (atlas_.generation() != generation) prepareOnce(engine, worldTexts, width, height);
   // Forget layouts of widgets that were not drawn this frame.
   for (auto it = layouts_.begin(); it != layouts_.end();)
     it = (it->second.frame != frame_) ? layouts_.erase(it) : std::next(it);
   uploadAtlas();
+}
+
+void UiPass::hash(FrameHash& h) const {
+  // The vertices carry every position, colour, texture coordinate and shape of the frame's
+  // UI; the atlas generation tells glyph pages apart.
+  h.addValue(atlas_.generation());
+  h.add(uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
+  h.add(worldVertices_.data(), worldVertices_.size() * sizeof(WorldVertex));
 }
 
 void UiPass::uploadAtlas() {
@@ -385,7 +394,8 @@ void UiPass::drawWorldText(const CameraView& camera, const SceneEnvironment& env
               camera.position.z);
   glUniform4f(glGetUniformLocation(worldTextProgram_, "uFog"), env.fogStart,
               1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f), env.fog ? 1.0f : 0.0f, 0);
-  glUniform3f(glGetUniformLocation(worldTextProgram_, "uFogColor"), env.fogColor.x, env.fogColor.y, env.fogColor.z);
+  const Vec3 fog = env.screenFogColor();
+  glUniform3f(glGetUniformLocation(worldTextProgram_, "uFogColor"), fog.x, fog.y, fog.z);
   glUniform1i(glGetUniformLocation(worldTextProgram_, "uGlyphs"), 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, glyphTexture_);
