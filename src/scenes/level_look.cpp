@@ -6,6 +6,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/scene_lighting.h"
 #include "platform/vehicle/vehicle_spec.h"
+#include "scenes/vehicle_models.h"
 
 namespace level_look {
 
@@ -143,30 +144,10 @@ Color defaultPaint(int vehicleIndex) {
 }
 
 std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, const VehicleSpec& vehicleSpec, PaintMaterial& paint) {
-  const Vec3 body = vehicleSpec.bodySizeM;
-  const Vec3 centre = vehicleSpec.bodyCentreM;
-  // The lower body in the paint, a glass cabin on the upper part (set back on a car, the whole
-  // length on a bus or truck).
-  GameObject& shell = e.createObject("Body", &vehicle);
-  const float lower = body.y * 0.55f;
-  MeshRenderer& panels = addMesh(shell, MeshShape::roundedBox({body.x, lower, body.z}, 0.2f), Material::ofColor(paint.color(), 0.75f),
-                                 {centre.x, centre.y - body.y * 0.5f + lower * 0.5f, centre.z});
-  paint.addUser(panels);
-  const bool long_ = body.z > 6;
-  const Vec3 cabin{body.x * 0.9f, body.y - lower, long_ ? body.z * 0.96f : body.z * 0.5f};
-  addMesh(shell, MeshShape::roundedBox(cabin, 0.18f), Material::ofColor({0.16f, 0.2f, 0.26f, 1}, 0.95f),
-          {centre.x, centre.y + body.y * 0.5f - cabin.y * 0.5f, centre.z - (long_ ? 0 : body.z * 0.08f)});
-
-  std::vector<Handle<GameObject>> wheels;
-  Material tyre = Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.1f);
-  tyre.accentColor = {0.72f, 0.74f, 0.78f, 1};
-  for (size_t i = 0; i < vehicleSpec.wheels.size(); ++i) {
-    GameObject& w = e.createObject("Wheel" + std::to_string(i), &vehicle);
-    w.transform().setLocalPosition(vehicleSpec.wheels[i].positionM);
-    addMesh(w, MeshShape::wheel(vehicleSpec.tyres.widthM, vehicleSpec.tyres.radiusM * 2), tyre);
-    wheels.emplace_back(&w);
-  }
-  return wheels;
+  vehicle_models::BuiltVehicle built = vehicle_models::build(e, vehicle, vehicleSpec, &paint, paint.color());
+  VehicleLights& lights = vehicle.addComponent<VehicleLights>();
+  lights.lamps = built.lamps;
+  return built.wheels;
 }
 
 }  // namespace level_look

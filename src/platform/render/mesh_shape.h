@@ -21,6 +21,9 @@ enum class MeshKind {
   Plane,       // flat, facing up (+y), size.x by size.z; size.y is ignored
   Wheel,       // tyre and rim, axle along x: width size.x, diameter size.y (size.z ignored).
                // The tyre takes the material's colour, the rim and hub its accent colour.
+  Wedge,       // triangular prism filling the box: full height at the back (-z), falling in a
+               // straight slope to nothing at the front (+z); its flat sides face x. Windscreens,
+               // bonnet slopes and (laid on its side) the heads of painted arrows.
 };
 
 const char* meshKindName(MeshKind kind);
@@ -41,6 +44,7 @@ struct MeshShape {
   static MeshShape sphere(float diameter) { return {MeshKind::Sphere, {diameter, diameter, diameter}, 0}; }
   static MeshShape plane(float width, float depth) { return {MeshKind::Plane, {width, 0, depth}, 0}; }
   static MeshShape wheel(float width, float diameter) { return {MeshKind::Wheel, {width, diameter, diameter}, 0}; }
+  static MeshShape wedge(Vec3 size) { return {MeshKind::Wedge, size, 0}; }
 };
 
 // Shapes that differ by less than a millimetre share one cached mesh.
