@@ -198,16 +198,17 @@ void lowerBody(Kit& k, float halfW, float sill, float archTop, float belt, float
   const float gap = ax.radius + 0.09f;
   k.paintBlock({-halfW, archTop - 0.02f, rear}, {halfW, belt, front}, std::min(radius, (belt - archTop) * 0.5f));
   const float spans[][2] = {{rear, ax.rear - gap}, {ax.rear + gap, ax.front - gap}, {ax.front + gap, front}};
-  for (const auto& s : spans) {
+  for (const auto& span : spans) {
+    const float s[2] = {std::max(span[0], rear), std::min(span[1], front)};
     if (s[1] - s[0] < 0.05f) continue;
     if (cladding) k.block({-halfW, sill, s[0]}, {halfW, archTop, s[1]}, *cladding, std::min(0.08f, (archTop - sill) * 0.4f));
     else k.paintBlock({-halfW, sill, s[0]}, {halfW, archTop, s[1]}, std::min(0.08f, (archTop - sill) * 0.4f));
   }
   const float inner = std::max(0.2f, ax.track - 0.16f);
-  k.block({-inner, sill + 0.04f, rear + 0.1f}, {inner, archTop, front - 0.1f}, kTrim);
+  k.block({-inner, sill + 0.04f, std::max(rear, ax.rear - gap) + 0.1f}, {inner, archTop, front - 0.1f}, kTrim);
   // Arch liners: a dark lip over each well.
   for (float z : {ax.front, ax.rear})
-    k.block({-halfW - 0.015f, archTop - 0.06f, z - gap - 0.03f}, {halfW + 0.015f, archTop + 0.02f, z + gap + 0.03f}, cladding ? *cladding : kTrim,
+    if (z > rear && z < front) k.block({-halfW - 0.015f, archTop - 0.06f, z - gap - 0.03f}, {halfW + 0.015f, archTop + 0.02f, z + gap + 0.03f}, cladding ? *cladding : kTrim,
             0.03f);
 }
 

@@ -90,7 +90,10 @@ TEST(QualityPresets, TheSettingsPanelLevelsDiffer) {
   EXPECT_GT(qualityPreset(2).shadowMapSize, 0);
   EXPECT_EQ(qualityPreset(2).msaaSamples, 0);
   EXPECT_GT(qualityPreset(3).msaaSamples, 0);
-  EXPECT_GT(qualityPreset(5).shadowMapSize, qualityPreset(3).shadowMapSize);
+  EXPECT_GE(qualityPreset(5).shadowMapSize, qualityPreset(3).shadowMapSize);
+  EXPECT_GT(qualityPreset(5).shadowDistanceMetres, qualityPreset(3).shadowDistanceMetres);
+  EXPECT_TRUE(qualityPreset(2).dynamicResolution);
+  EXPECT_FALSE(qualityPreset(3).dynamicResolution);
   EXPECT_GT(qualityPreset(5).shadowFilterTaps, qualityPreset(2).shadowFilterTaps);
   EXPECT_EQ(&qualityPreset(-4), &qualityPreset(0));
   EXPECT_EQ(&qualityPreset(9), &qualityPreset(5));

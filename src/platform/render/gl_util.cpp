@@ -5,10 +5,10 @@
 namespace engine::gl {
 namespace {
 
-GLuint compile(GLenum type, const char* body, std::string* error, const char* name) {
+GLuint compile(GLenum type, const char* prelude, const char* body, std::string* error, const char* name) {
   const GLuint s = glCreateShader(type);
-  const char* sources[] = {kGlslHeader, body};
-  glShaderSource(s, 2, sources, nullptr);
+  const char* sources[] = {kGlslHeader, prelude ? prelude : "", body};
+  glShaderSource(s, 3, sources, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -27,10 +27,11 @@ GLuint compile(GLenum type, const char* body, std::string* error, const char* na
 
 }  // namespace
 
-GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string* error) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertexBody, error, name);
+GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string* error,
+                    const char* fragmentPrelude) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, nullptr, vertexBody, error, name);
   if (!vs) return 0;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody, error, name);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentPrelude, fragmentBody, error, name);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -53,6 +54,28 @@ GLuint buildProgram(const char* name, const char* vertexBody, const char* fragme
     return 0;
   }
   return p;
+}
+
+bool canInvalidate() {
+  static const bool yes = epoxy_is_desktop_gl() ? (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata"))
+                                                : epoxy_gl_version() >= 30;
+  return yes;
+}
+
+void invalidate(GLuint fbo, std::initializer_list<GLenum> attachments) {
+  if (!canInvalidate()) return;
+  std::vector<GLenum> list;
+  for (GLenum a : attachments) {
+    if (fbo == 0) {
+      // The window's own buffers have their own names.
+      if (a == GL_DEPTH_ATTACHMENT) a = GL_DEPTH;
+      else if (a == GL_STENCIL_ATTACHMENT) a = GL_STENCIL;
+      else if (a == GL_COLOR_ATTACHMENT0) a = GL_COLOR;
+    }
+    list.push_back(a);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glInvalidateFramebuffer(GL_FRAMEBUFFER, static_cast<GLsizei>(list.size()), list.data());
 }
 
 }  // namespace engine::gl

@@ -6,6 +6,7 @@
 // SPOTON_GLES.
 #include <epoxy/gl.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace engine::gl {
@@ -18,7 +19,13 @@ inline constexpr const char* kGlslHeader = "#version 330 core\n";
 #endif
 
 // Compiles and links; on failure returns 0 and fills `error` with the driver's log.
-GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string* error);
+// `fragmentPrelude` (shared functions) goes between the header and the fragment body.
+GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string* error,
+                    const char* fragmentPrelude = nullptr);
+
+// Tells the driver that these attachments of `fbo` (0 = the window) are no longer needed, so a
+// tile-based GPU does not write them back to memory. Does nothing where the driver lacks it.
+void invalidate(GLuint fbo, std::initializer_list<GLenum> attachments);
 
 // Counts the draw calls a frame makes (the renderer reports the figure).
 struct DrawCounter {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <initializer_list>
+#include <mutex>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 namespace {
@@ -183,6 +187,7 @@ const char* meshKindName(MeshKind kind) {
     case MeshKind::Plane: return "Plane";
     case MeshKind::Wheel: return "Wheel";
     case MeshKind::Wedge: return "Wedge";
+    case MeshKind::Custom: return "Custom";
   }
   return "?";
 }
@@ -190,7 +195,9 @@ const char* meshKindName(MeshKind kind) {
 MeshShapeKey MeshShapeKey::of(const MeshShape& s) {
   auto mm = [](float v) { return static_cast<int>(std::lround(v * 1000.0f)); };
   return {static_cast<int>(s.kind), mm(s.size.x), mm(s.size.y), mm(s.size.z),
-          (s.kind == MeshKind::RoundedBox || s.kind == MeshKind::Cone) ? mm(s.roundness) : 0};
+          s.kind == MeshKind::Custom ? s.customMesh
+          : (s.kind == MeshKind::RoundedBox || s.kind == MeshKind::Cone) ? mm(s.roundness)
+                                                                         : 0};
 }
 
 int roundedArcSteps(float radiusMetres) { return radiusMetres <= 0.1f ? 1 : radiusMetres <= 0.35f ? 2 : 3; }
@@ -232,6 +239,9 @@ MeshData buildMesh(const MeshShape& shape) {
     }
     case MeshKind::Wheel: buildWheel(b, half.x, half.y); break;
     case MeshKind::Wedge: buildWedge(b, half); break;
+    case MeshKind::Custom:
+      if (const MeshData* c = customMesh(shape.customMesh)) appendMesh(m, *c, glm::scale(Mat4(1), size));
+      break;
   }
   if (!m.vertices.empty()) {
     m.boundsMin = m.boundsMax = m.vertices[0].position;
@@ -241,6 +251,76 @@ MeshData buildMesh(const MeshShape& shape) {
     }
   }
   return m;
+}
+
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+struct CustomMeshes {
+  std::mutex mutex;
+  std::deque<MeshData> meshes;  // a deque keeps the addresses handed out
+};
+CustomMeshes& customMeshes() {
+  static CustomMeshes c;
+  return c;
+}
+
+}  // namespace
+
+void appendMesh(MeshData& into, const MeshData& part, const Mat4& transform, float accent) {
+  const auto base = static_cast<uint32_t>(into.vertices.size());
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
+  // A mirroring transform turns the winding round; keep triangles counter-clockwise outside.
+  const bool mirrored = glm::determinant(glm::mat3(transform)) < 0;
+  for (const MeshVertex& v : part.vertices) {
+    MeshVertex out = v;
+    out.position = Vec3(transform * Vec4(v.position, 1));
+    const Vec3 n = normalMatrix * v.normal;
+    out.normal = glm::dot(n, n) > 0 ? glm::normalize(n) : v.normal;
+    if (accent >= 0) out.accent = accent;
+    into.vertices.push_back(out);
+  }
+  for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+    const uint32_t a = part.indices[i] + base, b = part.indices[i + 1] + base, c = part.indices[i + 2] + base;
+    if (mirrored) {
+      into.indices.insert(into.indices.end(), {a, c, b});
+    } else {
+      into.indices.insert(into.indices.end(), {a, b, c});
+    }
+  }
+  if (into.vertices.size() > base) {
+    if (base == 0) into.boundsMin = into.boundsMax = into.vertices[0].position;
+    for (size_t i = base; i < into.vertices.size(); ++i) {
+      const MeshVertex& v = into.vertices[i];
+      into.boundsMin = glm::min(into.boundsMin, v.position);
+      into.boundsMax = glm::max(into.boundsMax, v.position);
+    }
+  }
+}
+
+int registerCustomMesh(MeshData data) {
+  if (data.vertices.empty() || data.indices.size() < 3) return 0;
+  for (uint32_t i : data.indices)
+    if (i >= data.vertices.size()) return 0;
+  data.indices.resize(data.indices.size() / 3 * 3);
+  data.boundsMin = data.boundsMax = data.vertices[0].position;
+  for (const MeshVertex& v : data.vertices) {
+    data.boundsMin = glm::min(data.boundsMin, v.position);
+    data.boundsMax = glm::max(data.boundsMax, v.position);
+  }
+  CustomMeshes& c = customMeshes();
+  std::lock_guard lock(c.mutex);
+  c.meshes.push_back(std::move(data));
+  return static_cast<int>(c.meshes.size());
+}
+
+const MeshData* customMesh(int id) {
+  CustomMeshes& c = customMeshes();
+  std::lock_guard lock(c.mutex);
+  if (id < 1 || id > static_cast<int>(c.meshes.size())) return nullptr;
+  return &c.meshes[static_cast<size_t>(id - 1)];
 }
 
 }  // namespace engine

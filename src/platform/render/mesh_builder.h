@@ -21,7 +21,20 @@ struct MeshData {
   Vec3 boundsMax{0, 0, 0};
 };
 
+// The mesh of a procedural shape (a Custom shape gives its registered mesh, scaled).
 MeshData buildMesh(const MeshShape& shape);
+
+// Adds `part` to `into`, moved by `transform` (normals follow); `accent` >= 0 overrides the
+// part's accent marks (0 = material colour, 1 = accent colour). Builds one custom mesh out of
+// several shapes: a car body with its bumpers, a lane arrow, a "P" mark.
+void appendMesh(MeshData& into, const MeshData& part, const Mat4& transform = Mat4(1), float accent = -1);
+
+// Keeps a game-made mesh for the whole run and returns its id (>= 1) for MeshShape::custom.
+// The same data registered twice gives two ids; register once per look and keep the id. An
+// empty mesh is refused (0). Meshes are few and small: nothing is ever unregistered.
+int registerCustomMesh(MeshData data);
+// The registered mesh, or nullptr for an unknown id.
+const MeshData* customMesh(int id);
 
 // How many arc steps a rounded edge of this radius gets (small radii need few to look round,
 // and a software rasteriser pays for every triangle).

@@ -24,6 +24,8 @@ enum class MeshKind {
   Wedge,       // triangular prism filling the box: full height at the back (-z), falling in a
                // straight slope to nothing at the front (+z); its flat sides face x. Windscreens,
                // bonnet slopes and (laid on its side) the heads of painted arrows.
+  Custom,      // a mesh made by the game (registerCustomMesh in mesh_builder.h), in its own
+               // metres around its own origin; `size` scales it per axis (1, 1, 1 = as built).
 };
 
 const char* meshKindName(MeshKind kind);
@@ -32,6 +34,7 @@ struct MeshShape {
   MeshKind kind = MeshKind::Box;
   Vec3 size{1, 1, 1};
   float roundness = 0.1f;
+  int customMesh = 0;  // Custom: the id registerCustomMesh returned
 
   bool operator==(const MeshShape& o) const = default;
 
@@ -45,6 +48,7 @@ struct MeshShape {
   static MeshShape plane(float width, float depth) { return {MeshKind::Plane, {width, 0, depth}, 0}; }
   static MeshShape wheel(float width, float diameter) { return {MeshKind::Wheel, {width, diameter, diameter}, 0}; }
   static MeshShape wedge(Vec3 size) { return {MeshKind::Wedge, size, 0}; }
+  static MeshShape custom(int meshId, Vec3 scale = Vec3(1)) { return {MeshKind::Custom, scale, 0, meshId}; }
 };
 
 // Shapes that differ by less than a millimetre share one cached mesh.

@@ -6,8 +6,9 @@ namespace engine {
 
 const QualityPreset& qualityPreset(int level) {
   static constexpr QualityPreset kPresets[kQualityLevelCount] = {
-      {"Very Low", 0, 1, 0, 0},      {"Low", 0, 1, 0, 0},          {"Medium", 1024, 1, 45, 0},
-      {"High", 2048, 4, 60, 2},      {"Very High", 2048, 9, 80, 4}, {"Ultra", 4096, 9, 100, 4},
+      {"Very Low", 0, 1, 0, 0, true},          {"Low", 0, 1, 0, 0, true},
+      {"Medium", 1024, 4, 45, 0, true},        {"High", 2048, 8, 60, 2, false},
+      {"Very High", 2048, 16, 80, 4, false},   {"Ultra", 2048, 16, 100, 4, false},
   };
   return kPresets[std::clamp(level, 0, kQualityLevelCount - 1)];
 }

@@ -3,22 +3,29 @@
 // the desktop renderer. The settings panel offers 2, 3 and 5. Levels outside 0..5 use the
 // nearest one.
 //
-//   level  name        shadows                                 anti-aliasing
-//   0      Very Low    none                                    none
-//   1      Low         none                                    none
-//   2      Medium      1024 map, 1 filtered tap, up to 45 m    none
-//   3      High        2048 map, 4 filtered taps, up to 60 m   2x MSAA
-//   4      Very High   2048 map, 9 filtered taps, up to 80 m   4x MSAA
-//   5      Ultra       4096 map, 9 filtered taps, up to 100 m  4x MSAA
-// (Each tap of the shadow map compares four texels with hardware filtering.)
+//   level  name        sun shadows (two cascades)                  anti-aliasing  scene scale
+//   0      Very Low    none                                        none           dynamic
+//   1      Low         none                                        none           dynamic
+//   2      Medium      2 x 1024 map, 4-tap tent filter, to 45 m    none           dynamic
+//   3      High        2 x 2048 map, 8-tap soft disc, to 60 m      2x MSAA        full
+//   4      Very High   2 x 2048 map, 16-tap soft disc, to 80 m     4x MSAA        full
+//   5      Ultra       2 x 2048 map, 16-tap soft disc, to 100 m    4x MSAA        full
+//
+// The shadow map holds two cascades fitted to the camera's view: a near one over the first
+// few metres (where the vehicle is, a centimetre or two per texel) and a far one out to the
+// shadow distance. Each tap is a hardware-filtered comparison of four texels, so even the
+// cheapest level draws ramps, not stair steps. "Dynamic" scene scale: the 3D scene is drawn
+// at a lower resolution when a frame would take longer than the frame-time goal (the UI
+// always at full resolution); see RenderSystem::setDynamicResolution.
 namespace engine {
 
 struct QualityPreset {
   const char* name;
-  int shadowMapSize;           // texels per side; 0 = no shadows
-  int shadowFilterTaps;        // 1, 4 or 9: more taps give a wider, smoother edge
+  int shadowMapSize;           // texels per side of one cascade; 0 = no shadows
+  int shadowFilterTaps;        // 1, 4, 8 or 16: more taps give a wider, smoother edge
   float shadowDistanceMetres;  // shadows are drawn this far from the camera
   int msaaSamples;             // 0 = off
+  bool dynamicResolution;      // the scene scale follows the frame time by default
 };
 
 inline constexpr int kQualityLevelCount = 6;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/app/camera.h"
@@ -11,136 +12,225 @@
 #include "platform/core/log.h"
 #include "platform/render/quality_presets.h"
 #include "platform/render/scene_pass.h"
+#include "platform/render/scene_scale.h"
 #include "platform/render/ui_pass.h"
 
 namespace engine {
+namespace {
+
+// An off-screen colour + depth target.
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0, samples = 0;
+  bool texture = false;
+
+  void release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (texture && color) glDeleteTextures(1, &color);
+    if (!texture && color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    *this = Target{};
+  }
+  // False when the driver refuses the combination (then nothing is kept).
+  bool ensure(int w, int h, int s) {
+    if (fbo && w == width && h == height && s == samples) return true;
+    release();
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    if (s > 0) {
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+    } else {
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    if (s > 0) {
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+    } else {
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      release();
+      return false;
+    }
+    width = w, height = h, samples = s;
+    return true;
+  }
+};
+
+void blit(GLuint from, GLuint to, int fw, int fh, int tw, int th, GLenum filter) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glBlitFramebuffer(0, 0, fw, fh, 0, 0, tw, th, GL_COLOR_BUFFER_BIT, filter);
+  glBindFramebuffer(GL_FRAMEBUFFER, to);
+}
+
+}  // namespace
 
 struct RenderSystem::Impl {
   explicit Impl(Engine& e) : engine(e) {}
   Engine& engine;
   bool ready = false;
   int width = 0, height = 0;
-  int targetWidth = 0, targetHeight = 0, targetSamples = -1;
-  GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
-  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  Target scaled, msaa, capture;
+  bool msaaRefused = false;
   int maxSamples = 0;
+  FrameScene frameScene;
   ScenePass scene;
   UiPass ui;
   RenderStats stats;
   bool hasFrame = false;
 
-  void deleteTargets() {
-    GLuint fbos[] = {resolveFbo, msaaFbo};
-    glDeleteFramebuffers(2, fbos);
-    glDeleteTextures(1, &resolveColor);
-    GLuint rbos[] = {resolveDepth, msaaColor, msaaDepth};
-    glDeleteRenderbuffers(3, rbos);
-    resolveFbo = resolveColor = resolveDepth = msaaFbo = msaaColor = msaaDepth = 0;
+  bool skipIdentical = true;
+  bool redrawRequested = true;
+  bool lastSkipped = false;
+  uint64_t lastHash = 0;
+
+  DynamicResolution dynamicMode = DynamicResolution::Auto;
+  SceneScaleController scale;
+  bool scaleActive = false;
+
+  void releaseTargets() {
+    scaled.release();
+    msaa.release();
+    capture.release();
   }
 
-  void ensureTargets(int w, int h, int samples) {
-    samples = std::min(samples, maxSamples);
-    if (samples < 2) samples = 0;
-    if (w == targetWidth && h == targetHeight && samples == targetSamples) return;
-    deleteTargets();
-    glGenFramebuffers(1, &resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glGenTextures(1, &resolveColor);
-    glBindTexture(GL_TEXTURE_2D, resolveColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-    glGenRenderbuffers(1, &resolveDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      Log::error("the off-screen frame buffer is incomplete; the picture may be missing");
-    if (samples > 0) {
-      glGenFramebuffers(1, &msaaFbo);
-      glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-      glGenRenderbuffers(1, &msaaColor);
-      glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-      glGenRenderbuffers(1, &msaaDepth);
-      glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Log::warning("multisampled frame buffer refused by the driver; anti-aliasing is off");
-        glDeleteFramebuffers(1, &msaaFbo);
-        msaaFbo = 0;
-        samples = 0;
-      }
-    }
-    targetWidth = w;
-    targetHeight = h;
-    targetSamples = samples;
+  bool dynamicOn(const QualityPreset& q) const {
+    return dynamicMode == DynamicResolution::On || (dynamicMode == DynamicResolution::Auto && q.dynamicResolution);
   }
 
-  void draw() {
-    if (!ready || width <= 0 || height <= 0) return;
+  // Draws the frame into `finalFbo` (0 = the window). Returns false when it was skipped as
+  // identical to the last one (only the window's frames are ever skipped).
+  bool draw(GLuint finalFbo) {
+    if (!ready || width <= 0 || height <= 0) return false;
+    const bool toWindow = finalFbo == 0;
     const DisplaySystem* display = engine.findSystem<DisplaySystem>();
-    const QualityPreset& quality = qualityPreset(display ? display->qualityLevel() : 2);
-    ensureTargets(width, height, quality.msaaSamples);
-    gl::DrawCounter counter;
+    const int level = display ? display->qualityLevel() : 2;
+    const QualityPreset& quality = qualityPreset(level);
 
-    ui.prepare(engine, width, height);
-    scene.collect(engine);
-    const SceneEnvironment env = SceneEnvironment::from(engine);
-    const GLuint target = msaaFbo ? msaaFbo : resolveFbo;
+    frameScene.gather(engine);
+    ui.prepare(engine, frameScene.texts, width, height);
+    scene.collect(frameScene);
+    const SceneEnvironment env = SceneEnvironment::from(frameScene);
 
-    const auto cameras = Camera::allCameras();
-    if (cameras.empty()) {
-      glBindFramebuffer(GL_FRAMEBUFFER, target);
-      glViewport(0, 0, width, height);
-      glClearColor(0.06f, 0.07f, 0.09f, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool dynamic = toWindow && dynamicOn(quality);
+    if (dynamic != scaleActive) {
+      scaleActive = dynamic;
+      scale.reset();
     }
-    bool first = true;
-    for (Camera* cam : cameras) {
+    float sceneScale = dynamic ? scale.scale() : 1.0f;
+    int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
+    int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
+    if ((sw != width || sh != height) && !scaled.ensure(sw, sh, 0)) {
+      Log::error("the scaled scene target is refused by the driver; drawing at full resolution");
+      scale.setFloor(1);
+      sceneScale = 1, sw = width, sh = height;
+    }
+
+    std::vector<CameraView> views;
+    for (Camera* cam : frameScene.cameras) {
       const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
       CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
                                          cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
       view.background = cam->backgroundColor;
-      view.clearColor = first;
-      scene.draw(view, env, quality, target, width, height, counter);
-      ui.drawWorldText(view, env, counter);
-      first = false;
+      view.clearColor = views.empty();
+      views.push_back(view);
     }
-    if (msaaFbo) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
-      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    ui.drawUi(width, height, counter);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (toWindow) {
+      FrameHash h;
+      const int dims[] = {width, height, sw, sh, std::clamp(level, 0, kQualityLevelCount - 1)};
+      h.add(dims, sizeof dims);
+      for (const CameraView& v : views) {
+        h.add(&v.viewProjection, sizeof v.viewProjection);
+        const float b[] = {v.background.r, v.background.g, v.background.b, v.nearClip, v.farClip};
+        h.add(b, sizeof b);
+      }
+      env.hash(h);
+      scene.hash(h);
+      ui.hash(h);
+      lastSkipped = skipIdentical && hasFrame && !redrawRequested && h.value == lastHash;
+      lastHash = h.value;
+      if (lastSkipped) {
+        stats.framesSkipped++;
+        return false;
+      }
+      redrawRequested = false;
+    }
+
+    int samples = std::min(quality.msaaSamples, maxSamples);
+    if (samples < 2 || msaaRefused) samples = 0;
+    if (samples > 0 && !msaa.ensure(sw, sh, samples)) {
+      Log::warning("multisampled frame buffer refused by the driver; anti-aliasing is off");
+      msaaRefused = true;
+      samples = 0;
+    }
+    const bool scaledScene = sw != width || sh != height;
+    const GLuint sceneTarget = samples > 0 ? msaa.fbo : scaledScene ? scaled.fbo : finalFbo;
+
+    gl::DrawCounter counter;
+    if (views.empty()) {
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+      glViewport(0, 0, sw, sh);
+      glClearColor(0.06f, 0.07f, 0.09f, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const CameraView& view : views) {
+      scene.draw(view, env, quality, sceneTarget, sw, sh, counter);
+      ui.drawWorldText(view, env, counter);
+    }
+
+    // Into the final target: resolve the samples once, stretch a scaled scene.
+    if (samples > 0) {
+      if (scaledScene) {
+        blit(msaa.fbo, scaled.fbo, sw, sh, sw, sh, GL_NEAREST);
+        gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
+        blit(scaled.fbo, finalFbo, sw, sh, width, height, GL_LINEAR);
+        gl::invalidate(scaled.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
+      } else {
+        blit(msaa.fbo, finalFbo, sw, sh, width, height, GL_NEAREST);
+        gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
+      }
+    } else if (scaledScene) {
+      blit(scaled.fbo, finalFbo, sw, sh, width, height, GL_LINEAR);
+      gl::invalidate(scaled.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    ui.drawUi(width, height, counter);
+    // The window's depth is not needed once the frame is complete.
+    gl::invalidate(finalFbo, {GL_DEPTH_ATTACHMENT});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     stats.drawCalls = counter.drawCalls;
     stats.instances = counter.instances;
     stats.triangles = counter.triangles;
     stats.meshRenderers = static_cast<int>(scene.collectedCount());
-    stats.cameras = static_cast<int>(cameras.size());
+    stats.cameras = static_cast<int>(views.size());
     stats.width = width;
     stats.height = height;
-    stats.msaaSamples = targetSamples;
+    stats.sceneWidth = sw;
+    stats.sceneHeight = sh;
+    stats.sceneScale = sceneScale;
+    stats.msaaSamples = samples;
     stats.shadowMapSize = quality.shadowMapSize;
-    stats.frames++;
+    if (toWindow) stats.frames++;
     hasFrame = true;
+    return true;
   }
 };
 
 RenderSystem::RenderSystem(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 
 RenderSystem::~RenderSystem() {
-  if (impl_->ready) impl_->deleteTargets();
+  if (makeCurrent) makeCurrent();
+  if (impl_->ready) impl_->releaseTargets();
 }
 
 bool RenderSystem::init(std::string* error) {
@@ -152,8 +242,17 @@ bool RenderSystem::init(std::string* error) {
 }
 
 void RenderSystem::render() {
-  impl_->draw();
-  if (impl_->hasFrame && present) present();
+  if (makeCurrent) makeCurrent();
+  const auto t0 = std::chrono::steady_clock::now();
+  const bool drawn = impl_->draw(0);
+  if (!drawn) return;
+  if (present) present();
+  // The frame's cost as far as the CPU can tell: with a software renderer (or a driver that
+  // finishes the frame at the swap) this is the whole of it.
+  if (impl_->scaleActive) {
+    const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    impl_->scale.addFrame(ms);
+  }
 }
 
 void RenderSystem::setDrawableSize(int width, int height) {
@@ -163,19 +262,45 @@ void RenderSystem::setDrawableSize(int width, int height) {
 int RenderSystem::drawableWidth() const { return impl_->width; }
 int RenderSystem::drawableHeight() const { return impl_->height; }
 
-void RenderSystem::renderNow() { impl_->draw(); }
+void RenderSystem::renderNow() {
+  if (makeCurrent) makeCurrent();
+  impl_->redrawRequested = true;
+  if (impl_->draw(0) && present) present();
+}
 bool RenderSystem::hasFrame() const { return impl_->hasFrame; }
-void RenderSystem::finish() { glFinish(); }
+void RenderSystem::finish() {
+  if (makeCurrent) makeCurrent();
+  glFinish();
+}
 const RenderStats& RenderSystem::stats() const { return impl_->stats; }
 
+void RenderSystem::setSkipIdenticalFrames(bool on) { impl_->skipIdentical = on; }
+bool RenderSystem::lastFrameSkipped() const { return impl_->lastSkipped; }
+void RenderSystem::requestRedraw() { impl_->redrawRequested = true; }
+
+void RenderSystem::setDynamicResolution(DynamicResolution mode) { impl_->dynamicMode = mode; }
+void RenderSystem::setSceneScaleFloor(float floor) { impl_->scale.setFloor(floor); }
+void RenderSystem::setFrameTimeGoalMs(float ms) { impl_->scale.setGoalMs(ms); }
+float RenderSystem::sceneScaleFloor() const { return impl_->scale.floor(); }
+float RenderSystem::frameTimeGoalMs() const { return impl_->scale.goalMs(); }
+
 bool RenderSystem::readFrame(RgbaImage& out, std::string* error) {
-  if (!impl_->hasFrame) {
+  if (makeCurrent) makeCurrent();
+  Impl& d = *impl_;
+  if (!d.hasFrame) {
     if (error) *error = "no frame has been drawn yet";
     return false;
   }
-  const int w = impl_->targetWidth, h = impl_->targetHeight;
+  const int w = d.width, h = d.height;
+  if (w <= 0 || h <= 0 || !d.capture.ensure(w, h, 0)) {
+    if (error) *error = "the screenshot target could not be made";
+    return false;
+  }
+  const RenderStats kept = d.stats;  // the figures stay those of the shown frame
+  d.draw(d.capture.fbo);
+  d.stats = kept;
   std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->resolveFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.capture.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -1,9 +1,23 @@
 #pragma once
 // The desktop renderer: step 6 of the frame (see the loop comment in engine.cpp). Draws every
-// enabled Camera (sky, shadows, meshes, world text) into an off-screen target, multisampled
-// when the quality level asks for it, then the UI over the whole window, and hands the frame
-// to the window (present). The frame stays in the target, so a screenshot reads exactly what
-// was shown.
+// enabled Camera (sky, shadows, meshes, world text) and then the UI over the whole window,
+// and hands the frame to the window (present).
+//
+// The scene goes straight into the window's own buffers when it can; it takes a detour only
+// where a pass needs one: a multisampled target at the quality levels with anti-aliasing
+// (resolved into the window once), or a smaller target while the dynamic resolution scale is
+// below 1 (stretched onto the window; the UI is always drawn at full resolution). Depth and
+// multisample buffers are discarded after use, which spares tile-based phone GPUs a write.
+//
+// Frames that would come out identical are not drawn: everything a frame would draw (mesh
+// instances, materials, cameras, lights, the UI's vertices, the window size, the quality
+// level and scene scale) goes into a hash, and while it matches the last drawn frame the
+// renderer skips the drawing and the swap (the window keeps showing that frame). A still menu
+// or a paused level costs next to nothing; input, sound and the clock run as always, and
+// anything that changes on screen changes the hash, so it is drawn.
+//
+// A screenshot (readFrame) draws the current frame once more, at full resolution, into a
+// target of its own and reads that.
 //
 // Needs a current OpenGL 3.3 core context: DesktopRuntime creates one and then this system.
 // The header carries no GL types; the passes live in the .cpp files.
@@ -23,10 +37,17 @@ struct RenderStats {
   int meshRenderers = 0;
   int cameras = 0;
   int width = 0, height = 0;
+  int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's resolution (dynamic scale)
+  float sceneScale = 1;
   int msaaSamples = 0;
-  int shadowMapSize = 0;
-  uint64_t frames = 0;
+  int shadowMapSize = 0;  // texels per side of one shadow cascade
+  uint64_t frames = 0;         // frames drawn
+  uint64_t framesSkipped = 0;  // frames not drawn because they would look like the last one
 };
+
+// Whether the 3D scene's resolution follows the frame time: Auto leaves it to the quality
+// level (on at levels 0 to 2).
+enum class DynamicResolution { Auto, On, Off };
 
 class RenderSystem final : public EngineSystem {
  public:
@@ -43,17 +64,35 @@ class RenderSystem final : public EngineSystem {
   int drawableWidth() const;
   int drawableHeight() const;
 
-  // Called after each frame is complete (the window swaps its buffers).
+  // Called after each drawn frame is complete (the window swaps its buffers).
   std::function<void()> present;
+  // Makes the window's GL context current (several windows may live in one process: tests,
+  // benchmarks). Called before any GL work of this renderer.
+  std::function<void()> makeCurrent;
 
   // Draws one frame now, outside the engine's step (a screenshot before the first frame).
   void renderNow();
   bool hasFrame() const;
-  // The last frame as RGBA, top row first.
+  // The current frame as RGBA, top row first (drawn again at full resolution for it).
   bool readFrame(RgbaImage& out, std::string* error);
   // Waits until the GPU has finished the frame (benchmarks measure whole frames with it).
   void finish();
   const RenderStats& stats() const;
+
+  // On by default. Off draws every frame (benchmarks of the drawing itself).
+  void setSkipIdenticalFrames(bool on);
+  // True when the last render() drew nothing because the frame had not changed.
+  bool lastFrameSkipped() const;
+  // The next frame is drawn even if unchanged (the window was uncovered or lost its content).
+  void requestRedraw();
+
+  // Dynamic resolution of the 3D scene: it holds `frameTimeGoalMs` by drawing the scene at a
+  // lower resolution, never below `floor` of the window's (0.25..1) in each direction.
+  void setDynamicResolution(DynamicResolution mode);
+  void setSceneScaleFloor(float floor);
+  void setFrameTimeGoalMs(float ms);
+  float sceneScaleFloor() const;
+  float frameTimeGoalMs() const;
 
  private:
   struct Impl;

@@ -10,7 +10,8 @@ void SceneLighting::reflect(Reflector<SceneLighting>& r) {
       .field("fog", &SceneLighting::fog)
       .field("fogColor", &SceneLighting::fogColor)
       .field("fogStartMetres", &SceneLighting::fogStartMetres)
-      .field("fogEndMetres", &SceneLighting::fogEndMetres);
+      .field("fogEndMetres", &SceneLighting::fogEndMetres)
+      .field("exposure", &SceneLighting::exposure);
 }
 
 }  // namespace engine

@@ -21,6 +21,10 @@ class SceneLighting : public Behaviour {
   Color fogColor{0.78f, 0.86f, 0.94f, 1};
   float fogStartMetres = 60;
   float fogEndMetres = 320;
+  // Brightness of the whole lit scene before tone mapping (the sky too): below 1 darker,
+  // above 1 brighter. Lighting is computed in linear light and mapped to the screen with a
+  // filmic curve, so bright surfaces roll off instead of clipping to white.
+  float exposure = 1;
 };
 
 }  // namespace engine

@@ -8,14 +8,17 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/app/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/point_light.h"
 #include "platform/render/scene_lighting.h"
 #include "platform/render/shaders.h"
+#include "platform/ui/text_mesh.h"
 
 namespace engine {
 namespace {
@@ -36,17 +39,34 @@ bool sphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
   return true;
 }
 
-void setUniform(GLuint program, const char* name, const Mat4& m) {
-  glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, glm::value_ptr(m));
+// How authored light values turn into linear light. The scene is exposed at kExposure (times
+// the scene's own exposure) before the filmic curve, which leaves a sunlit mid-grey about where
+// it was authored; the sun and the ambient are scaled so that a sunlit surface reads close to
+// its colour, a shaded one keeps its colour visible, and the sky and fog (scaled alike, so they
+// meet at the horizon) come out near their authored colours.
+constexpr float kExposure = 0.6f;
+constexpr float kSunGain = 2.0f;
+constexpr float kAmbientGain = 2.5f;
+constexpr float kSkyGain = 1.45f;
+
+// Colours are authored as they look on screen (sRGB); lighting needs them in linear light.
+float toLinear(float c) {
+  c = std::clamp(c, 0.0f, 1.0f);
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
-void setUniform(GLuint program, const char* name, const Vec3& v) {
-  glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+Vec3 toLinear(const Vec3& c) { return {toLinear(c.x), toLinear(c.y), toLinear(c.z)}; }
+// Emission and light colours may go above 1 (a bright lamp): keep the excess as a factor.
+Vec3 toLinearUnbounded(const Vec3& c) {
+  const float peak = std::max({c.x, c.y, c.z, 1.0f});
+  return toLinear(c / peak) * peak;
 }
-void setUniform(GLuint program, const char* name, const Vec4& v) {
-  glUniform4f(glGetUniformLocation(program, name), v.x, v.y, v.z, v.w);
+
+// The shader's filmic curve and encoding, on the CPU, for colours mixed after it (world text fog).
+Vec3 toScreen(Vec3 linear, float exposure) {
+  const Vec3 x = linear * exposure;
+  const Vec3 m = glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), Vec3(0), Vec3(1));
+  return glm::pow(m, Vec3(1 / 2.2f));
 }
-void setUniform(GLuint program, const char* name, float v) { glUniform1f(glGetUniformLocation(program, name), v); }
-void setUniform(GLuint program, const char* name, int v) { glUniform1i(glGetUniformLocation(program, name), v); }
 
 }  // namespace
 
@@ -64,12 +84,57 @@ CameraView CameraView::make(const Vec3& position, const Quat& rotation, float fo
   v.projection = glm::perspective(glm::radians(std::clamp(fovYDegrees, 1.0f, 179.0f)), std::max(aspect, 1e-3f),
                                   std::max(nearClip, 1e-3f), std::max(farClip, nearClip + 1e-2f));
   v.viewProjection = v.projection * v.view;
+  v.forward = glm::normalize(rotation) * Vec3(0, 0, 1);
   return v;
 }
 
-SceneEnvironment SceneEnvironment::from(Engine& engine) {
+void FrameHash::add(const void* data, size_t bytes) {
+  // FNV-1a, eight bytes at a time where it can.
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t h = value;
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  value = h;
+}
+
+void FrameScene::gather(Engine& engine) {
+  meshes.clear();
+  texts.clear();
+  cameras.clear();
+  lamps.clear();
+  lighting = nullptr;
+  sun = nullptr;
+  for (GameObject* o : engine.allSceneObjects(false)) {
+    for (const auto& c : o->components()) {
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (!b || !b->enabled()) continue;
+      if (auto* m = dynamic_cast<MeshRenderer*>(b)) {
+        meshes.push_back(m);
+      } else if (auto* t = dynamic_cast<TextMesh*>(b)) {
+        texts.push_back(t);
+      } else if (auto* cam = dynamic_cast<Camera*>(b)) {
+        cameras.push_back(cam);
+      } else if (auto* lamp = dynamic_cast<PointLight*>(b)) {
+        lamps.push_back(lamp);
+      } else if (auto* l = dynamic_cast<SceneLighting*>(b)) {
+        if (!lighting) lighting = l;
+      } else if (auto* s = dynamic_cast<Light*>(b)) {
+        if (!sun) sun = s;
+      }
+    }
+  }
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+SceneEnvironment SceneEnvironment::from(const FrameScene& scene) {
   SceneEnvironment env;
-  if (auto* s = engine.findObjectOfType<SceneLighting>()) {
+  if (const SceneLighting* s = scene.lighting) {
     env.sky = true;
     env.skyTop = rgb(s->skyTop);
     env.skyHorizon = rgb(s->skyHorizon);
@@ -79,15 +144,34 @@ SceneEnvironment SceneEnvironment::from(Engine& engine) {
     env.fogColor = rgb(s->fogColor);
     env.fogStart = s->fogStartMetres;
     env.fogEnd = s->fogEndMetres;
+    env.exposure = std::isfinite(s->exposure) ? std::clamp(s->exposure, 0.0f, 16.0f) : 1.0f;
   }
-  if (auto* l = engine.findObjectOfType<Light>()) {
+  if (const Light* l = scene.sun) {
     env.towardSun = -glm::normalize(l->transform().forward());
     env.sunColor = rgb(l->color()) * l->intensity();
     env.sunShadows = l->shadows();
   } else {
     env.towardSun = glm::normalize(env.towardSun);
   }
+  env.lamps.assign(scene.lamps.begin(), scene.lamps.end());
   return env;
+}
+
+void SceneEnvironment::hash(FrameHash& h) const {
+  const float f[] = {skyTop.x, skyTop.y, skyTop.z, skyHorizon.x, skyHorizon.y, skyHorizon.z, ambientSky.x,
+                     ambientSky.y, ambientSky.z, ambientGround.x, ambientGround.y, ambientGround.z, fogColor.x,
+                     fogColor.y, fogColor.z, fogStart, fogEnd, towardSun.x, towardSun.y, towardSun.z, sunColor.x,
+                     sunColor.y, sunColor.z, exposure};
+  h.add(f, sizeof f);
+  const int flags = (sky ? 1 : 0) | (fog ? 2 : 0) | (sunShadows ? 4 : 0);
+  h.addValue(flags);
+  for (const PointLight* l : lamps) {
+    const Mat4 m = l->transform().localToWorld();
+    h.add(&m, sizeof m);
+    const float p[] = {l->color.r, l->color.g, l->color.b, l->intensity, l->rangeMetres, l->spotAngleDegrees,
+                       l->spotSoftness};
+    h.add(p, sizeof p);
+  }
 }
 
 ScenePass::ScenePass() = default;
@@ -99,6 +183,7 @@ ScenePass::~ScenePass() {
     glDeleteBuffers(1, &m.ibo);
   }
   glDeleteBuffers(3, instanceBuffers_);
+  uniforms_.clear();
   glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
@@ -107,16 +192,23 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::init(std::string* error) {
-  meshProgram_ = gl::buildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
+  meshProgram_ = gl::buildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kColourPipeline);
   if (!meshProgram_) return false;
   shadowProgram_ = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
   if (!shadowProgram_) return false;
-  skyProgram_ = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error);
+  skyProgram_ = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error, shaders::kColourPipeline);
   if (!skyProgram_) return false;
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(3, instanceBuffers_);
   ensureShadowMap(1);
   return true;
+}
+
+GLint ScenePass::uniform(GLuint program, const char* name) {
+  auto& names = uniforms_[program];
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name, glGetUniformLocation(program, name)).first;
+  return it->second;
 }
 
 const ScenePass::GpuMesh& ScenePass::meshFor(const MeshShape& shape) {
@@ -153,19 +245,21 @@ const ScenePass::GpuMesh& ScenePass::meshFor(const MeshShape& shape) {
   return meshes_.emplace(key, m).first->second;
 }
 
-void ScenePass::collect(Engine& engine) {
+void ScenePass::collect(const FrameScene& scene) {
   items_.clear();
-  for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* r : scene.meshes) {
     const MeshShape& shape = r->shape();
     if (shape.size.x <= 0 && shape.size.y <= 0 && shape.size.z <= 0) continue;
     if (r->material().color.a <= 0.001f) continue;
     // Every shape is one shared mesh stretched per instance, so a level's many boxes, kerbs
     // and walls of different sizes still make one draw per kind: most shapes scale linearly
     // (a unit mesh and the model matrix); rounded boxes keep their edge radius through the
-    // shader's template (see buildRoundedBoxTemplate).
+    // shader's template (see buildRoundedBoxTemplate); custom meshes scale as they were built.
     const Vec3 size = glm::max(shape.size, Vec3(0));
     MeshShape canonical{shape.kind, Vec3(1), 0};
     Vec3 stretch = glm::max(size, Vec3(1e-4f));
+    Vec3 extent = size;  // of the drawn mesh before the object's transform
+    Vec3 centre(0);
     Vec4 params(1, 1, 1, 0);
     if (shape.kind == MeshKind::Plane) stretch.y = 1;
     if (shape.kind == MeshKind::Cone) canonical.roundness = shape.roundness;
@@ -176,18 +270,39 @@ void ScenePass::collect(Engine& engine) {
       stretch = Vec3(1);
       params = Vec4(half - Vec3(radius), radius);
     }
+    if (shape.kind == MeshKind::Custom) {
+      const MeshData* data = customMesh(shape.customMesh);
+      if (!data) continue;
+      canonical = MeshShape::custom(shape.customMesh);
+      extent = (data->boundsMax - data->boundsMin) * size;
+      centre = (data->boundsMax + data->boundsMin) * 0.5f * size;
+    }
     Item it;
     it.mesh = &meshFor(canonical);
     it.model = r->transform().localToWorld();
     if (r->offset() != Vec3(0)) it.model = glm::translate(it.model, r->offset());
     const Vec3 axes(glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2])));
+    it.centreWorld = Vec3(it.model * Vec4(centre, 1));
     if (stretch != Vec3(1)) it.model = glm::scale(it.model, stretch);
     it.shape = params;
     it.material = r->material();
-    it.centreWorld = Vec3(it.model[3]);
-    it.radiusWorld = glm::length(size * axes * 0.5f);
+    it.radiusWorld = glm::length(extent * axes * 0.5f);
     it.castShadows = r->castShadows() && !it.material.transparent();
     items_.push_back(it);
+  }
+}
+
+void ScenePass::hash(FrameHash& h) const {
+  for (const Item& it : items_) {
+    h.addValue(it.mesh);
+    h.add(glm::value_ptr(it.model), sizeof(float) * 16);
+    h.add(glm::value_ptr(it.shape), sizeof(float) * 4);
+    const Material& m = it.material;
+    const float f[] = {m.color.r,      m.color.g,      m.color.b,    m.color.a,    m.accentColor.r,
+                       m.accentColor.g, m.accentColor.b, m.smoothness, m.emission.r, m.emission.g,
+                       m.emission.b};
+    h.add(f, sizeof f);
+    h.addValue(it.castShadows);
   }
 }
 
@@ -196,9 +311,12 @@ void ScenePass::fill(Instance& out, const Item& item) {
   const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
   std::memcpy(out.normal, glm::value_ptr(n), sizeof out.normal);
   const Material& m = item.material;
-  const float c[4] = {m.color.r, m.color.g, m.color.b, m.color.a};
-  const float a[4] = {m.accentColor.r, m.accentColor.g, m.accentColor.b, m.color.a};
-  const float e[4] = {m.emission.r, m.emission.g, m.emission.b, std::clamp(m.smoothness, 0.0f, 1.0f)};
+  const Vec3 color = toLinear(Vec3(m.color.r, m.color.g, m.color.b));
+  const Vec3 accent = toLinear(Vec3(m.accentColor.r, m.accentColor.g, m.accentColor.b));
+  const Vec3 glow = toLinearUnbounded(glm::max(Vec3(m.emission.r, m.emission.g, m.emission.b), Vec3(0)));
+  const float c[4] = {color.x, color.y, color.z, m.color.a};
+  const float a[4] = {accent.x, accent.y, accent.z, m.color.a};
+  const float e[4] = {glow.x, glow.y, glow.z, std::clamp(m.smoothness, 0.0f, 1.0f)};
   std::memcpy(out.color, c, sizeof c);
   std::memcpy(out.accent, a, sizeof a);
   std::memcpy(out.emission, e, sizeof e);
@@ -210,9 +328,13 @@ void ScenePass::ensureShadowMap(int size) {
   if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
   if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Two cascades side by side.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2 * size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  // Linear filtering of a depth-compare texture blends the four nearest comparisons: every
+  // tap gets a softened edge instead of a stair step, for free.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -258,16 +380,11 @@ void ScenePass::uploadAndDraw(GLuint instanceBuffer, const std::vector<Instance>
   glBindVertexArray(0);
 }
 
-void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
-                              gl::DrawCounter& counter) {
-  shadowsDrawn_ = false;
-  if (q.shadowMapSize <= 0 || !env.sunShadows || q.shadowDistanceMetres <= 0) return;
-  ensureShadowMap(q.shadowMapSize);
-
-  // The slice of the camera's view that gets shadows, wrapped in a sphere so the map's size
-  // does not change as the camera turns (which would make shadow edges crawl).
-  const float sliceFar = std::min(camera.farClip, camera.nearClip + q.shadowDistanceMetres);
-  const Mat4 sliceProj = glm::perspective(glm::radians(camera.fovYDegrees), camera.aspect, camera.nearClip, sliceFar);
+ScenePass::Cascade ScenePass::fitCascade(const CameraView& camera, float nearDist, float farDist,
+                                         const SceneEnvironment& env, int index) const {
+  // The slice of the camera's view between the two distances, wrapped in a sphere so the
+  // cascade's size does not change as the camera turns (which would make shadow edges crawl).
+  const Mat4 sliceProj = glm::perspective(glm::radians(camera.fovYDegrees), camera.aspect, nearDist, farDist);
   const Mat4 inv = glm::inverse(sliceProj * camera.view);
   std::array<Vec3, 8> corners;
   Vec3 centre(0);
@@ -278,70 +395,126 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
   }
   float radius = 0;
   for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
-  radius = std::ceil(radius);
+  radius = std::ceil(radius * 4) / 4;
 
   const Vec3 dir = -env.towardSun;
   const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const float backMetres = 150;  // casters this far towards the sun still reach the slice
   Mat4 lightView = glm::lookAt(centre - dir * (radius + backMetres), centre, up);
   // Move the centre in whole texels so that a moving camera does not make shadow edges shimmer.
-  const float texel = 2 * radius / q.shadowMapSize;
-  Vec4 origin = lightView * Vec4(centre, 1);
+  const float texel = 2 * radius / static_cast<float>(shadowSize_);
+  const Vec4 origin = lightView * Vec4(centre, 1);
   const Vec2 snapped = glm::floor(Vec2(origin) / texel) * texel;
   lightView = glm::translate(Mat4(1), Vec3(snapped - Vec2(origin), 0)) * lightView;
-  const float depthRange = 2 * radius + backMetres;
-  const Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, depthRange);
-  const Mat4 lightViewProj = lightProj * lightView;
-  const Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
-  shadowMatrix_ = toTexture * lightViewProj;
-  shadowBias_ = 1.5f * texel / depthRange;
+  Cascade c;
+  c.depthRange = 2 * radius + backMetres;
+  c.lightViewProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, c.depthRange) * lightView;
+  // Clip space to this cascade's half of the map: x into [index / 2, (index + 1) / 2].
+  const Mat4 toHalf = glm::translate(Mat4(1), Vec3(0.25f + 0.5f * static_cast<float>(index), 0.5f, 0.5f)) *
+                      glm::scale(Mat4(1), Vec3(0.25f, 0.5f, 0.5f));
+  c.toAtlas = toHalf * c.lightViewProj;
+  c.texelMetres = texel;
+  return c;
+}
 
-  // A caster matters only if its shadow can reach the part of the view that gets shadows:
-  // its bounding sphere, swept along the light for up to kReach metres, must touch the slice.
-  constexpr float kReach = 60;
-  const auto lightPlanes = frustumPlanes(lightViewProj);
-  const auto slicePlanes = frustumPlanes(sliceProj * camera.view);
-  auto castsIntoView = [&](const Item& it) {
-    if (!sphereVisible(lightPlanes, it.centreWorld, it.radiusWorld)) return false;
-    for (const Vec4& p : slicePlanes) {
-      const float sweep = kReach * std::max(glm::dot(Vec3(p), dir), 0.0f);
-      if (glm::dot(Vec3(p), it.centreWorld) + p.w + sweep < -it.radiusWorld) return false;
-    }
-    return true;
-  };
-  scratch_.clear();
-  std::vector<Batch> batches;
-  std::vector<const Item*> casters;
-  for (const Item& it : items_)
-    if (it.castShadows && castsIntoView(it)) casters.push_back(&it);
-  std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
-  for (const Item* it : casters) {
-    if (batches.empty() || batches.back().mesh != it->mesh)
-      batches.push_back({it->mesh, static_cast<GLsizei>(scratch_.size()), 0});
-    scratch_.emplace_back();
-    fill(scratch_.back(), *it);
-    batches.back().count++;
-  }
+void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
+                              gl::DrawCounter& counter) {
+  shadowsDrawn_ = false;
+  if (q.shadowMapSize <= 0 || !env.sunShadows || q.shadowDistanceMetres <= 0) return;
+  ensureShadowMap(q.shadowMapSize);
+
+  // The near cascade covers the first stretch of the view, where a chase camera sees the
+  // vehicle and its shadow up close; the far one the rest of the shadowed distance.
+  shadowDistance_ = std::min(camera.farClip, camera.nearClip + q.shadowDistanceMetres);
+  cascadeSplit_ = std::clamp(camera.nearClip + 0.22f * q.shadowDistanceMetres, camera.nearClip + 1.0f,
+                             shadowDistance_ * 0.5f);
+  // The cascades overlap a little so the near one's edge is not a seam.
+  cascades_[0] = fitCascade(camera, camera.nearClip, cascadeSplit_ * 1.05f, env, 0);
+  cascades_[1] = fitCascade(camera, cascadeSplit_ * 0.95f, shadowDistance_, env, 1);
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
+  glViewport(0, 0, 2 * shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  glDisable(GL_SCISSOR_TEST);
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(shadowProgram_);
-  setUniform(shadowProgram_, "uLightViewProj", lightViewProj);
-  uploadAndDraw(instanceBuffers_[2], scratch_, batches, true, counter);
+
+  const Vec3 dir = -env.towardSun;
+  for (int ci = 0; ci < 2; ++ci) {
+    const Cascade& cas = cascades_[ci];
+    const float sliceNear = ci == 0 ? camera.nearClip : cascadeSplit_ * 0.95f;
+    const float sliceFar = ci == 0 ? cascadeSplit_ * 1.05f : shadowDistance_;
+    const Mat4 sliceProj = glm::perspective(glm::radians(camera.fovYDegrees), camera.aspect, sliceNear, sliceFar);
+    // A caster matters only if its shadow can reach the slice: its bounding sphere, swept
+    // along the light for up to kReach metres, must touch it.
+    constexpr float kReach = 60;
+    const auto lightPlanes = frustumPlanes(cas.lightViewProj);
+    const auto slicePlanes = frustumPlanes(sliceProj * camera.view);
+    auto castsIntoView = [&](const Item& it) {
+      if (!sphereVisible(lightPlanes, it.centreWorld, it.radiusWorld)) return false;
+      for (const Vec4& p : slicePlanes) {
+        const float sweep = kReach * std::max(glm::dot(Vec3(p), dir), 0.0f);
+        if (glm::dot(Vec3(p), it.centreWorld) + p.w + sweep < -it.radiusWorld) return false;
+      }
+      return true;
+    };
+    scratch_.clear();
+    std::vector<Batch> batches;
+    std::vector<const Item*> casters;
+    for (const Item& it : items_)
+      if (it.castShadows && castsIntoView(it)) casters.push_back(&it);
+    std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+    for (const Item* it : casters) {
+      if (batches.empty() || batches.back().mesh != it->mesh)
+        batches.push_back({it->mesh, static_cast<GLsizei>(scratch_.size()), 0});
+      scratch_.emplace_back();
+      fill(scratch_.back(), *it);
+      batches.back().count++;
+    }
+    glViewport(ci * shadowSize_, 0, shadowSize_, shadowSize_);
+    glUniformMatrix4fv(uniform(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(cas.lightViewProj));
+    uploadAndDraw(instanceBuffers_[2], scratch_, batches, true, counter);
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  // Linear filtering of a depth-compare texture blends the four nearest comparisons: even a
-  // single tap gets a softened edge instead of stair steps, for free.
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   shadowsDrawn_ = true;
+}
+
+int ScenePass::chooseLamps(const CameraView& camera, const SceneEnvironment& env, LampData* out) const {
+  // The lamps whose light reaches into the view, nearest first.
+  const auto planes = frustumPlanes(camera.viewProjection);
+  std::vector<std::pair<float, const PointLight*>> seen;
+  for (const PointLight* l : env.lamps) {
+    if (!(l->rangeMetres > 0) || !(l->intensity > 0)) continue;
+    const Vec3 p = l->transform().position();
+    if (!sphereVisible(planes, p, l->rangeMetres)) continue;
+    seen.push_back({glm::length(p - camera.position) - l->rangeMetres, l});
+  }
+  std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const int n = std::min(static_cast<int>(seen.size()), PointLight::kMaxPointLights);
+  for (int i = 0; i < n; ++i) {
+    const PointLight& l = *seen[static_cast<size_t>(i)].second;
+    const Vec3 p = l.transform().position();
+    const float range = std::max(l.rangeMetres, 0.01f);
+    const Vec3 c = toLinear(Vec3(l.color.r, l.color.g, l.color.b)) * l.intensity;
+    float scale = 0, offset = 1;  // all round
+    if (l.spotAngleDegrees > 0 && l.spotAngleDegrees < 179) {
+      // Full light inside the inner cone, none outside the outer one, a linear ramp between.
+      const float half = glm::radians(l.spotAngleDegrees * 0.5f);
+      const float inner = half * (1 - std::clamp(l.spotSoftness, 0.01f, 1.0f));
+      const float cosOuter = std::cos(half), cosInner = std::cos(inner);
+      scale = 1 / std::max(cosInner - cosOuter, 1e-3f);
+      offset = -cosOuter * scale;
+    }
+    out[i].position = Vec4(p, 1 / (range * range));
+    out[i].color = Vec4(c, scale);
+    out[i].axis = Vec4(glm::normalize(l.transform().forward()), offset);
+  }
+  return n;
 }
 
 void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality,
@@ -352,9 +525,12 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  const Vec3 fogLinear = toLinear(env.fogColor) * kSkyGain;
+  const float exposure = env.exposure * kExposure;
   if (camera.clearColor) {
-    const Color c = camera.background;
-    glClearColor(c.r, c.g, c.b, 1);
+    // The clear colour shows only where neither the sky nor a mesh covers the view.
+    const Vec3 c = rgb(camera.background);
+    glClearColor(c.x, c.y, c.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -394,26 +570,52 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
     }
   };
 
+  LampData lamps[PointLight::kMaxPointLights];
+  const int lampCount = chooseLamps(camera, env, lamps);
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the z flip of the view turns counter-clockwise meshes clockwise
-  glUseProgram(meshProgram_);
-  setUniform(meshProgram_, "uViewProj", camera.viewProjection);
-  setUniform(meshProgram_, "uShadowMatrix", shadowMatrix_);
-  setUniform(meshProgram_, "uSunDirection", env.towardSun);
-  setUniform(meshProgram_, "uSunColor", env.sunColor);
-  setUniform(meshProgram_, "uAmbientSky", env.ambientSky);
-  setUniform(meshProgram_, "uAmbientGround", env.ambientGround);
-  setUniform(meshProgram_, "uCameraPosition", camera.position);
-  setUniform(meshProgram_, "uFog",
-             Vec4(env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f), env.fog ? 1.0f : 0.0f, 0));
-  setUniform(meshProgram_, "uFogColor", env.fogColor);
-  setUniform(meshProgram_, "uShadowTaps", shadowsDrawn_ ? quality.shadowFilterTaps : 0);
-  setUniform(meshProgram_, "uShadowTexel", 1.0f / std::max(shadowSize_, 1));
-  setUniform(meshProgram_, "uShadowBias", shadowBias_);
-  setUniform(meshProgram_, "uShadowMap", 0);
+  const GLuint mp = meshProgram_;
+  glUseProgram(mp);
+  auto v3 = [&](const char* n, const Vec3& v) { glUniform3f(uniform(mp, n), v.x, v.y, v.z); };
+  glUniformMatrix4fv(uniform(mp, "uViewProj"), 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
+  glUniformMatrix4fv(uniform(mp, "uShadowMatrix0"), 1, GL_FALSE, glm::value_ptr(cascades_[0].toAtlas));
+  glUniformMatrix4fv(uniform(mp, "uShadowMatrix1"), 1, GL_FALSE, glm::value_ptr(cascades_[1].toAtlas));
+  v3("uSunDirection", env.towardSun);
+  v3("uSunColor", toLinearUnbounded(env.sunColor) * kSunGain);
+  v3("uAmbientSky", toLinear(env.ambientSky) * kAmbientGain);
+  v3("uAmbientGround", toLinear(env.ambientGround) * kAmbientGain);
+  v3("uCameraPosition", camera.position);
+  v3("uCameraForward", camera.forward);
+  glUniform4f(uniform(mp, "uFog"), env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f),
+              env.fog ? 1.0f : 0.0f, 0);
+  v3("uFogColor", fogLinear);
+  glUniform1f(uniform(mp, "uExposure"), exposure);
+  glUniform1i(uniform(mp, "uShadowTaps"), shadowsDrawn_ ? quality.shadowFilterTaps : 0);
+  if (shadowsDrawn_) {
+    // Filter radius in texels per cascade: about the same softness in metres in both.
+    const float softMetres = quality.shadowFilterTaps >= 8 ? 0.09f : 0.05f;
+    auto radius = [&](const Cascade& c) { return std::clamp(softMetres / std::max(c.texelMetres, 1e-4f), 1.0f, 3.5f); };
+    glUniform4f(uniform(mp, "uShadowTexel"), 1.0f / (2.0f * shadowSize_), 1.0f / shadowSize_, radius(cascades_[0]),
+                radius(cascades_[1]));
+    const float bias0 = 1.5f * cascades_[0].texelMetres / cascades_[0].depthRange;
+    const float bias1 = 1.5f * cascades_[1].texelMetres / cascades_[1].depthRange;
+    glUniform4f(uniform(mp, "uShadowCascade"), cascadeSplit_, shadowDistance_, std::max(shadowDistance_ * 0.15f, 1.0f),
+                bias1 / std::max(bias0, 1e-9f));
+    glUniform1f(uniform(mp, "uShadowBias"), bias0);
+  }
+  glUniform1i(uniform(mp, "uShadowMap"), 0);
+  glUniform1i(uniform(mp, "uLampCount"), lampCount);
+  if (lampCount > 0) {
+    Vec4 pos[PointLight::kMaxPointLights], col[PointLight::kMaxPointLights], axis[PointLight::kMaxPointLights];
+    for (int i = 0; i < lampCount; ++i) pos[i] = lamps[i].position, col[i] = lamps[i].color, axis[i] = lamps[i].axis;
+    glUniform4fv(uniform(mp, "uLampPosition"), lampCount, glm::value_ptr(pos[0]));
+    glUniform4fv(uniform(mp, "uLampColor"), lampCount, glm::value_ptr(col[0]));
+    glUniform4fv(uniform(mp, "uLampAxis"), lampCount, glm::value_ptr(axis[0]));
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
@@ -424,22 +626,26 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   // The sky goes in after the opaque meshes, at the far plane, so it is shaded only where
   // nothing covers it.
   if (env.sky && camera.clearColor) {
+    const GLuint sp = skyProgram_;
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_);
-    setUniform(skyProgram_, "uInverseViewProj", glm::inverse(camera.viewProjection));
-    setUniform(skyProgram_, "uSkyTop", env.skyTop);
-    setUniform(skyProgram_, "uSkyHorizon", env.skyHorizon);
-    setUniform(skyProgram_, "uGround", env.ambientGround * 0.8f);
-    setUniform(skyProgram_, "uSunDirection", env.towardSun);
-    setUniform(skyProgram_, "uSunColor", env.sunColor);
+    glUseProgram(sp);
+    auto s3 = [&](const char* n, const Vec3& v) { glUniform3f(uniform(sp, n), v.x, v.y, v.z); };
+    glUniformMatrix4fv(uniform(sp, "uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(camera.viewProjection)));
+    s3("uSkyTop", toLinear(env.skyTop) * kSkyGain);
+    // With fog on, the horizon takes the fog's colour so far surfaces melt into the sky.
+    s3("uSkyHorizon", env.fog ? fogLinear : toLinear(env.skyHorizon) * kSkyGain);
+    s3("uGround", toLinear(env.ambientGround) * kSkyGain * 0.6f);
+    s3("uSunDirection", env.towardSun);
+    s3("uSunColor", toLinearUnbounded(env.sunColor) * kSunGain);
+    glUniform1f(uniform(sp, "uExposure"), exposure);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     counter.drawCalls++;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    glUseProgram(meshProgram_);
+    glUseProgram(mp);
   }
 
   if (!transparent.empty()) {
@@ -454,5 +660,7 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   }
   glDisable(GL_CULL_FACE);
 }
+
+Vec3 SceneEnvironment::screenFogColor() const { return toScreen(toLinear(fogColor) * kSkyGain, exposure * kExposure); }
 
 }  // namespace engine

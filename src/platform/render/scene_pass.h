@@ -2,12 +2,14 @@
 // The 3D part of a frame (platform-internal): sky, shadow map, lit meshes and transparent
 // meshes, drawn for one camera into the bound target.
 //
-// Every renderer of the same mesh kind is drawn by one instanced call whatever its size (unit
-// meshes stretched by the model matrix; rounded boxes through a shared template), so a frame
-// takes about two calls per kind in view (shadow pass and main pass) plus the sky, world text
-// and UI: some twenty for a whole level, however many objects it holds.
+// Every renderer of the same mesh is drawn by one instanced call whatever its size and
+// material (unit meshes stretched by the model matrix, rounded boxes through a shared
+// template, the material in per-instance data), so a frame takes about three calls per mesh in
+// view (two shadow cascades and the main pass) plus the sky, world text and UI: a few dozen
+// for a whole level, however many objects it holds.
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,10 +24,44 @@
 namespace engine {
 
 class Engine;
+class Camera;
+class Light;
+class MeshRenderer;
+class PointLight;
+class SceneLighting;
+class TextMesh;
+
+// What a frame draws, gathered in one walk over the active objects of the loaded scenes.
+struct FrameScene {
+  std::vector<MeshRenderer*> meshes;  // enabled
+  std::vector<TextMesh*> texts;       // enabled
+  std::vector<Camera*> cameras;       // enabled, in drawing order (depth)
+  std::vector<PointLight*> lamps;     // enabled
+  SceneLighting* lighting = nullptr;  // the first enabled one
+  Light* sun = nullptr;               // the first enabled one
+
+  void gather(Engine& engine);
+};
+
+// A lamp as the shader takes it.
+struct LampData {
+  Vec4 position;  // xyz, 1 / range^2
+  Vec4 color;     // linear rgb times intensity, spot scale
+  Vec4 axis;      // cone direction, spot offset
+};
+
+// Adds what is drawn to a running 64-bit hash (frames with equal hashes look the same).
+struct FrameHash {
+  uint64_t value = 1469598103934665603ull;
+  void add(const void* data, size_t bytes);
+  template <class T>
+  void addValue(const T& v) { add(&v, sizeof v); }
+};
 
 struct CameraView {
   Mat4 view{1}, projection{1}, viewProjection{1};
   Vec3 position{0, 0, 0};
+  Vec3 forward{0, 0, 1};
   float nearClip = 0.3f, farClip = 1000, fovYDegrees = 60, aspect = 16.0f / 9.0f;
   Color background{0.19f, 0.30f, 0.47f, 1};
   bool clearColor = true;  // the first camera of a frame clears; later ones draw over it
@@ -44,9 +80,14 @@ struct SceneEnvironment {
   Vec3 towardSun{0.35f, 0.8f, -0.45f};  // unit vector
   Vec3 sunColor{1.0f, 0.96f, 0.88f};
   bool sunShadows = true;
+  float exposure = 1;
+  std::vector<const PointLight*> lamps;
 
-  // Reads the first enabled SceneLighting and Light of the engine's loaded scenes.
-  static SceneEnvironment from(Engine& engine);
+  // From the scene's first enabled SceneLighting and Light; colours as authored (sRGB).
+  static SceneEnvironment from(const FrameScene& scene);
+  void hash(FrameHash& h) const;
+  // The fog colour as it shows on the screen (after exposure and tone mapping).
+  Vec3 screenFogColor() const;
 };
 
 class ScenePass {
@@ -55,13 +96,15 @@ class ScenePass {
   ~ScenePass();
   bool init(std::string* error);
 
-  // Gathers this frame's mesh renderers (once per frame, for all cameras).
-  void collect(Engine& engine);
-  // Draws into the currently bound framebuffer of size width x height.
+  // Takes this frame's mesh renderers (once per frame, for all cameras).
+  void collect(const FrameScene& scene);
+  void hash(FrameHash& h) const;
+  // Draws into `targetFbo` (viewport width x height).
   void draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality, GLuint targetFbo,
             int width, int height, gl::DrawCounter& counter);
 
   size_t collectedCount() const { return items_.size(); }
+  int shadowMapSize() const { return shadowSize_; }
 
  private:
   struct GpuMesh {
@@ -90,9 +133,18 @@ class ScenePass {
     GLsizei first, count;
   };
 
+  struct Cascade {
+    Mat4 lightViewProj{1};
+    Mat4 toAtlas{1};
+    float texelMetres = 0;
+    float depthRange = 1;
+  };
   const GpuMesh& meshFor(const MeshShape& shape);
+  Cascade fitCascade(const CameraView& camera, float nearDist, float farDist, const SceneEnvironment& env,
+                     int index) const;
   void drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
                      gl::DrawCounter& counter);
+  int chooseLamps(const CameraView& camera, const SceneEnvironment& env, LampData* out) const;
   void ensureShadowMap(int size);
   void uploadAndDraw(GLuint instanceBuffer, const std::vector<Instance>& instances, const std::vector<Batch>& batches,
                      bool depthOnly, gl::DrawCounter& counter);
@@ -104,10 +156,12 @@ class ScenePass {
   GLuint emptyVao_ = 0;
   GLuint instanceBuffers_[3] = {0, 0, 0};  // opaque, transparent, shadow casters
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
-  int shadowSize_ = 0;
-  Mat4 shadowMatrix_{1};
-  float shadowBias_ = 0;
+  int shadowSize_ = 0;  // per cascade: the map is 2 x size by size
+  Cascade cascades_[2];
+  float cascadeSplit_ = 10, shadowDistance_ = 45;
   bool shadowsDrawn_ = false;
+  std::unordered_map<GLuint, std::unordered_map<std::string, GLint>> uniforms_;
+  GLint uniform(GLuint program, const char* name);
   std::vector<Instance> scratch_;
 };
 

@@ -1,7 +1,21 @@
 #pragma once
-// GLSL sources of the renderer (bodies only: gl::kGlslHeader goes in front). Kept within the
-// common subset of GLSL 3.30 core and GLSL ES 3.00.
+// GLSL sources of the renderer (bodies only: gl::kGlslHeader goes in front, and
+// kColourPipeline before the 3D fragment shaders). Kept within the common subset of GLSL 3.30
+// core and GLSL ES 3.00 (WebGL 2), so the GLES build changes only the header line.
 namespace engine::shaders {
+
+// ---- shared colour pipeline ------------------------------------------------------------------
+// Lighting runs in linear light (colours arrive linear from the CPU); the result is scaled by
+// the exposure, rolled off by a filmic curve (a fit of the ACES one) and encoded for the
+// screen. The sky and fog go through the same curve, so a fogged far wall meets the horizon.
+inline constexpr const char* kColourPipeline = R"(
+uniform float uExposure;
+vec3 toScreen(vec3 linear) {
+  vec3 x = linear * uExposure;
+  vec3 mapped = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+  return pow(mapped, vec3(1.0 / 2.2));
+}
+)";
 
 // ---- lit meshes, instanced -------------------------------------------------------------------
 inline constexpr const char* kMeshVertex = R"(
@@ -20,12 +34,14 @@ layout(location = 11) in vec4 iAccent;
 layout(location = 12) in vec4 iEmission;  // rgb emission, a smoothness
 layout(location = 13) in vec4 iShape;     // rounded boxes: inner half-extents, edge radius
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vEmission;
-out vec4 vShadow;
+out vec4 vShadow0;
+out vec4 vShadow1;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   // Other meshes come with iShape = (1, 1, 1, 0), which leaves their positions as they are.
@@ -34,7 +50,8 @@ void main() {
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   vColor = mix(iColor, iAccent, aAccent);
   vEmission = iEmission;
-  vShadow = uShadowMatrix * world;
+  vShadow0 = uShadowMatrix0 * world;
+  vShadow1 = uShadowMatrix1 * world;
   gl_Position = uViewProj * world;
 }
 )";
@@ -44,40 +61,72 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vEmission;
-in vec4 vShadow;
+in vec4 vShadow0;
+in vec4 vShadow1;
 uniform vec3 uSunDirection;   // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
 uniform vec4 uFog;            // start, 1 / (end - start), enabled, unused
 uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowTaps;      // 0 no shadows, else 1, 4 or 9 filtered taps
-uniform float uShadowTexel;   // one shadow-map texel in texture coordinates
+uniform int uShadowTaps;      // 0 no shadows, else 1, 4, 8 or 16 filtered taps
+uniform vec4 uShadowTexel;    // texel size of the map (x, y), filter radius in texels per cascade (z, w)
+uniform vec4 uShadowCascade;  // split distance, shadow distance, fade length, bias scale of cascade 1
 uniform float uShadowBias;    // depth offset against self-shadowing, in shadow depth units
+uniform int uLampCount;
+uniform vec4 uLampPosition[8];  // xyz, 1 / range^2
+uniform vec4 uLampColor[8];     // rgb (linear, times intensity), spot scale
+uniform vec4 uLampAxis[8];      // direction of the cone, spot offset
 out vec4 fragColor;
+
+const vec2 kDisk[16] = vec2[16](
+  vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, 0.791), vec2(0.645, 0.493),
+  vec2(-0.651, 0.718), vec2(0.421, 0.027), vec2(-0.817, -0.271), vec2(-0.705, -0.668),
+  vec2(0.977, -0.108), vec2(0.063, -0.233), vec2(0.344, -0.944), vec2(-0.382, -0.296),
+  vec2(-0.080, 0.417), vec2(-0.215, -0.993), vec2(0.720, -0.647), vec2(0.140, 0.935));
+
+float shadowTap(vec2 uv, float ref) { return texture(uShadowMap, vec3(uv, ref)); }
+
+float filtered(vec3 p, float ref, float radius, vec2 lo, vec2 hi) {
+  vec2 texel = uShadowTexel.xy;
+  if (uShadowTaps == 1) return shadowTap(p.xy, ref);
+  if (uShadowTaps == 4) {
+    // Four bilinear comparisons half a texel apart: a smooth 3 x 3 tent.
+    vec2 d = texel * 0.5 * radius;
+    return 0.25 * (shadowTap(clamp(p.xy + vec2(-d.x, -d.y), lo, hi), ref) +
+                   shadowTap(clamp(p.xy + vec2(d.x, -d.y), lo, hi), ref) +
+                   shadowTap(clamp(p.xy + vec2(-d.x, d.y), lo, hi), ref) +
+                   shadowTap(clamp(p.xy + vec2(d.x, d.y), lo, hi), ref));
+  }
+  // A disc of taps turned per pixel: a wide soft edge with no visible pattern of steps.
+  float angle = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831853;
+  mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
+  float s = 0.0;
+  for (int i = 0; i < uShadowTaps; ++i)
+    s += shadowTap(clamp(p.xy + turn * kDisk[i] * texel * radius, lo, hi), ref);
+  return s / float(uShadowTaps);
+}
 
 float sunVisibility(vec3 n) {
   if (uShadowTaps == 0) return 1.0;
-  vec3 p = vShadow.xyz / vShadow.w;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float depth = dot(vWorld - uCameraPosition, uCameraForward);
+  if (depth >= uShadowCascade.y) return 1.0;
   // Slope-scaled bias: surfaces at grazing angles to the sun need more.
-  float bias = uShadowBias * (1.0 + 2.5 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0)));
-  float ref = p.z - bias;
-  if (uShadowTaps == 1) return texture(uShadowMap, vec3(p.xy, ref));
-  if (uShadowTaps == 4) {
-    float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, ref));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, ref));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, ref));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, ref));
-    return s * 0.25;
-  }
-  float s = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel * 1.2, ref));
-  return s / 9.0;
+  float slope = 1.0 + 2.5 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
+  bool near = depth < uShadowCascade.x;
+  vec3 p = near ? vShadow0.xyz / vShadow0.w : vShadow1.xyz / vShadow1.w;
+  // The two cascades sit side by side in one map: x 0..0.5 the near one, 0.5..1 the far one.
+  vec2 lo = vec2(near ? 0.0 : 0.5, 0.0) + uShadowTexel.xy;
+  vec2 hi = vec2(near ? 0.5 : 1.0, 1.0) - uShadowTexel.xy;
+  if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y || p.z >= 1.0) return 1.0;
+  float ref = p.z - uShadowBias * slope * (near ? 1.0 : uShadowCascade.w);
+  float lit = filtered(p, ref, near ? uShadowTexel.z : uShadowTexel.w, lo, hi);
+  // Fade out towards the end of the shadowed distance instead of stopping at a line.
+  float fade = clamp((uShadowCascade.y - depth) / uShadowCascade.z, 0.0, 1.0);
+  return mix(1.0, lit, fade);
 }
 
 void main() {
@@ -86,15 +135,29 @@ void main() {
   float ndl = max(dot(n, uSunDirection), 0.0);
   float visible = ndl > 0.0 ? sunVisibility(n) : 1.0;
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 v = normalize(uCameraPosition - vWorld);
+  vec3 toEye = uCameraPosition - vWorld;
+  float eyeDistance = length(toEye);
+  vec3 v = toEye / max(eyeDistance, 1e-4);
   vec3 h = normalize(uSunDirection + v);
   float smoothness = vEmission.a;
-  float specular = pow(max(dot(n, h), 0.0), mix(8.0, 128.0, smoothness)) * smoothness * 0.7;
-  vec3 color = vColor.rgb * (ambient + uSunColor * ndl * visible) + uSunColor * specular * visible * step(0.0, ndl);
-  color += vEmission.rgb;
-  float fog = clamp((length(uCameraPosition - vWorld) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  float specular = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, smoothness)) * smoothness * 0.9;
+  vec3 light = ambient + uSunColor * (ndl * visible);
+  vec3 shine = uSunColor * (specular * visible * step(0.0, ndl));
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 d = uLampPosition[i].xyz - vWorld;
+    float d2 = dot(d, d);
+    float window = clamp(1.0 - d2 * uLampPosition[i].w, 0.0, 1.0);
+    if (window <= 0.0) continue;
+    vec3 l = d * inversesqrt(max(d2, 1e-6));
+    float cone = clamp(dot(-l, uLampAxis[i].xyz) * uLampColor[i].w + uLampAxis[i].w, 0.0, 1.0);
+    float fall = window * window * cone / (1.0 + d2 * 0.08);
+    light += uLampColor[i].rgb * (max(dot(n, l), 0.0) * fall);
+    shine += uLampColor[i].rgb * (pow(max(dot(n, normalize(l + v)), 0.0), mix(8.0, 160.0, smoothness)) * smoothness * fall);
+  }
+  vec3 color = vColor.rgb * light + shine + vEmission.rgb;
+  float fog = clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   color = mix(color, uFogColor, fog);
-  fragColor = vec4(color, vColor.a);
+  fragColor = vec4(toScreen(color), vColor.a);
 }
 )";
 
@@ -130,9 +193,9 @@ void main() {
 inline constexpr const char* kSkyFragment = R"(
 in vec2 vClip;
 uniform mat4 uInverseViewProj;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uGround;
+uniform vec3 uSkyTop;       // linear
+uniform vec3 uSkyHorizon;   // linear
+uniform vec3 uGround;       // linear
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 out vec4 fragColor;
@@ -141,11 +204,14 @@ void main() {
   vec4 near = uInverseViewProj * vec4(vClip, -1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
   float up = dir.y;
-  vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(up, 0.0, 1.0), 0.6))
+  // A gradient from the horizon to the zenith, with a band of haze just above the horizon.
+  vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(up, 0.0, 1.0), 0.55))
                          : mix(uSkyHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+  float haze = exp(-abs(up) * 14.0);
+  color = mix(color, uSkyHorizon * 1.08, haze * 0.35);
   float sun = max(dot(dir, uSunDirection), 0.0);
-  color += uSunColor * (pow(sun, 600.0) * 0.8 + pow(sun, 12.0) * 0.12);
-  fragColor = vec4(color, 1.0);
+  color += uSunColor * (pow(sun, 900.0) * 6.0 + pow(sun, 10.0) * 0.10 * (1.0 - clamp(up, 0.0, 1.0)));
+  fragColor = vec4(toScreen(color), 1.0);
 }
 )";
 
@@ -246,7 +312,7 @@ in vec3 vWorld;
 uniform sampler2D uGlyphs;
 uniform vec3 uCameraPosition;
 uniform vec4 uFog;
-uniform vec3 uFogColor;
+uniform vec3 uFogColor;       // as on the screen
 out vec4 fragColor;
 void main() {
   float a = texture(uGlyphs, vUv).r * vColor.a;

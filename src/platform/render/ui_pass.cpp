@@ -324,13 +324,13 @@ void UiPass::addWorldText(GameObject& o) {
   }
 }
 
-void UiPass::prepareOnce(Engine& engine, int width, int height) {
+void UiPass::prepareOnce(Engine& engine, const std::vector<TextMesh*>& worldTexts, int width, int height) {
   uiVertices_.clear();
   worldVertices_.clear();
   const CanvasViewport vp = canvasViewport(Vec2(width, height));
   viewportScale_ = vp.scale;
 
-  for (TextMesh* tm : engine.findObjectsOfType<TextMesh>()) addWorldText(tm->gameObject());
+  for (TextMesh* tm : worldTexts) addWorldText(tm->gameObject());
 
   if (UiSystem* ui = engine.findSystem<UiSystem>()) {
     for (const UiSystem::Widget& w : ui->drawOrder()) {
@@ -354,16 +354,24 @@ void UiPass::prepareOnce(Engine& engine, int width, int height) {
   }
 }
 
-void UiPass::prepare(Engine& engine, int width, int height) {
+void UiPass::prepare(Engine& engine, const std::vector<TextMesh*>& worldTexts, int width, int height) {
   ++frame_;
   const uint64_t generation = atlas_.generation();
-  prepareOnce(engine, width, height);
+  prepareOnce(engine, worldTexts, width, height);
   // The atlas started over part way through: the widgets done before hold stale glyphs.
-  if (atlas_.generation() != generation) prepareOnce(engine, width, height);
+  if (atlas_.generation() != generation) prepareOnce(engine, worldTexts, width, height);
   // Forget layouts of widgets that were not drawn this frame.
   for (auto it = layouts_.begin(); it != layouts_.end();)
     it = (it->second.frame != frame_) ? layouts_.erase(it) : std::next(it);
   uploadAtlas();
+}
+
+void UiPass::hash(FrameHash& h) const {
+  // The vertices carry every position, colour, texture coordinate and shape of the frame's
+  // UI; the atlas generation tells glyph pages apart.
+  h.addValue(atlas_.generation());
+  h.add(uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
+  h.add(worldVertices_.data(), worldVertices_.size() * sizeof(WorldVertex));
 }
 
 void UiPass::uploadAtlas() {
@@ -385,7 +393,8 @@ void UiPass::drawWorldText(const CameraView& camera, const SceneEnvironment& env
               camera.position.z);
   glUniform4f(glGetUniformLocation(worldTextProgram_, "uFog"), env.fogStart,
               1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f), env.fog ? 1.0f : 0.0f, 0);
-  glUniform3f(glGetUniformLocation(worldTextProgram_, "uFogColor"), env.fogColor.x, env.fogColor.y, env.fogColor.z);
+  const Vec3 fog = env.screenFogColor();
+  glUniform3f(glGetUniformLocation(worldTextProgram_, "uFogColor"), fog.x, fog.y, fog.z);
   glUniform1i(glGetUniformLocation(worldTextProgram_, "uGlyphs"), 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, glyphTexture_);

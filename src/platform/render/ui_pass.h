@@ -24,6 +24,8 @@ class Engine;
 class GameObject;
 struct CameraView;
 struct SceneEnvironment;
+struct FrameHash;
+class TextMesh;
 struct UiWidgetRect;
 
 struct UiVertex {
@@ -45,7 +47,9 @@ class UiPass {
 
   // Lays out and tessellates this frame's widgets and world texts (before any drawing, so
   // the glyph atlas is complete and uploaded once).
-  void prepare(Engine& engine, int targetWidth, int targetHeight);
+  void prepare(Engine& engine, const std::vector<TextMesh*>& worldTexts, int targetWidth, int targetHeight);
+  // Adds what the UI and world texts draw (frames with equal hashes look the same).
+  void hash(FrameHash& h) const;
   void drawWorldText(const CameraView& camera, const SceneEnvironment& env, gl::DrawCounter& counter);
   void drawUi(int targetWidth, int targetHeight, gl::DrawCounter& counter);
 
@@ -66,7 +70,7 @@ class UiPass {
     float u, v;
     uint8_t color[4];
   };
-  void prepareOnce(Engine& engine, int targetWidth, int targetHeight);
+  void prepareOnce(Engine& engine, const std::vector<TextMesh*>& worldTexts, int targetWidth, int targetHeight);
   void addImage(GameObject& o, const UiWidgetRect& r);
   void addText(GameObject& o, const UiWidgetRect& r);
   void addWorldText(GameObject& o);

@@ -112,6 +112,10 @@ struct SdlWindowSystem::Impl {
       case SDL_QUIT: engine.requestQuit(); return;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) sizeChanged();
+        // Uncovered or restored: the window's content may be gone, so draw even a still frame.
+        if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+             e.window.event == SDL_WINDOWEVENT_SHOWN) && renderer)
+          renderer->requestRedraw();
         return;
       case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); return;
       case SDL_CONTROLLERDEVICEREMOVED:
@@ -230,8 +234,9 @@ bool SdlWindowSystem::open(std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The scene is drawn off screen with its own depth buffer; the window needs colour only.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // The scene is drawn straight into the window where it can, so the window has a depth
+  // buffer (the renderer discards it after each frame); no stencil is used.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= d.options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -274,6 +279,9 @@ bool SdlWindowSystem::open(std::string* error) {
 void SdlWindowSystem::attachRenderer(RenderSystem& renderer) {
   impl_->renderer = &renderer;
   renderer.present = [this] { swapBuffers(); };
+  renderer.makeCurrent = [this] {
+    if (SDL_GL_GetCurrentContext() != impl_->gl) SDL_GL_MakeCurrent(impl_->window, impl_->gl);
+  };
   impl_->sizeChanged();
 }
 
@@ -295,8 +303,13 @@ bool SdlWindowSystem::fullscreen() const { return impl_->isFullscreen(); }
 void SdlWindowSystem::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
 
 void SdlWindowSystem::paceFrame(double frameSeconds) {
-  if (impl_->vsync || impl_->options.maxFps <= 0) return;
-  const double target = 1.0 / impl_->options.maxFps;
+  // A frame the renderer skipped (nothing changed) did not wait for the display at the swap:
+  // it waits here instead, so a still menu does not spin the processor.
+  const bool skipped = impl_->renderer && impl_->renderer->lastFrameSkipped();
+  if (impl_->vsync && !skipped) return;
+  const int fps = impl_->options.maxFps > 0 ? impl_->options.maxFps : impl_->vsync ? 60 : 0;
+  if (fps <= 0) return;
+  const double target = 1.0 / fps;
   if (frameSeconds < target) SDL_Delay(static_cast<Uint32>((target - frameSeconds) * 1000.0));
 }
 

@@ -1,0 +1,119 @@
+// What a frame costs next to a frame that only clears the window, measured side by side: all
+// subjects live at once in one process (one hidden window each) and take turns frame by frame,
+// so a machine shared with other work slows them alike. Each subject's figure is the median of
+// its frames; the counters give each as a multiple of the clear-only frame.
+//
+//   SPOTON_BENCH_ROUNDS   rounds of turns (default 12)
+//   SPOTON_BENCH_FRAMES   frames per subject per round (default 5)
+//
+// Subjects: clear-only, the game's menu (as the game runs it: identical frames are skipped),
+// the menu redrawn every frame, and the game's first level with its HUD at quality 0, 2, 3
+// and 5 (redrawn every frame: a level in play changes every frame). 1280 x 720 drawable.
+// Run pinned to two cores with `taskset -c 0,1` for the small-phone figure.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/display_system.h"
+#include "platform/engine.h"
+#include "platform/render/render_system.h"
+#include "platform/window/desktop_runtime.h"
+#include "scenes/game_registry.h"
+
+using namespace engine;
+
+namespace {
+
+int envInt(const char* name, int def) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return def;
+  const int n = std::atoi(v);
+  return n > 0 ? n : def;
+}
+
+struct Subject {
+  std::string name;
+  int scene = -1;  // -1: no scene (clear only)
+  int quality = 2;
+  bool redrawAlways = false;
+  std::unique_ptr<Engine> eng;
+  RenderSystem* renderer = nullptr;
+  std::vector<double> ms;
+
+  bool open(std::string* error) {
+    eng = std::make_unique<Engine>();
+    DesktopOptions o;
+    o.hidden = true;
+    o.vsync = false;
+    o.audio = false;
+    if (!DesktopRuntime::open(*eng, o, error)) return false;
+    renderer = eng->findSystem<RenderSystem>();
+    if (scene >= 0) {
+      registerGame(*eng);
+      if (!eng->scenes().hasScene(scene)) {
+        *error = "the game does not register scene " + std::to_string(scene);
+        return false;
+      }
+      eng->start(scene);
+    }
+    eng->system<DisplaySystem>().setQualityLevel(quality, false);
+    configure();
+    for (int i = 0; i < 8; ++i) frame();
+    return true;
+  }
+  void configure();
+  double frame() {
+    const auto t0 = std::chrono::steady_clock::now();
+    eng->step(1.0f / 60);
+    renderer->finish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
+  double median() {
+    std::vector<double> v = ms;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  }
+};
+
+void Subject::configure() { renderer->setSkipIdenticalFrames(!redrawAlways); }
+
+void BM_FrameCostSideBySide(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  Log::setStderrEnabled(false);
+  std::vector<Subject> subjects;
+  subjects.push_back({"clear", -1, 2, true});
+  subjects.push_back({"menu", 0, 2, false});
+  subjects.push_back({"menu_redrawn", 0, 2, true});
+  for (int q : {0, 2, 3, 5}) subjects.push_back({"level_q" + std::to_string(q), 1, q, true});
+  for (Subject& s : subjects) {
+    std::string error;
+    if (!s.open(&error)) return state.SkipWithError((s.name + ": " + error).c_str());
+  }
+  const int rounds = envInt("SPOTON_BENCH_ROUNDS", 12), frames = envInt("SPOTON_BENCH_FRAMES", 5);
+  for (auto _ : state) {
+    for (int r = 0; r < rounds; ++r)
+      for (Subject& s : subjects)
+        for (int f = 0; f < frames; ++f) s.ms.push_back(s.frame());
+  }
+  const double clear = subjects[0].median();
+  state.counters["clear_ms"] = clear;
+  for (size_t i = 1; i < subjects.size(); ++i) {
+    Subject& s = subjects[i];
+    const double m = s.median();
+    state.counters[s.name + "_ms"] = m;
+    state.counters[s.name + "_x"] = m / clear;
+    if (s.name.rfind("level", 0) == 0) state.counters[s.name + "_draws"] = s.renderer->stats().drawCalls;
+  }
+  state.counters["level_q2_fps"] = 1000.0 / subjects[4].median();
+}
+BENCHMARK(BM_FrameCostSideBySide)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
