@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "level/PaintMaterial.h"
 #include "platform/core/time.h"
 #include "platform/engine.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/gearbox.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -444,6 +448,27 @@ BuiltVehicle build(Engine& e, GameObject& vehicle, const VehicleSpec& spec, Pain
   out.wheels = wheels(k, spec);
   out.lamps = k.lamps;
   return out;
+}
+
+int bakedModel(Engine& e, const VehicleSpec& spec) {
+  static std::map<std::string, int> baked;
+  if (auto it = baked.find(spec.name); it != baked.end()) return it->second;
+  // Built the usual way under a hidden object with a marker paint, then merged.
+  const Color marker{1, 0, 1, 1};
+  GameObject& scratch = e.createObject("BakeScratch");
+  scratch.setActive(false);
+  build(e, scratch, spec, nullptr, marker, false);
+  MeshData merged;
+  for (MeshRenderer* r : scratch.getComponentsInChildren<MeshRenderer>(true)) {
+    Mat4 m = r->transform().localToWorld();
+    if (r->offset() != Vec3(0)) m = glm::translate(m, r->offset());
+    const bool painted = r->material().color == marker;
+    appendMesh(merged, buildMesh(r->shape()), m, painted ? 0.0f : 1.0f);
+  }
+  e.destroy(scratch);
+  const int id = merged.indices.empty() ? 0 : registerCustomMesh(std::move(merged));
+  baked[spec.name] = id;
+  return id;
 }
 
 void buildShowroom(Engine& e, GameObject& parent) {

@@ -43,6 +43,11 @@ struct BuiltVehicle {
 BuiltVehicle build(engine::Engine& e, engine::GameObject& vehicle, const engine::VehicleSpec& spec, PaintMaterial* paint,
                    engine::Color colour, bool detailed = true);
 
+// The whole model as one mesh, for cars that never move (parked): vertices of the body panels
+// take the renderer's colour, everything else (glass, trim, wheels) its accent colour. Built
+// once per vehicle kind and kept; returns the id for MeshShape::custom, 0 when it cannot.
+int bakedModel(engine::Engine& e, const engine::VehicleSpec& spec);
+
 // Every vehicle of the data, each under its own child of `parent` (named "Vehicle<i>"), in its
 // paint; a ShowroomVehicles on `parent` shows the one the player has chosen.
 void buildShowroom(engine::Engine& e, engine::GameObject& parent);
