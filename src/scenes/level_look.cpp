@@ -72,13 +72,13 @@ Theme themeFor(int buildIndex) {
       t.skyTop = {0.01f, 0.02f, 0.07f, 1};
       t.skyHorizon = {0.09f, 0.12f, 0.24f, 1};
       t.fog = {0.06f, 0.08f, 0.16f, 1};
-      t.ambientSky = {0.16f, 0.2f, 0.34f, 1};
-      t.ambientGround = {0.08f, 0.08f, 0.1f, 1};
+      t.ambientSky = {0.24f, 0.28f, 0.44f, 1};
+      t.ambientGround = {0.1f, 0.1f, 0.13f, 1};
       t.sun = {0.55f, 0.65f, 0.95f, 1};
-      t.sunIntensity = 0.35f;
+      t.sunIntensity = 0.45f;
       t.sunPitchDeg = 55;
       t.sunYawDeg = 30;
-      t.exposure = 0.95f;
+      t.exposure = 1.1f;
       t.fogStartMetres = 60;
       t.fogEndMetres = 300;
       t.lampsLit = t.headlights = true;

@@ -394,6 +394,29 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
     return true;
   };
 
+  // Lamp posts along both sides of every road, facing it.
+  GameObject& lamps = e.createObject("Lamps", &root);
+  for (const Rect& road : g.roads) {
+    const bool alongZ = road.size.y >= road.size.x;
+    const float length = alongZ ? road.size.y : road.size.x;
+    const float width = alongZ ? road.size.x : road.size.y;
+    for (float side : {-1.0f, 1.0f})
+      for (float s = -length * 0.5f + 10; s < length * 0.5f - 5; s += 28) {
+        const float across = side * (width * 0.5f + 0.55f);
+        const Vec2 local = alongZ ? Vec2(across, s) : Vec2(s, -across);
+        Rect r{road.toWorld(local), 0, {0.6f, 0.6f}};
+        bool clear = true;
+        for (const Rect& o : g.roads)
+          if (o.contains(r.centre, 0.2f)) clear = false;
+        for (const Rect& o : taken)
+          if (o.contains(r.centre, 1.5f)) clear = false;
+        if (!clear) continue;
+        const float roadYaw = road.yawDeg + (alongZ ? 0.0f : 90.0f);
+        lampPost(e, lamps, {r.centre.x, 0, r.centre.y}, roadYaw + (side > 0 ? -90.0f : 90.0f), theme);
+        taken.push_back(r);
+      }
+  }
+
   // Lots beside the long roads: rows of bays square to the road, most of them taken.
   int parked = 0;
   uint32_t seed = 1;
@@ -405,7 +428,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
     const float width = alongZ ? road.size.x : road.size.y;
     if (length < 40) continue;
     for (float side : {-1.0f, 1.0f}) {
-      const float across = side * (width * 0.5f + 0.6f + bay.y * 0.5f);
+      const float across = side * (width * 0.5f + 1.0f + bay.y * 0.5f);
       for (float s = -length * 0.5f + bay.x; s < length * 0.5f - bay.x; s += bay.x) {
         const Vec2 local = alongZ ? Vec2(across, s) : Vec2(s, -across);
         Rect r;
@@ -437,29 +460,6 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
         ++parked;
       }
     }
-  }
-
-  // Lamp posts along both sides of every road, facing it.
-  GameObject& lamps = e.createObject("Lamps", &root);
-  for (const Rect& road : g.roads) {
-    const bool alongZ = road.size.y >= road.size.x;
-    const float length = alongZ ? road.size.y : road.size.x;
-    const float width = alongZ ? road.size.x : road.size.y;
-    for (float side : {-1.0f, 1.0f})
-      for (float s = -length * 0.5f + 10; s < length * 0.5f - 5; s += 28) {
-        const float across = side * (width * 0.5f + 0.7f);
-        const Vec2 local = alongZ ? Vec2(across, s) : Vec2(s, -across);
-        Rect r{road.toWorld(local), 0, {0.6f, 0.6f}};
-        bool clear = true;
-        for (const Rect& o : g.roads)
-          if (o.contains(r.centre, 0.2f)) clear = false;
-        for (const Rect& o : taken)
-          if (o.contains(r.centre, 0.8f)) clear = false;
-        if (!clear) continue;
-        const float roadYaw = road.yawDeg + (alongZ ? 0.0f : 90.0f);
-        lampPost(e, lamps, {r.centre.x, 0, r.centre.y}, roadYaw + (side > 0 ? -90.0f : 90.0f), theme);
-        taken.push_back(r);
-      }
   }
 
   // Trees on a jittered grid over what is left, thinning out toward the edges.
