@@ -125,6 +125,34 @@ int arrowMark() {
   return id;
 }
 
+// A faceted ball of foliage (an icosahedron), 1 m across: the low-poly look, and a twentieth
+// of the triangles of a smooth sphere.
+int foliageBall() {
+  static const int id = [] {
+    MeshData m;
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    for (Vec3& p : v) p = glm::normalize(p) * 0.5f;
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
+                              {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    for (const auto& f : faces) {
+      const Vec3 a = v[f[0]], b = v[f[1]], c = v[f[2]];
+      Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+      const bool outward = glm::dot(n, a + b + c) > 0;
+      if (!outward) n = -n;
+      const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+      for (const Vec3& p : {a, b, c}) m.vertices.push_back({p, n, 0});
+      if (outward) m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+      else m.indices.insert(m.indices.end(), {base, base + 2, base + 1});
+    }
+    finish(m);
+    return registerCustomMesh(std::move(m));
+  }();
+  return id;
+}
+
 Material paint(Color c) { return Material::ofColor(c, 0.15f); }
 
 MeshRenderer& mesh(GameObject& o, const MeshShape& shape, const Material& m, Vec3 offset) {
@@ -265,7 +293,7 @@ void tree(Engine& e, GameObject& parent, Vec3 position, int variant, const Theme
     // A cactus: a column and two arms.
     const Material green = Material::ofColor(leaf, 0.2f);
     mesh(t, MeshShape::cylinder(0.5f, 3.2f), green, {0, 1.6f, 0});
-    mesh(t, MeshShape::sphere(0.5f), green, {0, 3.2f, 0});
+    mesh(t, MeshShape::custom(foliageBall(), Vec3(0.52f)), green, {0, 3.2f, 0});
     mesh(t, MeshShape::cylinder(0.34f, 1.2f), green, {0.62f, 1.9f, 0});
     mesh(t, MeshShape::box({0.5f, 0.3f, 0.3f}), green, {0.34f, 1.35f, 0});
     if (variant % 2) {
@@ -285,8 +313,9 @@ void tree(Engine& e, GameObject& parent, Vec3 position, int variant, const Theme
     return;
   }
   mesh(t, MeshShape::cylinder(0.32f, 2.4f), bark, {0, 1.2f, 0});
-  mesh(t, MeshShape::sphere(3.0f), foliage, {0, 3.3f, 0});
-  mesh(t, MeshShape::sphere(2.0f), Material::ofColor(theme.foliage[(static_cast<size_t>(variant) + 1) % 3], 0.1f), {0.7f, 4.2f, 0.3f});
+  mesh(t, MeshShape::custom(foliageBall(), Vec3(3.2f, 2.8f, 3.2f)), foliage, {0, 3.3f, 0});
+  mesh(t, MeshShape::custom(foliageBall(), Vec3(2.1f)), Material::ofColor(theme.foliage[(static_cast<size_t>(variant) + 1) % 3], 0.1f),
+       {0.7f, 4.3f, 0.3f});
 }
 
 void lampPost(Engine& e, GameObject& parent, Vec3 position, float yawDeg, const Theme& theme) {

@@ -463,7 +463,15 @@ int bakedModel(Engine& e, const VehicleSpec& spec) {
     Mat4 m = r->transform().localToWorld();
     if (r->offset() != Vec3(0)) m = glm::translate(m, r->offset());
     const bool painted = r->material().color == marker;
-    appendMesh(merged, buildMesh(r->shape()), m, painted ? 0.0f : 1.0f);
+    // Small roundings do not show on a car across the lot: plain boxes there save triangles.
+    MeshShape shape = r->shape();
+    if (shape.kind == MeshKind::RoundedBox && shape.roundness <= 0.1f) shape = MeshShape::box(shape.size);
+    // A standing wheel shows as a plain disc: a cylinder laid on its side.
+    if (shape.kind == MeshKind::Wheel) {
+      m = glm::rotate(m, glm::radians(90.0f), Vec3(0, 0, 1));
+      shape = MeshShape::cylinder(shape.size.y, shape.size.x);
+    }
+    appendMesh(merged, buildMesh(shape), m, painted ? 0.0f : 1.0f);
   }
   e.destroy(scratch);
   const int id = merged.indices.empty() ? 0 : registerCustomMesh(std::move(merged));

@@ -94,6 +94,9 @@ TEST_P(LevelShots, VehicleAndHudTextShowInTheLevelPicture) {
       << error;
 
   EXPECT_GT(inkShare(with), 0.2) << "a dressed level has far more than a flat colour";
+  RecordProperty("mesh_renderers", renderer->stats().meshRenderers);
+  RecordProperty("instances", renderer->stats().instances);
+  RecordProperty("triangles", std::to_string(renderer->stats().triangles));
   EXPECT_LE(renderer->stats().drawCalls, 200);
   engine::Text* stage = lm->LevelNoText.get();
   ASSERT_NE(stage, nullptr);
