@@ -135,5 +135,5 @@ int main(int argc, char** argv) {
     engine::DesktopRuntime::runWindowLoop(eng);
     return 0;
   }
-  return runHeadlessDemo(eng, opt.demoSeconds);
+  return runHeadlessDemo(eng, DemoChoice{opt.demoLevel, opt.demoVehicle, opt.demoSeconds});
 }

@@ -265,11 +265,22 @@ void obstacleLook(GameObject& o, ObstacleKind kind, Vec3 sizeM, const Theme& the
       addMesh(o, MeshShape::cylinder(sizeM.x * 1.04f, sizeM.y * 0.12f), Material::ofColor({0.98f, 0.75f, 0.1f, 1}, 0.5f), {0, sizeM.y * 0.78f, 0});
       addMesh(o, MeshShape::sphere(sizeM.x), Material::ofColor({0.2f, 0.2f, 0.22f, 1}, 0.4f), {0, sizeM.y, 0});
       break;
+    case ObstacleKind::Wall:
+      // A concrete wall with a cap and a painted hazard band at the foot.
+      addMesh(o, MeshShape::box(sizeM), Material::ofColor(theme.pavement, 0.1f), up);
+      addMesh(o, MeshShape::box({sizeM.x + 0.06f, 0.12f, sizeM.z + 0.06f}), Material::ofColor(theme.kerb, 0.2f), {0, sizeM.y + 0.06f, 0});
+      addMesh(o, MeshShape::box({sizeM.x + 0.02f, 0.3f, sizeM.z + 0.02f}), Material::ofColor(theme.markingYellow, 0.3f), {0, 0.25f, 0});
+      break;
+    case ObstacleKind::Kerb:
+      // The kerbstone, with a low rail along it at the height the box reaches.
+      addMesh(o, MeshShape::box({sizeM.x, 0.18f, sizeM.z}), Material::ofColor(theme.kerb, 0.2f), {0, 0.09f, 0});
+      addMesh(o, MeshShape::box({sizeM.x * 0.4f, 0.08f, sizeM.z}), material(Surface::Bollard, theme), {0, sizeM.y - 0.04f, 0});
+      break;
     case ObstacleKind::ParkedCar: {
-      // One of the car models in a colour picked by where it stands, so a row of them varies.
+      // One of the models in a colour picked by where it stands, so a row of them varies.
       const Vec3 p = o.transform().position();
       const int variant = static_cast<int>(std::abs(std::floor(p.x * 3.1f) * 7 + std::floor(p.z * 1.7f) * 13));
-      lot_props::parkedCar(e, o, variant);
+      lot_props::parkedCar(e, o, variant, sizeM);
       break;
     }
   }
@@ -286,30 +297,44 @@ lot_props::Rect rectOf(const GroundPlacement& p, Vec2 size) { return {p.position
 lot_props::Rect rectOf(const GroundSlab& s) { return {s.place.position, s.place.yawDeg, s.sizeM}; }
 }  // namespace
 
-void roadLook(Engine& e, GameObject& road, const std::vector<GroundSlab>& slabs, size_t index, const LevelContent& content,
-              const Theme& theme) {
+void roadLook(Engine& e, GameObject& road, const std::vector<GroundSlab>& slabs, size_t index, int vehicleIndex, const Theme& theme) {
   std::vector<lot_props::Rect> crossing, clear;
   for (size_t i = 0; i < slabs.size(); ++i)
     if (i != index) crossing.push_back(rectOf(slabs[i]));
-  for (const LevelLayout& l : content.levels) clear.push_back(rectOf(l.bay, {3.4f, 6.0f}));
+  for (int i = 0; i < LevelContent::kLevelCount; ++i) {
+    const BuiltLevel l = LevelLibrary::built(i, vehicleIndex);
+    clear.push_back(rectOf(l.bay.place, {l.bay.widthM, l.bay.lengthM}));
+  }
   lot_props::roadMarkings(e, road, rectOf(slabs[index]), crossing, clear, theme);
 }
 
-void dressGrounds(Engine& e, const LevelContent& content, Vec2 baySizeM, const Theme& theme) {
+void dressGrounds(Engine& e, const LevelContent& content, int vehicleIndex, Vec2 freeGoalSizeM, const Theme& theme) {
   lot_props::Grounds g;
   for (const auto* track : {&content.track1, &content.track2})
     for (const GroundSlab& s : *track) g.roads.push_back(rectOf(s));
-  for (const LevelLayout& l : content.levels) {
-    g.keepClear.push_back(rectOf(l.bay, baySizeM + Vec2(3, 4)));
-    g.keepClear.push_back(rectOf(l.start, {5, 14}));
-    for (const ObstacleSpec& o : l.obstacles) g.keepClear.push_back(rectOf(o.place, {6, 6}));
+  const VehicleFootprint v = vehicleFootprint(vehicleIndex);
+  for (int i = 0; i < LevelContent::kLevelCount; ++i) {
+    const BuiltLevel l = LevelLibrary::built(i, vehicleIndex);
+    // The bay with room to swing in, the start with the vehicle's length, every obstacle.
+    g.keepClear.push_back(rectOf(l.bay.place, {l.bay.widthM + v.lengthM, l.bay.lengthM + v.lengthM}));
+    g.keepClear.push_back(rectOf(l.start, {v.widthM + 3, v.lengthM * 2 + 4}));
+    // The ground between the start and the bay, wide enough to turn a vehicle in.
+    const Vec2 a = l.start.position, b = l.bay.place.position;
+    const float along = glm::length(b - a);
+    const float yaw = along > 0.01f ? glm::degrees(std::atan2(b.x - a.x, b.y - a.y)) : 0.0f;
+    g.keepClear.push_back({(a + b) * 0.5f, yaw, {v.lengthM * 4 + l.bay.widthM, along + v.lengthM * 3}});
+    for (const ObstacleSpec& o : l.obstacles) {
+      const Vec3 size = o.size();
+      g.keepClear.push_back(rectOf(o.place, {size.x + 3, size.z + 3}));
+    }
   }
-  for (const ObstacleSpec& o : content.track2Obstacles) g.keepClear.push_back(rectOf(o.place, {3, 3}));
+  for (const ObstacleSpec& o : content.track2Obstacles) g.keepClear.push_back(rectOf(o.place, {o.size().x + 3, o.size().z + 3}));
   for (const GroundSlab& z : content.crashZones) g.keepClear.push_back({z.place.position, z.place.yawDeg, z.sizeM + Vec2(4, 4)});
-  for (Vec2 s : content.stones) g.keepClear.push_back({s, 0, {3, 3}});
-  for (Vec2 s : content.stonePiles) g.keepClear.push_back({s, 0, {4, 4}});
+  // Stones are there to be driven into: room all round them.
+  for (Vec2 s : content.stones) g.keepClear.push_back({s, 0, {16, 16}});
+  for (Vec2 s : content.stonePiles) g.keepClear.push_back({s, 0, {16, 16}});
   g.keepClear.push_back(rectOf(content.freeSpawn, {10, 12}));
-  g.keepClear.push_back(rectOf(content.freeGoal, baySizeM + Vec2(3, 4)));
+  g.keepClear.push_back(rectOf(content.freeGoal, freeGoalSizeM + Vec2(3, 4)));
   lot_props::dressGrounds(e, e.createObject("Grounds"), g, theme);
 }
 

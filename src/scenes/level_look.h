@@ -54,12 +54,13 @@ void addLighting(engine::Engine& e, const Theme& theme);
 // The visible shape of an obstacle whose collision box is `sizeM` (standing on the ground).
 void obstacleLook(engine::GameObject& o, ObstacleKind kind, engine::Vec3 sizeM, const Theme& theme);
 // The painted lines, arrows and kerbs of road slab `index` of a layout (`slabs`), on its
-// placed object `road`; kerbs stay out of every level's bay.
-void roadLook(engine::Engine& e, engine::GameObject& road, const std::vector<GroundSlab>& slabs, size_t index, const LevelContent& content,
+// placed object `road`; kerbs stay out of every level's bay (as laid out for the vehicle).
+void roadLook(engine::Engine& e, engine::GameObject& road, const std::vector<GroundSlab>& slabs, size_t index, int vehicleIndex,
               const Theme& theme);
 // Lots of parked cars, lamp posts, trees, fences and signs round the layouts, clear of every
-// level's start, bay and obstacles.
-void dressGrounds(engine::Engine& e, const LevelContent& content, engine::Vec2 baySizeM, const Theme& theme);
+// level's start, bay and obstacles as laid out for the driven vehicle, and of the free-driving
+// stand and goal.
+void dressGrounds(engine::Engine& e, const LevelContent& content, int vehicleIndex, engine::Vec2 freeGoalSizeM, const Theme& theme);
 // A building standing on `o`'s origin, filling `sizeM`.
 void buildingLook(engine::Engine& e, engine::GameObject& o, engine::Vec3 sizeM, int variant, const Theme& theme);
 // A parking bay's painted frame and glow; a finish marker's floating arrow.

@@ -261,21 +261,23 @@ void roadMarkings(Engine& e, GameObject& road, const Rect& slab, const std::vect
 
 // ---- parked cars ----------------------------------------------------------------------------------
 
-void parkedCar(Engine& e, GameObject& o, int variant) {
-  // The car-sized models only: car, SUV, sports car, van (when the data has them).
-  static const char* kinds[] = {"car", "suv", "sports car", "car", "van"};
+void parkedCar(Engine& e, GameObject& o, int variant, Vec3 sizeM) {
+  static const char* cars[] = {"car", "suv", "sports car", "car", "van"};
+  static const char* large[] = {"bus", "truck"};
   const uint32_t v = static_cast<uint32_t>(variant);
-  const std::string want = kinds[v % std::size(kinds)];
-  VehicleSpec spec = VehicleLibrary::vehicleSpec(0);
+  const bool big = sizeM.z > 6.5f;
+  const std::string want = big ? large[v % 2] : cars[v % std::size(cars)];
+  VehicleSpec spec = VehicleLibrary::vehicleSpec(big ? 1 : 0);
   for (int i = 0; i < VehicleLibrary::count(); ++i)
     if (VehicleLibrary::vehicleSpec(i).name == want) spec = VehicleLibrary::vehicleSpec(i);
   const int id = vehicle_models::bakedModel(e, spec);
   if (!id) return;
   Material m = Material::ofColor(kLotColours[(v / 5 + v * 7) % std::size(kLotColours)], 0.7f);
   m.accentColor = {0.08f, 0.1f, 0.13f, 1};
-  // The van is longer than a car's bay: shown a little shorter.
-  const float fit = std::min(1.0f, 4.5f / spec.bodySizeM.z);
-  o.addComponent<MeshRenderer>(MeshShape::custom(id, {1, 1, fit}), m);
+  // Fitted to the box it stands for (never stretched more than a little either way).
+  const Vec3 fit = glm::clamp(Vec3(sizeM.x / spec.bodySizeM.x, 1, sizeM.z / spec.bodySizeM.z), Vec3(0.8f), Vec3(1.1f));
+  const float height = std::min(fit.x, fit.z);
+  o.addComponent<MeshRenderer>(MeshShape::custom(id, {fit.x, height, fit.z}), m);
 }
 
 // ---- scenery --------------------------------------------------------------------------------------
@@ -412,14 +414,19 @@ void building(Engine&, GameObject& o, Vec3 size, int variant, const Theme& theme
 // ---- the whole grounds ----------------------------------------------------------------------------
 
 int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& theme) {
+  constexpr float kSolidClearanceM = 10.0f;
   GameObject& root = e.createObject("Dressing", &parent);
   std::vector<Rect> taken = g.keepClear;
-  auto free = [&](const Rect& r, float margin) {
+  // Solid things (the parked cars) keep further from the levels than the rest: a vehicle
+  // swinging round to a bay needs the room.
+  auto free = [&](const Rect& r, float margin, float levelMargin) {
     if (r.centre.x < g.minX || r.centre.x > g.maxX || r.centre.y < g.minZ || r.centre.y > g.maxZ) return false;
     for (const Rect& o : g.roads)
       if (o.overlaps(r, margin)) return false;
-    for (const Rect& o : taken)
-      if (o.overlaps(r, margin)) return false;
+    for (const Rect& o : g.keepClear)
+      if (o.overlaps(r, levelMargin)) return false;
+    for (size_t i = g.keepClear.size(); i < taken.size(); ++i)
+      if (taken[i].overlaps(r, margin)) return false;
     return true;
   };
 
@@ -466,7 +473,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
         const float roadYaw = road.yawDeg + (alongZ ? 0.0f : 90.0f);
         r.yawDeg = roadYaw + (side > 0 ? 90.0f : -90.0f);
         r.size = bay;
-        if (!free(r, 0.4f)) continue;
+        if (!free(r, 0.4f, kSolidClearanceM)) continue;
         taken.push_back(r);
         GameObject& b = e.createObject("LotBay", &lots);
         b.transform().setPosition({r.centre.x, 0, r.centre.y});
@@ -501,7 +508,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
       const Vec2 p{x + (hash01(k) - 0.5f) * step * 0.7f, z + (hash01(k * 3u) - 0.5f) * step * 0.7f};
       if (hash01(k * 5u) < 0.35f) continue;
       Rect r{p, 0, {3.5f, 3.5f}};
-      if (!free(r, 1.5f)) continue;
+      if (!free(r, 1.5f, 1.5f)) continue;
       tree(e, trees, {p.x, 0, p.y}, static_cast<int>(k % 977u), theme);
       taken.push_back(r);
       if (++planted >= 90) break;

@@ -49,9 +49,10 @@ void bayMarkings(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM,
 void roadMarkings(engine::Engine& e, engine::GameObject& road, const Rect& slab, const std::vector<Rect>& crossing,
                   const std::vector<Rect>& keepClear, const level_look::Theme& theme);
 
-// A parked car of one of the car-sized models, in one of the lot colours; `variant` picks both.
-// The model stands in `o`'s frame, facing +z.
-void parkedCar(engine::Engine& e, engine::GameObject& o, int variant);
+// A parked vehicle in one of the lot colours, standing in `o`'s frame facing +z and filling
+// `sizeM` (its collision box): a car-sized box gets one of the car-sized models (`variant`
+// picks it and the colour), a longer one the bus or the truck.
+void parkedCar(engine::Engine& e, engine::GameObject& o, int variant, engine::Vec3 sizeM = {1.8f, 1.45f, 4.4f});
 
 // Scenery pieces, each on its own new child of `parent` at `position` (world or parent frame).
 void tree(engine::Engine& e, engine::GameObject& parent, engine::Vec3 position, int variant, const level_look::Theme& theme);
