@@ -208,7 +208,7 @@ void surroundings(const LevelLayout& l, Builder& b) {
       // step along the lane, which crosses the bays at `angleDeg`.
       // A bay backed into has its head kerb behind the parked vehicle.
       const float a = l.bayKind == BayKind::Angled ? std::clamp(l.angleDeg, 30.0f, 90.0f) : 90.0f;
-      const float head = l.needsReverse && l.bayKind == BayKind::Perpendicular ? -1.0f : 1.0f;
+      const float head = l.backIn && l.bayKind == BayKind::Perpendicular ? -1.0f : 1.0f;
       const Vec2 step{B, B * std::cos(rad(a)) / std::sin(rad(a))};
       for (int k = -1; k <= 1; ++k) {
         const Vec2 c = step * static_cast<float>(k);
@@ -220,7 +220,7 @@ void surroundings(const LevelLayout& l, Builder& b) {
     case BayKind::ReverseBay:
     case BayKind::Garage:
     case BayKind::LoadingDock: {
-      const bool backIn = l.bayKind != BayKind::Garage || l.needsReverse;
+      const bool backIn = l.bayKind != BayKind::Garage || l.backIn;
       // The mouth is ahead of the parked vehicle when it backs in, behind it otherwise.
       const float mouth = backIn ? 1.0f : -1.0f;
       const ObstacleKind edge = l.bayKind == BayKind::ReverseBay ? ObstacleKind::Kerb : ObstacleKind::Wall;
@@ -248,7 +248,8 @@ void surroundings(const LevelLayout& l, Builder& b) {
       const float reach = hd + 2.5f * L;
       b.runBetween(ObstacleKind::Kerb, {-s * side, -reach}, {-s * side, reach}, {-s, 0});
       if (l.neighbours)
-        for (float e : {-1.0f, 1.0f}) b.box(ObstacleKind::ParkedCar, {0, e * (hd + 0.35f + parked.z * 0.5f)}, 0, parked);
+        // Parked a little off the slot's lines, as drivers leave them.
+        for (float e : {-1.0f, 1.0f}) b.box(ObstacleKind::ParkedCar, {0, e * (hd + 0.3f + 0.12f * L + parked.z * 0.5f)}, 0, parked);
       break;
     }
     case BayKind::BusStop: {
@@ -528,7 +529,14 @@ class Reader {
           l.timeLimitsByVehicle.emplace_back(it.key(), t);
         }
     }
-    l.needsReverse = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
+    l.backIn = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
+    if (const json* bay = member(o, where, "bay", false); bay && bay->is_object())
+      if (const json* e = member(*bay, where, "entry", false)) {
+        if (*e == "forward" && !l.backIn) l.backIn = false;
+        else if (*e == "reverse" && (l.bayKind == BayKind::Perpendicular || l.bayKind == BayKind::Garage || l.backIn)) l.backIn = true;
+        else fail(where, "field \"bay.entry\" must be forward or reverse (reverse bays and docks are backed into)");
+      }
+    l.needsReverse = l.backIn;
     if (const json* r = member(o, where, "needsReverse", false)) {
       if (!r->is_boolean()) fail(where, "field \"needsReverse\" must be true or false");
       else l.needsReverse = r->get<bool>();

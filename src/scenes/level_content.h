@@ -83,7 +83,8 @@ struct LevelLayout {
   GroundPlacement startL;         // in the bay frame: position in L, yaw relative to the bay
   float timeLimitSeconds = 60;    // the time challenge's limit with the car
   std::vector<std::pair<std::string, float>> timeLimitsByVehicle;  // by vehicle name, where set
-  bool needsReverse = false;      // the bay can only be reached backwards
+  bool backIn = false;            // the vehicle parks backed in: the bay's mouth is ahead of it
+  bool needsReverse = false;      // the level cannot be finished without reversing
   std::vector<FeatureSpec> features;
 };
 

@@ -57,7 +57,7 @@ TEST_P(SolveLevel, ParksWithNoCollisionInsideTheTimeLimit) {
   choose(1, level, vehicle);
   PlayerPrefs::SetInt(PrefKeys::LevelNum, 30);
   load(LevelManager::SceneForLevel(level));
-  const double limit = LevelLibrary::content().levels[static_cast<size_t>(level)].timeLimitSeconds;
+  const double limit = timeLimitFor(LevelLibrary::content().levels[static_cast<size_t>(level)], vehicleFootprint(vehicle));
 
   autodrive::LevelSolver solver(*eng);
   const autodrive::SolveReport r = solver.solve(std::max(limit * 1.5, 120.0));

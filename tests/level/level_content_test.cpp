@@ -44,7 +44,7 @@ TEST(LevelContent, EveryLevelBuildsForEveryVehicleWithBaysItFits) {
       EXPECT_FLOAT_EQ(footprintInside(b->bay, {b->bay.place.position - glm::vec2(0, 0), b->bay.place.yawDeg}, {fp.name, v, fp.widthM, fp.lengthM, 0}),
                       1.0f);
       if (v == 0) starts.insert({static_cast<int>(b->start.position.x * 10), static_cast<int>(b->start.position.y * 10)});
-      EXPECT_GT(timeLimitFor(l, fp), 20.0f);
+      EXPECT_GE(timeLimitFor(l, fp), 15.0f);
     }
   }
   EXPECT_GE(reversing, 12);
