@@ -3,7 +3,13 @@
 #include <charconv>
 
 #include "ads/MyDebugger.h"
+#include "platform/core/component.h"
 #include "platform/core/embedded_text.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
 #include "platform/time/device_clock.h"
 
 namespace {

@@ -40,16 +40,19 @@
 
 #include "ads/BlackADType.h"
 #include "ads/SpecialDayList.h"
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/time/date_time.h"
 
 namespace engine {
 class Config;
 }
 
-// Where the two outside services are. Hosts are "name" or "name:port" (an "https://" in front
-// is accepted and dropped); requests always go over TLS. Empty: not configured, requests fail
-// at once with a logged error and the rules keep their fallbacks.
+// Where the two outside services are. Hosts are "name" or "name:port"; requests always go
+// over TLS. In the configuration a host written with a scheme ("http://name") is refused at
+// load with an error, and the service counts as not configured; set here directly, an
+// "https://" in front is dropped. Empty: not configured, a normal state: no request is made to
+// that service and the rules keep their fallbacks (one info line at start-up says so).
 struct AdServiceSettings {
   std::string timeHost;    // services.time_host
   std::string regionHost;  // services.region_host
@@ -57,6 +60,8 @@ struct AdServiceSettings {
   std::string timeKey;     // services.time_key (secret)
 
   static AdServiceSettings FromConfig(const engine::Config& config);
+  // The start-up line about services left unconfigured; empty when both are set.
+  std::string UnconfiguredNote() const;
 };
 
 class ADCensor : public engine::Behaviour {

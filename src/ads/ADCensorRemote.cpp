@@ -7,6 +7,8 @@
 #include "ads/AddressResponseBody.h"
 #include "ads/TimeBeijingResponseBody.h"
 #include "platform/config/config.h"
+#include "platform/core/log.h"
+#include "platform/engine.h"
 #include "platform/web/web_client.h"
 
 namespace {
@@ -47,15 +49,44 @@ struct TimeRequestGuard {
   ~TimeRequestGuard() { ADCensor::timeRequesting = false; }
 };
 
+// A host with a scheme in front would become "https://http://name/…" and fail much later as
+// an unresolvable host "http"; it is refused where the operator can see why.
+std::string hostSetting(const engine::Config& config, const char* key) {
+  std::string host = config.getString(key);
+  if (host.find("://") != std::string::npos) {
+    engine::Log::error(std::string("Config ") + key + " = \"" + host +
+                       "\" is refused: hosts are written without a scheme (name or name:port, for example "
+                       "region.example.com; the game always uses https). The service counts as not configured.");
+    return {};
+  }
+  return host;
+}
+
 }  // namespace
 
 AdServiceSettings AdServiceSettings::FromConfig(const engine::Config& config) {
   AdServiceSettings s;
-  s.timeHost = config.getString("services.time_host");
-  s.regionHost = config.getString("services.region_host");
+  s.timeHost = hostSetting(config, "services.time_host");
+  s.regionHost = hostSetting(config, "services.region_host");
   s.timeId = config.getString("services.time_id");
   s.timeKey = config.getString("services.time_key");
   return s;
+}
+
+std::string AdServiceSettings::UnconfiguredNote() const {
+  const bool noRegion = regionHost.empty(), noTime = timeHost.empty();
+  if (!noRegion && !noTime) return {};
+  std::string which = noRegion && noTime ? "The region and time services are"
+                      : noRegion         ? "The region service is"
+                                         : "The time service is";
+  std::string out = which + " not configured (" +
+                    (noRegion && noTime ? "services.region_host, services.time_host"
+                     : noRegion         ? "services.region_host"
+                                        : "services.time_host") +
+                    "): no request is made to " + (noRegion && noTime ? "them" : "it");
+  if (noRegion) out += "; adverts restricted by region stay off";
+  if (noTime) out += "; rules that need the Beijing time go without it";
+  return out;
 }
 
 void ADCensor::SetServiceSettings(AdServiceSettings settings) { services = std::move(settings); }
@@ -77,6 +108,7 @@ std::string ADCensor::RegionServiceUrl() { return serviceBase(services.regionHos
 
 void ADCensor::RequestRealTime() {
   if (gotRealTime || !useRealTime || timeRequesting) return;
+  if (services.timeHost.empty()) return;  // not configured: said once at start-up
   timeRequesting = true;
   ADCensor& owner = Instance();
   // A routine that cannot start would never clear the flag itself.
@@ -122,6 +154,7 @@ void ADCensor::AddTime() { _bjNow += 1; }
 // ---- region ----------------------------------------------------------------------------------
 
 void ADCensor::RequestAdress() {
+  if (services.regionHost.empty()) return;  // not configured: said once at start-up
   ADCensor& owner = Instance();
   owner.startRoutine(owner.AdressRoutine());
 }

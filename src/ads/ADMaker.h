@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "ads/ADName.h"
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 enum class ADShowPoint : int32_t { OnFirstFrame = 0, OnEnabled = 1, OnClick = 2 };
 

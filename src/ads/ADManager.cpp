@@ -5,6 +5,8 @@
 #include "ads/ADCensor.h"
 #include "ads/ADManagerMessageSender.h"
 #include "ads/GameSound.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 
 namespace {
@@ -41,6 +43,7 @@ std::optional<ADCallBackTable> ADManager::callBackDictionary;
 std::optional<ADCallBackTable> ADManager::closeCallBackDictionary;
 ADCallBack ADManager::backBtnPressAction;
 float ADManager::timeScaleWhenLeave = 1;
+bool ADManager::pausedByHost = false;
 
 void ADManager::reflect(engine::Reflector<ADManager>& r) {
   r.staticField("instance", &instance)
@@ -50,6 +53,7 @@ void ADManager::reflect(engine::Reflector<ADManager>& r) {
       .staticField("closeCallBackDictionary", [] { return registeredNames(closeCallBackDictionary); })
       .staticField("backBtnPressAction", [] { return static_cast<bool>(backBtnPressAction); })
       .staticField("timeScaleWhenLeave", &timeScaleWhenLeave)
+      .staticField("pausedByHost", &pausedByHost)
       .handler("Video_CallBack", &ADManager::Video_CallBack)
       .handler("VideoClose_CallBack", &ADManager::VideoClose_CallBack)
       .handler("GamePause", &ADManager::GamePause)
@@ -74,6 +78,7 @@ void ADManager::resetSharedState() {
   closeCallBackDictionary.reset();
   backBtnPressAction = {};
   timeScaleWhenLeave = 1;
+  pausedByHost = false;
 }
 
 ADManager::ADManager() { FirstUse(); }
@@ -164,12 +169,19 @@ void ADManager::VideoClose_CallBack() {
 }
 
 void ADManager::GamePause() {
+  if (pausedByHost) {
+    engine::Log::info("游戏已暂停,保留离开时时间流速:" + floatText(timeScaleWhenLeave));
+    engine::Time::setTimeScale(0);
+    return;
+  }
+  pausedByHost = true;
   timeScaleWhenLeave = engine::Time::timeScale();
   engine::Log::info("游戏暂停,离开时时间流速:" + floatText(timeScaleWhenLeave));
   engine::Time::setTimeScale(0);
 }
 
 void ADManager::GameResume() {
+  pausedByHost = false;
   const float now = engine::Time::timeScale();
   if (now != 0) {
     engine::Log::info("游戏时速在视频回调中被修改,不回归调用视频时时速,当前时速:" + floatText(now));

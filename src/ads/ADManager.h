@@ -31,7 +31,8 @@
 #include <string>
 
 #include "ads/ADName.h"
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class ADCensor;
 
@@ -73,6 +74,9 @@ class ADManager : public engine::Behaviour {
   static std::optional<ADCallBackTable> closeCallBackDictionary;
   static ADCallBack backBtnPressAction;
   static float timeScaleWhenLeave;
+  // Set by GamePause, cleared by GameResume: a second pause from the host before the resume
+  // must not store the paused time scale (0) as the one to come back to.
+  static bool pausedByHost;
 
   // The class as if never used (tests, a restarted game): no rule object, empty tables.
   static void resetSharedState();

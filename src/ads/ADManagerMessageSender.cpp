@@ -1,4 +1,5 @@
 #include "ads/ADManagerMessageSender.h"
+#include "platform/engine.h"
 
 #include <map>
 

@@ -20,6 +20,7 @@ struct AddressResponseBody {
   AddressData data;
 
   // Nothing (and `why` says what) for a body that is not this JSON: not JSON at all, no
-  // "data" object, or a field of the wrong type.
+  // "data" object, or a city or province of the wrong type. The fields nothing examines
+  // (code, country, ip, server_time) read as empty when their type is wrong.
   static std::optional<AddressResponseBody> FromJson(std::string_view body, std::string& why);
 };

@@ -13,10 +13,14 @@
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
 #include "platform/config/config.h"
+#include "platform/core/log.h"
 
 void ConfigureAds(const engine::Config& config) {
-  ADCensor::SetServiceSettings(AdServiceSettings::FromConfig(config));
+  AdServiceSettings services = AdServiceSettings::FromConfig(config);
+  if (std::string note = services.UnconfiguredNote(); !note.empty()) engine::Log::info(note);
+  ADCensor::SetServiceSettings(std::move(services));
   if (config.getBool("debug.enabled", false)) MyDebugger::debugMode = true;
+  EmailManager::SetDefaultMailSuffix(config.getString("support.mail_suffix", EmailManager::kBuiltInMailSuffix));
 }
 
 void RegisterAdsTypes() {

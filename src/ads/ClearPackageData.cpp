@@ -1,5 +1,10 @@
 #include "ads/ClearPackageData.h"
 
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
 #include "platform/ui/button.h"
 
 namespace {

@@ -16,8 +16,14 @@ class EmailManager : public HostPageBridge {
 
  public:
   engine::Handle<engine::Text> EmailNum;  // the text showing the address
-  // The contact mail domain, "@" included; the scene builder sets the game's own.
-  std::string MailSuffix = "@qq.com";
+  // The contact mail domain, "@" included: the setting support.mail_suffix, else the built-in.
+  std::string MailSuffix = DefaultMailSuffix();
+
+  static constexpr const char* kBuiltInMailSuffix = "@qq.com";
+  static const std::string& DefaultMailSuffix();
+  // The suffix new e-mail lines start with. One that is not "@" and a domain ("@host.tld", no
+  // spaces) is refused with a warning and the built-in one kept.
+  static void SetDefaultMailSuffix(const std::string& suffix);
 
   void SetEmail(const std::string& EmailManagerName, const std::string& SetMethod, const std::string& testValue);
   // "-1" hides the object; anything else shows "客服邮箱：" + value + MailSuffix.

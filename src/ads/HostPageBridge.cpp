@@ -1,5 +1,9 @@
 #include "ads/HostPageBridge.h"
 
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
 #include "platform/host/host_bridge.h"
 #include "platform/ui/button.h"
 

@@ -12,7 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/ui/button.h"
 
 class HostPageBridge : public engine::Behaviour {

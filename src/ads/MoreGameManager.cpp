@@ -1,4 +1,8 @@
 #include "ads/MoreGameManager.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
 
 void MoreGameManager::reflect(engine::Reflector<MoreGameManager>& r) {
   r.handler("setMoreGame", &MoreGameManager::setMoreGame).handler("MoreGame", &MoreGameManager::MoreGame);

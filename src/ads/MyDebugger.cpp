@@ -1,6 +1,10 @@
 #include "ads/MyDebugger.h"
 
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
 
 bool MyDebugger::debugMode = false;
 

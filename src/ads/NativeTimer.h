@@ -10,7 +10,8 @@
 #include <string>
 
 #include "ads/ADName.h"
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class NativeTimer : public engine::Behaviour {
   SPOTON_COMPONENT(NativeTimer, engine::Behaviour)

@@ -1,4 +1,8 @@
 #include "ads/PolicyManager.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
 
 void PolicyManager::reflect(engine::Reflector<PolicyManager>& r) {
   r.handler("setPolicy", &PolicyManager::setPolicy).handler("Policy", &PolicyManager::Policy);

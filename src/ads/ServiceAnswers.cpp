@@ -11,17 +11,21 @@ std::optional<AddressResponseBody> AddressResponseBody::FromJson(std::string_vie
     return std::nullopt;
   }
   AddressResponseBody out;
-  if (!json_record::read(root, "code", out.code, why)) return std::nullopt;
   auto data = root.find("data");
   if (data == root.end() || !data->is_object()) {
     why = "no \"data\" object";
     return std::nullopt;
   }
   AddressData& d = out.data;
-  if (!json_record::read(*data, "country", d.country, why) || !json_record::read(*data, "province", d.province, why) ||
-      !json_record::read(*data, "city", d.city, why) || !json_record::read(*data, "ip", d.ip, why) ||
-      !json_record::read(*data, "server_time", d.server_time, why))
+  // The rule reads the city and the province only: those must be sound. The other fields are
+  // kept when they read and left empty when they do not, without failing the answer.
+  if (!json_record::read(*data, "province", d.province, why) || !json_record::read(*data, "city", d.city, why))
     return std::nullopt;
+  std::string ignored;
+  if (!json_record::read(root, "code", out.code, ignored)) out.code = 0;
+  if (!json_record::read(*data, "country", d.country, ignored)) d.country.clear();
+  if (!json_record::read(*data, "ip", d.ip, ignored)) d.ip.clear();
+  if (!json_record::read(*data, "server_time", d.server_time, ignored)) d.server_time = 0;
   return out;
 }
 

@@ -1,4 +1,8 @@
 #include "ads/UserAgreeMgr.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
 
 void UserAgreeMgr::reflect(engine::Reflector<UserAgreeMgr>& r) {
   r.handler("setPolicy", &UserAgreeMgr::setPolicy).handler("UserAgree", &UserAgreeMgr::UserAgree);

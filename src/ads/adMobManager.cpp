@@ -1,5 +1,7 @@
 #include "ads/adMobManager.h"
 
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 
 namespace {

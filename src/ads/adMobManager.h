@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 enum class GDPRConsent : int32_t { Unset = 0, Accept = 1, Deny = 2 };
 

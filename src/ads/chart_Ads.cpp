@@ -1,6 +1,8 @@
 #include "ads/chart_Ads.h"
 
 #include "ads/InterstitialCache.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 
 engine::Handle<chart_Ads> chart_Ads::chart_AdsInstance;

@@ -5,7 +5,8 @@
 // "NoAds", and asks for the next one either way.
 //
 // One copy lives across scene loads; a duplicate destroys itself on creation.
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class chart_Ads : public engine::Behaviour {
   SPOTON_COMPONENT(chart_Ads, engine::Behaviour)

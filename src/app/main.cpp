@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
   }
   engine::Log::openFile((dataDir / "spoton.log").string());
 
+  // Loading logs its own errors, once each.
   engine::Config config = engine::Config::load(opt.configFile);
-  if (!config.ok()) engine::Log::error(config.error());
 
   engine::Engine eng;
 

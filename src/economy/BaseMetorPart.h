@@ -2,7 +2,8 @@
 // BaseMetorPart: the display part of a fuel gauge (a dial or a bar), driven by the gauge
 // FuelSysMetorView with the fuel event's values.
 #include "economy/IMetorViewMetorPart.h"
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class BaseMetorPart : public engine::Behaviour, public IMetorViewMetorPart {
   SPOTON_COMPONENT(BaseMetorPart, engine::Behaviour)

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/time/date_time.h"
 
 class FuelSysFillView;

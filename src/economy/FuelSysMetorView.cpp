@@ -2,6 +2,12 @@
 
 #include "economy/BaseMetorPart.h"
 #include "economy/FuelSysMediator.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
+#include "platform/core/routine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 

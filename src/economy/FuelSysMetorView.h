@@ -6,7 +6,8 @@
 //
 // The fuel model must exist by the gauge's first frame; without one the gauge logs an error
 // and stays as built.
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class BaseMetorPart;
 class FuelSysMediator;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/reflect_json.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 

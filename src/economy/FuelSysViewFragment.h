@@ -1,7 +1,8 @@
 #pragma once
 // FuelSysViewFragment: one node of the refill panel's video track. It shows its number and,
 // when it stands for the current video count, the marker (the carrier image's object).
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Image;

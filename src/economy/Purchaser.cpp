@@ -1,5 +1,10 @@
 #include "economy/Purchaser.h"
 
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "state/PrefKeys.h"

@@ -1,10 +1,14 @@
 #include "economy/RewardedAdPanel.h"
 
+#include <algorithm>
+
 #include "ads/ADManager.h"
 #include "ads/adMobManager.h"
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/steering_method.h"
@@ -95,6 +99,13 @@ void RewardedAdPanel::ContinueFailedLevel() {
     } else {
       goal->tcounter = 0;
       goal->seconds += 10;
+    }
+    // In time challenge the bar above is the goal's time bar, which the goal refills every
+    // frame from its driving time: bring that in line with the clock, so the bar shows the
+    // time the continue really left instead of staying empty.
+    if (GameState::Mode() == PlayMode::TimeChallenge && goal->MaxTime > 0) {
+      const float left = std::max(goal->minutes * 60 + goal->seconds, 0.0f);
+      goal->ActiveTime = std::clamp(goal->MaxTime - left, 0.0f, goal->MaxTime);
     }
   }
 }

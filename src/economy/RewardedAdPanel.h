@@ -15,7 +15,8 @@
 // In a scene without a parking goal the clock step is left out; without a running level
 // controller the steps that need it are. The parking goal finds this panel on its first frame
 // and calls ShowSkipAds (no effect) on every entry into the goal.
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class ParkingDestination;
 

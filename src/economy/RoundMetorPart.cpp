@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/reflect_json.h"
 #include "platform/ui/image.h"
 
 void RoundMetorPart::reflect(engine::Reflector<RoundMetorPart>& r) {

@@ -1,6 +1,11 @@
 #include "economy/VideoADShop.h"
 
 #include "ads/ADManager.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/reflect.h"
 #include "platform/prefs/player_prefs.h"
 
 void VideoADShop::reflect(engine::Reflector<VideoADShop>&) {}

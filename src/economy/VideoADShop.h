@@ -12,7 +12,8 @@
 #include <string>
 
 #include "economy/IVideoADShop.h"
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class VideoADShop : public engine::Behaviour, public IVideoADShop {
   SPOTON_COMPONENT(VideoADShop, engine::Behaviour)

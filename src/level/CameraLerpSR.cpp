@@ -5,6 +5,13 @@
 
 #include "level/LevelManager.h"
 #include "platform/app/camera.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "platform/vehicle/chase_camera.h"
 #include "state/GameState.h"
 #include "state/PrefKeys.h"

@@ -10,7 +10,8 @@
 // without the hand-over call.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class ChaseCamera;

@@ -2,7 +2,8 @@
 // ChangeCamView: the camera button. It switches between the vehicle (chase) camera and the
 // orbit camera; the camera it enables takes over the position and rotation of the one it
 // replaces. Ignored while the level controller's blocking flags are set.
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class ChaseCamera;

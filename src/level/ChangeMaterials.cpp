@@ -3,6 +3,7 @@
 #include <string>
 
 #include "level/PaintMaterial.h"
+#include "platform/core/reflect_json.h"
 #include "state/GameState.h"
 #include "state/PrefKeys.h"
 

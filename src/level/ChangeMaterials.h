@@ -4,8 +4,9 @@
 // saved: it lasts while the material does (the rest of the run).
 #include <vector>
 
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
-#include "platform/engine.h"
+#include "platform/core/reflect.h"
 
 class PaintMaterial;
 

@@ -6,6 +6,8 @@
 
 #include "level/ParkingDestination.h"
 #include "localization/ChineseLocalization.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"

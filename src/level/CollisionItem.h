@@ -13,7 +13,8 @@
 // before that are counted against nothing. Obstacles count in every mode.
 #include <cstdint>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class ParkingDestination;
 

@@ -8,7 +8,8 @@
 // logged with the vehicle's speed.
 #include <optional>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Image;

@@ -1,6 +1,8 @@
 #include "level/LevelCrashed.h"
 
 #include "ads/ADManager.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/vehicle/vehicle_controller.h"

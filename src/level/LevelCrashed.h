@@ -2,7 +2,8 @@
 // LevelCrashed: a crash zone (water, a drop). The player's vehicle driving into its trigger
 // fails the level: the failure panel and the crash advert show, and half a second later time
 // stops and the vehicle is removed. Anything else entering it is ignored. Works in every mode.
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class VehicleController;

@@ -11,6 +11,8 @@
 #include "localization/ChineseLocalization.h"
 #include "platform/app/random.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
@@ -139,10 +141,9 @@ void LevelManager::onCreate() {
   if (!StaticInstance) StaticInstance = this;
 
   // The vehicle camera asks for its target and start point when it first runs without one.
-  ChaseCamera::setStartProvider([](int carId, int levelId) -> std::optional<ChaseCamera::StartPoint> {
+  ChaseCamera::setStartProvider([]() -> std::optional<ChaseCamera::StartPoint> {
     LevelManager* lm = StaticInstance.get();
     if (!lm || lm->AllCars.empty() || lm->PlayerPos.empty()) return std::nullopt;
-    (void)carId, (void)levelId;  // read again with the range check the tables need
     int car = GameState::ReadIndex(PrefKeys::CarID, static_cast<int>(lm->AllCars.size()));
     int level = GameState::ReadIndex(PrefKeys::LevelID, static_cast<int>(lm->PlayerPos.size()));
     engine::GameObject* start = lm->PlayerPos[level].get();
@@ -352,7 +353,8 @@ void LevelManager::ControllAnimMenu() {
 // The four sound buttons write their switch, let the vehicle re-read it, and click.
 void LevelManager::setSoundSwitch(std::string_view key, int value) {
   PlayerPrefs::SetInt(key, value);
-  if (engine::VehicleController* v = PlayerSrObj.get()) v->refreshSoundSettings();
+  if (engine::VehicleController* v = PlayerSrObj.get())
+    v->setSoundSwitches(PlayerPrefs::GetInt(PrefKeys::GMusic) == 1, PlayerPrefs::GetInt(PrefKeys::VSound) == 1);
   SoundController::Play(&SoundController::PlayButtonClickSound);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ads/ADManager.h"
 #include "level/LevelManager.h"
+#include "platform/engine.h"
 
 void LoadLev::reflect(engine::Reflector<LoadLev>& r) { r.handler("LoadLevel", &LoadLev::LoadLevel); }
 

@@ -9,6 +9,8 @@
 #include "level/SoundController.h"
 #include "localization/ChineseLocalization.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
@@ -111,6 +113,8 @@ void ParkingDestination::onStart() {
     min1 = minutes;
     sec1 = seconds;
     MaxTime = minutes * 60 + seconds;
+    // The limit is on the clock before the engine starts, not the scene's placeholder text.
+    showClock();
   } else {
     seconds = 0;
     minutes = 0;
@@ -158,7 +162,9 @@ void ParkingDestination::onUpdate() {
 }
 
 void ParkingDestination::showClock() {
-  setText(_text, GameFormat::ClockMinutes(minutes) + ":" + GameFormat::ClockSeconds(seconds));
+  // The count-down steps below zero for one frame before it rolls the minute over or stops;
+  // that frame shows zero seconds, never a negative count.
+  setText(_text, GameFormat::ClockMinutes(minutes) + ":" + GameFormat::ClockSeconds(std::max(seconds, 0.0f)));
 }
 
 void ParkingDestination::TimeUp() {
@@ -291,19 +297,47 @@ bool withinAMinute(float minutes, float seconds) {
 }
 }  // namespace
 
+int ParkingDestination::StarsForClock(float minutes, float seconds) {
+  if (withinAMinute(minutes, seconds)) return 3;
+  if (minutes == 1 && seconds <= 30) return 2;
+  if ((minutes == 1 && seconds > 30 && seconds <= 59) || (minutes == 2 && seconds == 0)) return 1;
+  if (minutes >= 2 && seconds > 0) return 0;
+  return -1;
+}
+
+int ParkingDestination::StarsForTimeUsed(float usedSeconds) {
+  if (usedSeconds <= 60) return 3;
+  if (usedSeconds <= 90) return 2;
+  if (usedSeconds <= 120) return 1;
+  return 0;
+}
+
 void ParkingDestination::StarBonus() {
   const std::string key = PrefKeys::LevelStars(levelKey(PrefKeys::LevelID));
-  if (withinAMinute(minutes, seconds)) PlayerPrefs::SetInt(key, 3);
-  else if (minutes == 1 && seconds <= 30) PlayerPrefs::SetInt(key, 2);
-  else if ((minutes == 1 && seconds > 30 && seconds <= 59) || (minutes == 2 && seconds == 0)) PlayerPrefs::SetInt(key, 1);
-  else if (minutes >= 2 && seconds > 0) PlayerPrefs::SetInt(key, 0);
+  const int byClock = StarsForClock(minutes, seconds);
+  if (GameState::Mode() == PlayMode::TimeChallenge) {
+    // A timed run has no star key of its own, and its clock holds the time left: the career
+    // rating stays as it is. The panel rates the time used; the bonuses keep paying what the
+    // clock reading has always paid.
+    const float used = std::max((min1 * 60 + sec1) - (minutes * 60 + seconds), 0.0f);
+    timedRunStars_ = StarsForTimeUsed(used);
+    timedPaidStars_ = byClock >= 0 ? byClock : PlayerPrefs::GetInt(key);
+    return;
+  }
+  if (byClock >= 0) PlayerPrefs::SetInt(key, byClock);
+}
+
+int ParkingDestination::paidRating(int n) const {
+  if (GameState::Mode() == PlayMode::TimeChallenge && timedPaidStars_ >= 0) return timedPaidStars_;
+  return PlayerPrefs::GetInt(PrefKeys::LevelStars(n));
 }
 
 void ParkingDestination::LevelComptBonus() {
   const int n = levelKey(PrefKeys::LevelID);
-  GameState::RecordBestTime(n, minutes, seconds);
+  // The best-time keys belong to the career clock, which counts up.
+  if (GameState::Mode() != PlayMode::TimeChallenge) GameState::RecordBestTime(n, minutes, seconds);
 
-  if (PlayerPrefs::GetInt(PrefKeys::LevelStars(n)) > 1) bonusCash += 10;
+  if (paidRating(n) > 1) bonusCash += 10;
   if (withinAMinute(minutes, seconds)) bonusCash += 10;
   if (n < 10) bonusCash += 50;
   else if (n < 15) bonusCash += 75;
@@ -314,9 +348,11 @@ void ParkingDestination::LevelComptBonus() {
 
 void ParkingDestination::showLevelComptAchievment() {
   const int n = levelKey(PrefKeys::LevelID);
-  const int rating = PlayerPrefs::GetInt(PrefKeys::LevelStars(n));
+  const int rating = paidRating(n);
+  const bool timed = GameState::Mode() == PlayMode::TimeChallenge && timedRunStars_ >= 0;
+  const int shown = timed ? timedRunStars_ : rating;
   auto star = [this](size_t i) { return i < stars.size() ? stars[i] : ObjectRef(); };
-  switch (rating) {
+  switch (shown) {
     case 3: setActive(star(0), true); break;
     case 2: setActive(star(1), true); break;
     case 1: setActive(star(2), true); break;

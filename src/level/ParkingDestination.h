@@ -13,7 +13,8 @@
 // Scenes put one goal on each level's end marker, so only the current level's goal is active.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Image;
@@ -69,11 +70,21 @@ class ParkingDestination : public engine::Behaviour {
   void LevelComptBonus();
   void showLevelComptAchievment();
 
+  // The star table of the complete panel for a count-up clock reading; -1 where it writes
+  // nothing (a fraction past 0:59, and whole minutes from 3:00 on).
+  static int StarsForClock(float minutes, float seconds);
+  // The same bands for a time-challenge run, by the seconds it used, without the gaps.
+  static int StarsForTimeUsed(float usedSeconds);
+
   void onStart() override;
   void onUpdate() override;
   void onTriggerEnter(engine::Collider& other) override;
 
  private:
   void showClock();
+  int paidRating(int careerLevel) const;
+  // Time challenge: the stars shown for the time used, and the rating the bonus lines pay for.
+  int timedRunStars_ = -1;
+  int timedPaidStars_ = -1;
   engine::Handle<RewardedAdPanel> rewardedPanel_;
 };

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace engine {

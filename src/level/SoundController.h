@@ -8,7 +8,8 @@
 // paused); the others leave it alone when they do not play.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class AudioClip;

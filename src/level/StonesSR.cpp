@@ -1,5 +1,6 @@
 #include "level/StonesSR.h"
 
+#include "platform/core/reflect_json.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class ChineseCharcterExtractor : public engine::Component {
   SPOTON_COMPONENT(ChineseCharcterExtractor, engine::Component)

@@ -1,6 +1,8 @@
 #include "localization/ChineseLocalizer.h"
 
 #include "localization/ChineseLocalization.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/ui/text.h"
 
 engine::Handle<ChineseLocalizer> ChineseLocalizer::instance;

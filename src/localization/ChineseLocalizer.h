@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/text/font_lookup.h"
 
 namespace engine {

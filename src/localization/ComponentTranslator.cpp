@@ -4,6 +4,7 @@
 
 #include "localization/LanguageSelector.h"
 #include "localization/Localizor.h"
+#include "platform/core/reflect_json.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
 

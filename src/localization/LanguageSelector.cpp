@@ -1,4 +1,6 @@
 #include "localization/LanguageSelector.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 
 engine::Handle<LanguageSelector> LanguageSelector::instance;
 std::vector<MLanguage> LanguageSelector::languageList;

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "localization/MLanguage.h"
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class LanguageSelector : public engine::Behaviour {
   SPOTON_COMPONENT(LanguageSelector, engine::Behaviour)

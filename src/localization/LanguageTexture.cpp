@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "localization/LanguageSelector.h"
+#include "platform/core/reflect_json.h"
 #include "platform/ui/image.h"
 
 void LanguageTexture::reflect(engine::Reflector<LanguageTexture>& r) {

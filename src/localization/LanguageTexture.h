@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "localization/MLanguage.h"
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Image;

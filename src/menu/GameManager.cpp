@@ -3,6 +3,7 @@
 #include "ads/ADManager.h"
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
+#include "economy/FuelSysFillView.h"
 #include "level/LevelManager.h"
 #include "level/SoundController.h"
 #include "localization/ChineseLocalization.h"
@@ -12,6 +13,8 @@
 #include "platform/app/random.h"
 #include "platform/app/screen.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
@@ -174,7 +177,11 @@ void GameManager::onStart() {
 
 void GameManager::onUpdate() {
   if (engine::Input::getKeyUp(engine::Input::kBackKey)) {
-    if (shown(cashStoreObj)) {
+    // The refill panel opens over whichever panel holds the fuel gauge, so it closes first.
+    FuelSysFillView* refill = gameObject().engine().findObjectOfType<FuelSysFillView>();
+    if (refill) {
+      refill->OnClosePress();
+    } else if (shown(cashStoreObj)) {
       CashStoreHide();
     } else if (shown(soundMenuObj)) {
       OptionMenu();

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
+#include "platform/core/routine.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 
 void GarageCamera::reflect(engine::Reflector<GarageCamera>& r) {

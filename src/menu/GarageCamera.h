@@ -7,7 +7,8 @@
 // both run until each has finished.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class GarageCamera : public engine::Behaviour {
   SPOTON_COMPONENT(GarageCamera, engine::Behaviour)

@@ -1,5 +1,6 @@
 #include "menu/GarageCarItem.h"
 
+#include "platform/core/reflect_json.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "state/GameFormat.h"

@@ -6,7 +6,8 @@
 // Ownership is the key "Car" + id + "_Bought" = 1 (Car3_Bought); the chosen vehicle is "CarID".
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Text;

@@ -1,4 +1,5 @@
 #include "menu/ImageRotationScript.h"
+#include "platform/core/reflect_json.h"
 
 void ImageRotationScript::reflect(engine::Reflector<ImageRotationScript>& r) {
   r.field("mainTransform", &ImageRotationScript::mainTransform);

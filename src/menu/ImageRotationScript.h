@@ -3,7 +3,8 @@
 // show while a scene loads. It keeps its own transform and, every frame, runs a one-frame
 // routine "LoadingDisplay"; the indicator's motion itself comes from a panel animation on the
 // same object, not from this component.
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class ImageRotationScript : public engine::Behaviour {
   SPOTON_COMPONENT(ImageRotationScript, engine::Behaviour)

@@ -1,6 +1,8 @@
 #include "menu/LevelSelect.h"
 
 #include "level/LevelManager.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

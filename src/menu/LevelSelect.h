@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
+#include "state/GameState.h"
 
 namespace engine {
 class Text;
@@ -26,7 +28,7 @@ class LevelSelect : public engine::Behaviour {
   SPOTON_COMPONENT(LevelSelect, engine::Behaviour)
 
  public:
-  static constexpr int kButtons = 30;
+  static constexpr int kButtons = GameState::kLevelCount;  // one button per level
 
   std::vector<engine::Handle<engine::GameObject>> Locks;  // lock cover of button i
   std::string SelLevImg;   // sprite of the highest open level's button

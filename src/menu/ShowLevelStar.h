@@ -4,7 +4,8 @@
 // stars); any other stored value, and every button from level 20 on, keeps the scene's pictures.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class ShowLevelStar : public engine::Behaviour {
   SPOTON_COMPONENT(ShowLevelStar, engine::Behaviour)

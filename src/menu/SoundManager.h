@@ -10,7 +10,8 @@
 // to colour the buttons: nothing applies it to the platform at start-up.
 #include <array>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Image;

@@ -1,5 +1,11 @@
 #include "menu/StartPromp.h"
 
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
+#include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/GameFormat.h"
 #include "state/PrefKeys.h"

@@ -3,7 +3,8 @@
 // after launch the panel stays up for 10 seconds of scaled time and then hides itself; on later
 // returns to the menu it stays hidden. Either prompt button ends the waiting (what else they do
 // is bound on the scene). "Splashads" is 1 from the time-out until the menu scene is left.
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class StartPromp : public engine::Behaviour {
   SPOTON_COMPONENT(StartPromp, engine::Behaviour)

@@ -5,6 +5,7 @@
 #include "economy/FuelSysMetorView.h"
 #include "economy/FuelSysViewFragment.h"
 #include "economy/RoundMetorPart.h"
+#include "platform/engine.h"
 #include "platform/ui/horizontal_layout_group.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tween.h"

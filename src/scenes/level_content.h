@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "state/GameState.h"
 
 // A point on the ground and a heading: [x, z] and a yaw in degrees (0 faces +z, 90 faces +x).
 struct GroundPlacement {
@@ -135,7 +136,7 @@ struct LevelContent {
   std::vector<LevelLayout> levels;       // by level index, exactly kLevelCount
   std::string error;                     // empty when the file was accepted
 
-  static constexpr int kLevelCount = 30;
+  static constexpr int kLevelCount = GameState::kLevelCount;
   bool ok() const { return error.empty(); }
   // The road layout's obstacles a level index plays with (the second layout's, or none).
   const std::vector<ObstacleSpec>& roadObstacles(int levelIndex) const;

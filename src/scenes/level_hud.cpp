@@ -1,9 +1,12 @@
-#include "scenes/level_hud.h"
 #include "scenes/fuel_ui.h"
+#include "scenes/level_hud.h"
 
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 #include "platform/render/panel_style.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -332,6 +332,9 @@ void buildLevelScene(Engine& e, int buildIndex) {
     paints.push_back(&paint);
     VehicleController& controller = car.addComponent<VehicleController>();
     controller.vehicleIndex = i;
+    controller.steeringMethod = PlayerPrefs::GetInt(PrefKeys::Controll);
+    controller.gameSoundsMuted = PlayerPrefs::GetInt(PrefKeys::GMusic) == 1;
+    controller.vehicleSoundsMuted = PlayerPrefs::GetInt(PrefKeys::VSound) == 1;
     controller.wheelObjects = level_look::vehicleLook(e, car, vehicleSpec, paint, theme);
     controller.steeringWheelUi = hud.steeringWheel;
     controller.arrowButtonsUi = hud.arrows;

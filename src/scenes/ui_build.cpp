@@ -1,8 +1,9 @@
 #include "scenes/ui_build.h"
 
-#include "scenes/scene_ui.h"
+#include "platform/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tween.h"
+#include "scenes/scene_ui.h"
 
 namespace ui_build {
 

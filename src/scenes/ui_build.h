@@ -5,7 +5,8 @@
 // top-left corner (y down), so under a root canvas they are canvas units.
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "level/PaintMaterial.h"
+#include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
 #include "platform/engine.h"
 #include "platform/render/mesh_builder.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
 
 struct CurveKey {
   float time = 0;

@@ -17,7 +17,8 @@
 // moveDis rises on screen as on a phone; for any other object it is the world y.
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "state/AnimationCurve.h"
 
 namespace engine {

@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "state/TransformEX.h"
 
 namespace {

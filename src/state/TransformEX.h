@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 class TransformEX {
  public:

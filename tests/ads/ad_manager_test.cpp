@@ -126,12 +126,15 @@ TEST_F(ADManagerTest, HostPauseStopsGameTimeAndResumeRestoresIt) {
     float setMeanwhile;         // set while covered (< 0: nothing)
     float after;
     const char* logLine;
+    int pauses = 1;             // GamePause messages before the resume
   };
   const Case cases[] = {
       {"plain pause", 1, -1, 1, "游戏继续，回归时间流速1"},
       {"slow motion kept", 0.5f, -1, 0.5f, "游戏继续，回归时间流速0.5"},
       {"a callback set the scale", 1, 1, 1, "游戏时速在视频回调中被修改,不回归调用视频时时速,当前时速:1"},
       {"level pause menu, never paused by the host", -1, 0, 1, "游戏继续，回归时间流速1"},
+      {"paused twice by the host", 1, -1, 1, "游戏继续，回归时间流速1", 2},
+      {"paused three times in slow motion", 0.5f, -1, 0.5f, "游戏继续，回归时间流速0.5", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,7 +142,7 @@ TEST_F(ADManagerTest, HostPauseStopsGameTimeAndResumeRestoresIt) {
     engine::Log::clearCaptured();
     if (c.before >= 0) {
       engine::Time::setTimeScale(c.before);
-      hostSends("GamePause");
+      for (int i = 0; i < c.pauses; ++i) hostSends("GamePause");
       EXPECT_EQ(engine::Time::timeScale(), 0);
       EXPECT_FLOAT_EQ(ADManager::timeScaleWhenLeave, c.before);
     }

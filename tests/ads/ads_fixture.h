@@ -14,6 +14,7 @@
 #include "ads/NativeTimer.h"
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
+#include "scenes/game_statics.h"
 #include "support/engine_fixture.h"
 #include "platform/host/host_bridge.h"
 #include "platform/host/scripted_host.h"
@@ -22,15 +23,18 @@
 
 namespace adstest {
 
+// Both services configured (the canned answers stand in for them); a test of the
+// unconfigured state sets empty hosts itself.
+inline AdServiceSettings testServices() {
+  AdServiceSettings s;
+  s.timeHost = "time.example.test";
+  s.regionHost = "region.example.test";
+  return s;
+}
+
 inline void resetAdsState() {
-  ADManager::resetSharedState();
-  ADCensor::resetSharedState();
-  ADCensor::SetServiceSettings({});
-  NativeTimer::resetSharedState();
-  adMobManager::resetSharedState();
-  chart_Ads::resetSharedState();
-  InterstitialCache::reset();
-  MyDebugger::debugMode = false;
+  resetGameStatics();
+  ADCensor::SetServiceSettings(testServices());
 }
 
 class AdsTest : public testing_support::EngineTest {

@@ -1,10 +1,12 @@
 // The agreement, policy, more-games, e-mail and account-deletion bridges to the host.
+#include "ads/AdsSetup.h"
 #include "ads/ClearPackageData.h"
 #include "ads/EmailManager.h"
 #include "ads/MoreGameManager.h"
 #include "ads/PolicyManager.h"
 #include "ads/UserAgreeMgr.h"
 #include "ads_fixture.h"
+#include "platform/config/config.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
@@ -141,4 +143,29 @@ TEST_F(BridgesTest, TheEditorHooksSayWhatIsMissing) {
   EXPECT_TRUE(loggedExactly("UserAgreeMgr检测器已就绪"));
   EXPECT_TRUE(loggedExactly("隐私政策检测器已就绪"));
   EXPECT_TRUE(loggedExactly("更多精彩检测器已就绪"));
+}
+
+TEST_F(BridgesTest, TheSupportMailDomainIsASettingWithTodaysDomainAsTheDefault) {
+  struct Case {
+    const char* config;
+    const char* shown;
+    bool warned;
+  } cases[] = {
+      {"", "客服邮箱：12345@qq.com", false},
+      {"[support]\nmail_suffix = \"@service.example.cn\"\n", "客服邮箱：12345@service.example.cn", false},
+      {"[support]\nmail_suffix = \"service.example.cn\"\n", "客服邮箱：12345@qq.com", true},
+      {"[support]\nmail_suffix = \"@two words.cn\"\n", "客服邮箱：12345@qq.com", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    engine::Log::clearCaptured();
+    ConfigureAds(engine::Config::parse(c.config, "support.toml"));
+    buildMenu();
+    answer("Email", "setEmail", "12345");
+    EXPECT_EQ(email->EmailNum->text(), c.shown);
+    EXPECT_EQ(logged("support.mail_suffix"), c.warned);
+    engine::destroy(email->gameObject());
+    steps(1);
+  }
+  EmailManager::SetDefaultMailSuffix(EmailManager::kBuiltInMailSuffix);
 }

@@ -5,6 +5,7 @@
 #include "ads/TimeBeijingResponseBody.h"
 #include "ads_fixture.h"
 #include "platform/config/config.h"
+#include "platform/core/reflect_json.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(RemoteDataTest, AFailedRegionRequestLeavesThePlayerRestrictedAndIsAskedAg
       {"no data", R"({"code":0})"},
       {"data not an object", R"({"code":0,"data":"昆明市"})"},
       {"city of the wrong type", R"({"code":0,"data":{"city":5,"province":"云南省"}})"},
-      {"code of the wrong type", R"({"code":"0","data":{"city":"昆明市","province":"云南省"}})"},
+      {"province of the wrong type", R"({"code":0,"data":{"city":"昆明市","province":null}})"},
       {"nested far too deep", std::string(5000, '[') + std::string(5000, ']')},
       {"HTTP error", R"({"code":0,"data":{"city":"昆明市","province":"云南省"}})"},
   };
@@ -73,6 +74,29 @@ TEST_F(RemoteDataTest, AFailedRegionRequestLeavesThePlayerRestrictedAndIsAskedAg
     if (line.text.rfind("Failed to get city address", 0) == 0) {
       EXPECT_EQ(line.level, engine::LogLevel::Error);
     }
+}
+
+TEST_F(RemoteDataTest, ARegionAnswerIsJudgedOnlyByTheFieldsTheRuleReads) {
+  // code, country, ip and server_time are never examined: odd types there do not matter.
+  const char* bodies[] = {
+      R"({"code":"0","data":{"city":"昆明市","province":"云南省"}})",
+      R"({"code":null,"data":{"country":5,"city":"昆明市","province":"云南省","ip":[],"server_time":"now"}})",
+      R"({"code":{"ok":true},"data":{"city":"昆明市","province":"云南省","server_time":1.5}})",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    std::string why;
+    auto answer = AddressResponseBody::FromJson(body, why);
+    ASSERT_TRUE(answer) << why;
+    EXPECT_EQ(answer->data.city, "昆明市");
+    EXPECT_EQ(answer->data.province, "云南省");
+  }
+  ADManager::CurrentAD();  // region rule only
+  cannedReply("/getIp", bodies[0]);
+  EXPECT_FALSE(ADCensor::CanShowCustom(true));
+  settle();
+  EXPECT_TRUE(ADCensor::gotAreaInfo);
+  EXPECT_FALSE(ADCensor::InRestrictArea());
 }
 
 TEST_F(RemoteDataTest, SeveralRegionRequestsMayBeInFlightAndTheLastAnswerDecides) {
@@ -175,17 +199,75 @@ TEST_F(RemoteDataTest, TheTimeRequestCarriesTheSettingsButNoLogLineShowsThem) {
   EXPECT_EQ(inspected.find("s3cr"), std::string::npos);
 }
 
-TEST_F(RemoteDataTest, WithNoServiceConfiguredRequestsFailAtOnceAndTheFallbacksHold) {
+TEST_F(RemoteDataTest, AnUnconfiguredServiceIsNeverAskedAndTheFallbacksHold) {
+  ADCensor::SetServiceSettings({});
   web().setMode(engine::WebMode::Live);
   ADCensor censor(0, true, BlackADType::Area | BlackADType::WorkDay);
-  EXPECT_FALSE(ADCensor::CanShowCustom(true));
-  settle();
-  EXPECT_TRUE(logged("Failed to get city address: the URL has no host"));
-  EXPECT_TRUE(logged("Error: the URL has no host"));
+  for (int check = 0; check < 3; ++check) {
+    EXPECT_FALSE(ADCensor::CanShowCustom(true));
+    settle();
+  }
+  EXPECT_TRUE(web().requestsSince().empty()) << "no request goes to a service that has no host";
+  for (const auto& line : engine::Log::captured()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
   EXPECT_TRUE(ADCensor::InRestrictArea());
   EXPECT_FALSE(ADCensor::gotRealTime);
   EXPECT_FALSE(ADCensor::timeRequesting);
   EXPECT_TRUE(ADCensor::IsWorkDay());  // no time: counted as a workday
+}
+
+TEST_F(RemoteDataTest, StartUpSaysOnceWhichServicesAreNotConfigured) {
+  struct Case {
+    const char* config;
+    const char* line;  // nullptr: nothing said
+  } cases[] = {
+      {"", "The region and time services are not configured (services.region_host, services.time_host): no request "
+           "is made to them; adverts restricted by region stay off; rules that need the Beijing time go without it"},
+      {"[services]\ntime_host = \"t.example.test\"\n",
+       "The region service is not configured (services.region_host): no request is made to it; adverts restricted "
+       "by region stay off"},
+      {"[services]\nregion_host = \"r.example.test\"\n",
+       "The time service is not configured (services.time_host): no request is made to it; rules that need the "
+       "Beijing time go without it"},
+      {"[services]\ntime_host = \"t.example.test\"\nregion_host = \"r.example.test\"\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    engine::Log::clearCaptured();
+    ConfigureAds(engine::Config::parse(c.config, "services.toml"));
+    int mentions = 0;
+    for (const auto& line : engine::Log::captured()) mentions += line.text.find("not configured") != std::string::npos;
+    EXPECT_EQ(mentions, c.line ? 1 : 0);
+    if (c.line) {
+      EXPECT_TRUE(loggedExactly(c.line));
+    }
+  }
+}
+
+TEST_F(RemoteDataTest, AHostWrittenWithASchemeIsRefusedAtLoad) {
+  struct Case {
+    const char* key;
+    const char* value;
+  } cases[] = {{"region_host", "http://region.example.test"},
+               {"time_host", "https://time.example.test"},
+               {"region_host", "ftp://region.example.test/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    engine::Log::clearCaptured();
+    AdServiceSettings s = AdServiceSettings::FromConfig(
+        engine::Config::parse(std::string("[services]\n") + c.key + " = \"" + c.value + "\"\n", "scheme.toml"));
+    EXPECT_EQ(std::string(c.key) == "region_host" ? s.regionHost : s.timeHost, "");
+    int errors = 0;
+    for (const auto& line : engine::Log::captured())
+      if (line.level == engine::LogLevel::Error) {
+        ++errors;
+        EXPECT_NE(line.text.find("hosts are written without a scheme"), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find(std::string("services.") + c.key), std::string::npos) << line.text;
+      }
+    EXPECT_EQ(errors, 1);
+  }
+  AdServiceSettings plain = AdServiceSettings::FromConfig(
+      engine::Config::parse("[services]\nregion_host = \"region.example.test:8443\"\n", "plain.toml"));
+  EXPECT_EQ(plain.regionHost, "region.example.test:8443");
 }
 
 TEST_F(RemoteDataTest, TheSettingsComeFromTheConfiguration) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/automation_process.h"
 
@@ -57,6 +58,69 @@ TEST(AutomationProtocol, PreferencesWrittenThroughTheProtocolPersistAcrossRuns) 
     EXPECT_EQ(prefs["prefs"]["Tcoins"]["value"], 4321) << "an unsaved change still reached the disk at frame end";
     EXPECT_EQ(again.finish(), 0);
   }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AutomationProtocol, LinesNestedTooDeeplyAreRefusedForEveryCommand) {
+  AutomationProcess game(SPOTON_BINARY, {"--test-scene"});
+  auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+  struct Case {
+    const char* what;
+    std::string line;
+    bool refused;
+  } cases[] = {
+      {"a web reply body 100,000 deep", R"({"cmd":"web_reply","path":"/getIp","status":200,"body":)" + nested(100000) + "}", true},
+      {"an unknown command's argument", R"({"cmd":"fly","wings":)" + nested(100000) + "}", true},
+      {"a step with a deep extra field", R"({"cmd":"step","x":)" + nested(65) + "}", true},
+      {"objects inside arrays", R"({"cmd":"scene","x":)" + std::string(40000, '[') + R"({"a":)" + std::string(40000, '[') + "}", true},
+      {"brackets inside a text", R"({"cmd":"web_reply","path":"/getIp","status":200,"body":")" + nested(100000) + "\"}", false},
+      {"a web reply body 60 deep", R"({"cmd":"web_reply","path":"/getIp","status":200,"body":)" + nested(60) + "}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json answer = game.callRaw(c.line);
+    EXPECT_EQ(answer["ok"].get<bool>(), !c.refused) << answer.dump().substr(0, 300);
+    if (c.refused) {
+      EXPECT_NE(answer["error"].get<std::string>().find("more than 64 levels deep"), std::string::npos) << answer;
+    }
+  }
+  EXPECT_TRUE(game.call({{"cmd", "scene"}})["ok"]) << "the game is still answering";
+  json shot = game.callRaw(R"({"cmd":"screenshot","path":"x\u0000y.png"})");
+  EXPECT_FALSE(shot["ok"]);
+  EXPECT_NE(shot["error"].get<std::string>().find("NUL"), std::string::npos) << shot;
+  EXPECT_EQ(game.finish(), 0);
+}
+
+TEST(AutomationProtocol, AConfigurationErrorIsLoggedOnceAndNeverQuotesASecret) {
+  char tmpl[] = "/tmp/spoton-config-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string config = dir + "/config.toml";
+  {
+    std::ofstream out(config);
+    out << "[services]\ntime_id = 98765432109876543210987\n";
+  }
+  {
+    AutomationProcess game(SPOTON_BINARY, {"--test-scene", "--config", config}, dir);
+    json log = game.call({{"cmd", "log"}});
+    ASSERT_TRUE(log["ok"]) << log;
+    int errors = 0;
+    for (const json& line : log["lines"]) {
+      const std::string text = line["text"];
+      EXPECT_EQ(text.find("98765432109876543210987"), std::string::npos) << text;
+      if (text.find("config.toml is malformed") != std::string::npos) ++errors;
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(game.finish(), 0);
+  }
+  std::ifstream file(dir + "/spoton.log");
+  std::string line;
+  int inFile = 0;
+  while (std::getline(file, line)) {
+    EXPECT_EQ(line.find("98765432109876543210987"), std::string::npos) << line;
+    if (line.find("config.toml is malformed") != std::string::npos) ++inFile;
+  }
+  EXPECT_EQ(inFile, 1);
   std::filesystem::remove_all(dir);
 }
 

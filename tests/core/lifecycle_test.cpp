@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "platform/core/reflect_json.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

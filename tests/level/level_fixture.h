@@ -32,6 +32,7 @@
 #include "platform/web/web_client.h"
 #include "scenes/level_scenes.h"
 #include "state/PrefKeys.h"
+#include "scenes/game_statics.h"
 #include "support/engine_fixture.h"
 
 namespace level_test {
@@ -40,20 +41,7 @@ using namespace engine;
 
 inline constexpr float kDt = 0.02f;
 
-inline void resetGameStatics() {
-  LevelManager::counter = 0;
-  LevelManager::isFromLevelComptHome = false;
-  LevelManager::isFromLevelComptNext = false;
-  LevelManager::isFromLevelComptRetry = false;
-  CameraLerpSR::islerpCompleted = false;
-  VehicleController::reverseGear = false;
-  ADManager::resetSharedState();
-  ADCensor::resetSharedState();
-  ADCensor::SetServiceSettings({});
-  adMobManager::resetSharedState();
-  chart_Ads::resetSharedState();
-  InterstitialCache::reset();
-}
+inline void resetGameStatics() { ::resetGameStatics(); }
 
 class LevelTest : public testing_support::EngineTest {
  protected:

@@ -1,5 +1,7 @@
 // The parking goal: completing a level by driving into the bay, the reward, stars, best time
 // and unlocks, the two clocks and the time-out, free driving's ring of scenes.
+#include <cstdio>
+
 #include "level_fixture.h"
 
 #include "platform/physics/physics.h"
@@ -145,6 +147,85 @@ TEST_F(GoalTest, CareerBonusesOnTheCompletePanel) {
   EXPECT_EQ(g.bonusCash, 5070);
   EXPECT_EQ(prefInt(PrefKeys::Tcoins), 4600 + 5070);
   EXPECT_EQ(text(g.levcp[3]), "$ 5070");
+}
+
+TEST_F(GoalTest, ATimeChallengeRunLeavesTheCareerRecordsAndRatesTheTimeUsed) {
+  // Career level 5 holds three stars and a best time of 0:40; the timed run is level 29.
+  struct Case {
+    const char* name;
+    float limitMinutes, limitSeconds, leftMinutes, leftSeconds;
+    int shownStar;  // star display shown for the time used; -1: the empty row
+    int bonusCash;  // 5000 plus the bonuses the countdown reading has always paid
+  } cases[] = {
+      {"20 s of 2:00 used", 2, 0, 1, 40, 0, 5000 + 50},
+      {"30 s of 2:00 used", 2, 0, 1, 30, 0, 5000 + 10 + 50},
+      {"41 s of 1:00 used", 1, 0, 0, 19, 0, 5000 + 10 + 10 + 50},
+      {"1:40 of 3:00 used", 3, 0, 1, 20, 2, 5000 + 10 + 50},
+      {"2:50 of 3:00 used", 3, 0, 0, 10, -1, 5000 + 10 + 10 + 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(2, 28);
+    PlayerPrefs::SetInt(PrefKeys::LevelID, 4);
+    PlayerPrefs::SetInt(PrefKeys::LevelStars(4), 3);
+    PlayerPrefs::SetFloat(PrefKeys::CarMinutes(4), 0);
+    PlayerPrefs::SetFloat(PrefKeys::CarSeconds(4), 40);
+    PlayerPrefs::SetInt(PrefKeys::Tcoins, 0);
+    load();
+    lm().isSeatBeltON = true;
+    ParkingDestination& g = goal();
+    g.min1 = c.limitMinutes;
+    g.sec1 = c.limitSeconds;
+    g.minutes = c.leftMinutes;
+    g.seconds = c.leftSeconds;
+    g.showBonus();
+    const int paidByShowBonus = g.totalBonus;
+    g.StarBonus();
+    g.LevelComptBonus();
+    g.showLevelComptAchievment();
+
+    EXPECT_EQ(prefInt(PrefKeys::LevelStars(4)), 3) << "the career rating is not the timed run's";
+    EXPECT_FLOAT_EQ(prefFloat(PrefKeys::CarMinutes(4)), 0);
+    EXPECT_FLOAT_EQ(prefFloat(PrefKeys::CarSeconds(4)), 40) << "the time left is no career best time";
+    EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::LevelStars(28)));
+    EXPECT_EQ(g.bonusCash, c.bonusCash);
+    EXPECT_EQ(prefInt(PrefKeys::Tcoins), paidByShowBonus + c.bonusCash);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(g.stars[i]->activeSelf(), i == c.shownStar) << i;
+    EXPECT_EQ(g.stars[3]->activeSelf(), c.shownStar >= 0);
+  }
+}
+
+TEST_F(GoalTest, TheCountDownNeverShowsNegativeSeconds) {
+  struct Case {
+    float minutes, seconds;
+    const char* shown;  // after the one frame that takes the seconds below zero
+  } cases[] = {{1, 0.01f, "01:00"}, {2, 0.005f, "02:00"}, {0, 0.01f, "00:00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    choose(2, 0);
+    load();
+    lm().startEngineButton();
+    goal().minutes = c.minutes;
+    goal().seconds = c.seconds;
+    frames(1);
+    ASSERT_LT(goal().seconds, 0);
+    EXPECT_EQ(text(goal()._text), c.shown);
+    frames(1);
+    EXPECT_EQ(text(goal()._text).find('-'), std::string::npos) << text(goal()._text);
+  }
+}
+
+TEST_F(GoalTest, ATimeChallengeClockShowsItsLimitBeforeTheEngineStarts) {
+  choose(2, 0);
+  load();
+  frames(5);
+  const int limit = static_cast<int>(timeLimitFor(LevelLibrary::content().levels[0], vehicleFootprint(0)));
+  char expected[8];
+  std::snprintf(expected, sizeof expected, "%02d:%02d", limit / 60, limit % 60);
+  EXPECT_EQ(text(goal()._text), expected) << "the first level's limit for the car from levels.json";
+  choose(1, 0);
+  load();
+  EXPECT_EQ(text(goal()._text), "00:00") << "the count-up clock starts at zero";
 }
 
 TEST_F(GoalTest, StarsByTheClock) {

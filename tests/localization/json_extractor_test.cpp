@@ -7,6 +7,7 @@
 
 #include "localization/ChineseCharcterExtractor.h"
 #include "localization/GoogleJSONConvert.h"
+#include "platform/core/reflect_json.h"
 #include "support/engine_fixture.h"
 
 TEST(GoogleJSONRead, KeepsScalarsAsRawTextAndWritesThemBackAsStrings) {

@@ -29,28 +29,12 @@
 #include "platform/ui/ui_system.h"
 #include "platform/web/web_client.h"
 #include "scenes/game_registry.h"
+#include "scenes/game_statics.h"
 #include "support/engine_fixture.h"
 
 namespace menutest {
 
-inline void resetSharedState() {
-  ADManager::resetSharedState();
-  ADCensor::resetSharedState();
-  ADCensor::SetServiceSettings({});
-  NativeTimer::resetSharedState();
-  adMobManager::resetSharedState();
-  chart_Ads::resetSharedState();
-  InterstitialCache::reset();
-  MyDebugger::debugMode = false;
-  FuelSysMediator::resetSharedState();
-  StartPromp::startup = false;
-  LevelManager::StaticInstance.reset();
-  LevelManager::counter = 0;
-  LevelManager::isFromLevelComptHome = false;
-  LevelManager::isFromLevelComptNext = false;
-  LevelManager::isFromLevelComptRetry = false;
-  SoundController::Static.reset();
-}
+inline void resetSharedState() { resetGameStatics(); }
 
 class MenuTest : public testing_support::EngineTest {
  protected:

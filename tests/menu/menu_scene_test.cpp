@@ -2,6 +2,7 @@
 // level pages, settings, start prompt and the info panel's bridges.
 #include <gtest/gtest.h>
 
+#include "economy/FuelSysFillView.h"
 #include "economy/RewardedAdPanel.h"
 #include "menu/GameManager.h"
 #include "menu/GarageCarItem.h"
@@ -129,6 +130,21 @@ TEST_F(MenuFlowTest, TheBackKeyClosesOnlyTheTopPanel) {
   EXPECT_TRUE(shown("Canvas/VehicleSelection"));
   backKey();
   EXPECT_TRUE(shown("Canvas/Home"));
+}
+
+TEST_F(MenuFlowTest, TheBackKeyClosesTheRefillPanelBeforeAnythingElse) {
+  startMenu();
+  dismissSplash();
+  ASSERT_TRUE(FuelSysMediator::Instance());
+  FuelSysMediator::Instance()->OpenFillFuelPanel();
+  steps(1);
+  ASSERT_TRUE(eng->findObjectOfType<FuelSysFillView>());
+  backKey();
+  EXPECT_FALSE(eng->findObjectOfType<FuelSysFillView>());
+  EXPECT_FALSE(shown("Canvas/ExitDialog"));
+  EXPECT_TRUE(shown("Canvas/Home"));
+  backKey();
+  EXPECT_TRUE(shown("Canvas/ExitDialog")) << "with the panel gone the chain goes on as before";
 }
 
 TEST_F(MenuFlowTest, TheBackKeyOnHomeOpensTheExitDialogWithoutANewPictureOrAdvert) {

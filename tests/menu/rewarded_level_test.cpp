@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "economy/RewardedAdPanel.h"
+#include "level/ParkingDestination.h"
 #include "menu_fixture.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/ui/image.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/PrefKeys.h"
 
@@ -12,11 +14,12 @@ namespace {
 
 class RewardedLevelTest : public MenuSceneTest {
  protected:
-  void startLevel(int controll) {
+  // Career level 5 by default; time challenge uses the timed level key and count.
+  void startLevel(int controll, int mode = 1, int level = 4) {
     setPrefInt(PrefKeys::FirstRun, 3);
-    setPrefInt(PrefKeys::Mode, 1);
-    setPrefInt(PrefKeys::LevelID, 4);
-    setPrefInt(PrefKeys::LevelNum, 5);
+    setPrefInt(PrefKeys::Mode, mode);
+    setPrefInt(mode == 2 ? PrefKeys::LevelIDTIME : PrefKeys::LevelID, level);
+    setPrefInt(mode == 2 ? PrefKeys::LevelNumTM : PrefKeys::LevelNum, level + 1);
     setPrefInt(PrefKeys::Controll, controll);
     registerGame(*eng);
     eng->start(1);
@@ -47,6 +50,28 @@ TEST_F(RewardedLevelTest, AWatchedVideoContinuesTheFailedLevelWithTheSavedSteeri
   EXPECT_FALSE(engine::AudioListener::isPaused());
   EXPECT_FALSE(vehicle().steeringWheelControl);
   EXPECT_TRUE(vehicle().accelerometerSteering);
+}
+
+TEST_F(RewardedLevelTest, AContinueInTimeChallengeShowsTheBonusSecondsOnTheTimeBar) {
+  startLevel(1, 2, 12);
+  ParkingDestination& goal = *eng->findObjectOfType<ParkingDestination>();
+  engine::Image& bar = *goal.slowDownFillImg;
+  LevelManager::StaticInstance->startEngineButton();
+  // Run the clock down to its last tenth of a second, then let it time out.
+  goal.minutes = 0;
+  goal.seconds = 0.1f;
+  goal.ActiveTime = goal.MaxTime - 0.1f;
+  for (int i = 0; i < 20 && !shown("Canvas/FailedPanel"); ++i) steps(1);
+  ASSERT_TRUE(shown("Canvas/FailedPanel"));
+  EXPECT_NEAR(bar.fillAmount(), 0, 0.01f);
+
+  click("Canvas/FailedPanel/Card/Continue");
+  videoWatched();
+  steps(1);
+  EXPECT_NEAR(goal.seconds, 10, 0.1f) << "level 13 gives ten more seconds";
+  EXPECT_NEAR(bar.fillAmount(), 10 / goal.MaxTime, 0.01f) << "the bar shows the seconds the continue gave";
+  steps(100);
+  EXPECT_NEAR(bar.fillAmount(), goal.seconds / goal.MaxTime, 0.01f) << "and drains with the clock";
 }
 
 TEST_F(RewardedLevelTest, AWatchedVideoSkipsToTheNextLevelAndOpensIt) {

@@ -180,6 +180,70 @@ TEST_F(ConfigTest, SecretsNeverReachTheLogOrTheDescription) {
   EXPECT_EQ(lines(engine::LogLevel::Error)[0].text.find("'Q'"), std::string::npos);
 }
 
+TEST_F(ConfigTest, AParseErrorOnASecretsLineNeverQuotesTheValue) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* value;  // as the parser would quote it
+    bool shown;         // whether the message may repeat it
+  } cases[] = {
+      {"an id too big for 64 bits", "[services]\ntime_id = 98765432109876543210987\n", "98765432109876543210987", false},
+      {"a dotted secret key", "services.time_key = 98765432109876543210987\n", "98765432109876543210987", false},
+      {"a quoted secret key", "[services]\n\"time_key\" = 98765432109876543210987\n", "98765432109876543210987", false},
+      {"a harmless key keeps the quote", "[debug]\nlevel = 98765432109876543210987\n", "98765432109876543210987", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Log::clearCaptured();
+    Config conf = Config::parse(c.text, "numbers.toml");
+    EXPECT_FALSE(conf.ok());
+    auto errors = lines(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find("line"), std::string::npos) << errors[0].text;
+    EXPECT_EQ(errors[0].text.find(c.value) != std::string::npos, c.shown) << errors[0].text;
+    EXPECT_EQ(conf.error().find(c.value) != std::string::npos, c.shown) << conf.error();
+  }
+}
+
+TEST_F(ConfigTest, TablesNestedPastTheLimitRefuseTheFileWithoutCrashing) {
+  auto dotted = [](int parts) {
+    std::string s = "a";
+    for (int i = 1; i < parts; ++i) s += ".a";
+    return s;
+  };
+  auto inlineTables = [](int depth) {
+    std::string s = "x = ";
+    for (int i = 0; i < depth; ++i) s += "{ a = ";
+    s += "1";
+    for (int i = 0; i < depth; ++i) s += " }";
+    return s + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {"a header 20,000 deep", "[" + dotted(20000) + "]\nx = 1\n", true},
+      {"a header 200,000 deep", "[" + dotted(200000) + "]\nx = 1\n", true},
+      {"a dotted key 20,000 deep", "[services]\n" + dotted(20000) + " = 1\n", true},
+      {"inline tables 40 deep", inlineTables(40), true},
+      {"a header and key together past the limit", "[" + dotted(10) + "]\n" + dotted(10) + " = 1\n", true},
+      {"sixteen levels in all", "[" + dotted(15) + "]\nx = 1.5\n", false},
+      {"dots inside quotes and comments", "[services]\ntime_host = \"" + dotted(40) + "\" # " + dotted(40) + "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Log::clearCaptured();
+    Config conf = Config::parse(c.text, "deep.toml");
+    EXPECT_EQ(conf.ok(), !c.refused) << conf.error();
+    EXPECT_EQ(lines(engine::LogLevel::Error).size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_NE(conf.error().find("nested more than 16 levels"), std::string::npos) << conf.error();
+      EXPECT_FALSE(conf.has("a.a"));
+    }
+  }
+}
+
 TEST_F(ConfigTest, TheSampleFileIsValidAndKnowsEveryKey) {
   Config c = Config::load(std::filesystem::path(SPOTON_SOURCE_DIR) / "assets/config.sample.toml");
   EXPECT_TRUE(c.ok()) << c.error();

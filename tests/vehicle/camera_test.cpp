@@ -51,7 +51,9 @@ TEST_F(CameraTest, ChaseCameraWithoutTargetStartsHighAboveTheLevelStartPoint) {
   level.allCars = {&car.gameObject(), &bus.gameObject()};
   level.playerPos = std::vector<Vec3>(8, Vec3(0));
   level.playerPos[7] = {10, 0, 50};
-  ChaseCamera::setStartProvider([&level](int carId, int levelId) -> std::optional<ChaseCamera::StartPoint> {
+  // The game's provider knows the chosen vehicle and level from its own saved keys.
+  ChaseCamera::setStartProvider([&level]() -> std::optional<ChaseCamera::StartPoint> {
+    const int carId = PlayerPrefs::GetInt("CarID"), levelId = PlayerPrefs::GetInt("LevelID");
     level.asked.emplace_back(carId, levelId);
     return ChaseCamera::StartPoint{level.allCars[static_cast<size_t>(carId)], level.playerPos[static_cast<size_t>(levelId)]};
   });

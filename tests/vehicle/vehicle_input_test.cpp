@@ -5,13 +5,14 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/automation/automation_server.h"
+#include "platform/core/reflect_json.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "platform/vehicle/steering_method.h"
 #include "platform/vehicle/touch_drive_button.h"
 #include "platform/vehicle/touch_steering_wheel.h"
-#include "platform/vehicle/steering_method.h"
 #include "platform/vehicle/vehicle_automation.h"
 #include "vehicle_scene.h"
 
@@ -308,14 +309,13 @@ TEST_F(VehicleInput, EngineSoundFollowsTheRevsAndTheSoundSwitches) {
     bool musicMuted, engineMuted;
   };
   for (Case c : {Case{1, 0, true, false}, Case{0, 1, false, true}, Case{1, 1, true, true}, Case{0, 0, false, false}}) {
-    PlayerPrefs::SetInt("GMusic", c.gmusic);
-    PlayerPrefs::SetInt("VSound", c.vsound);
-    v.refreshSoundSettings();
+    // The game hands over its two switches ("GMusic" / "VSound" = 1 mute).
+    v.setSoundSwitches(c.gmusic == 1, c.vsound == 1);
     EXPECT_EQ(musicSource.mute(), c.musicMuted);
     EXPECT_EQ(engineSound->mute(), c.engineMuted);
   }
-  // The level calls it by name as well.
-  PlayerPrefs::SetInt("VSound", 1);
+  // A message by name applies the switches it holds.
+  v.vehicleSoundsMuted = true;
   EXPECT_EQ(v.gameObject().sendMessage("refreshSoundSettings"), 1);
   EXPECT_TRUE(engineSound->mute());
 }

@@ -71,6 +71,10 @@ class VehicleTest : public testing_support::EngineTest {
       o.transform().setEulerAngles({0, yawDeg, 0});
       v = &o.addComponent<VehicleController>();
       v->vehicleIndex = index;
+      // As the level scene does: the saved steering method and sound switches go in on creation.
+      v->steeringMethod = PlayerPrefs::GetInt("controll");
+      v->gameSoundsMuted = PlayerPrefs::GetInt("GMusic") == 1;
+      v->vehicleSoundsMuted = PlayerPrefs::GetInt("VSound") == 1;
     }
     v->canControl = started;
     return *v;

@@ -75,6 +75,12 @@ TEST(VehicleSpecFile, BrokenEntriesAreRefusedNamingVehicleAndField) {
       {"steering lock of 80 degrees", [](Json& b) { b["steering"]["lockDeg"] = 80; }, "\"steering.lockDeg\"",
        "between 1 and 60"},
       {"wrong index", [](Json& b) { b["index"] = 7; }, "\"index\"", "position 1"},
+      // Finite as doubles, but infinite once kept as floats.
+      {"mass past float range", [](Json& b) { b["massKg"] = 1e39; }, "\"massKg\"", "within float range"},
+      {"wheel position of 3.5e38", [](Json& b) { b["wheels"][0]["positionM"][0] = 3.5e38; }, "\"wheels[0].positionM[0]\"",
+       "within float range"},
+      {"torque of -1e300", [](Json& b) { b["engine"]["torqueCurveNm"][0][1] = -1e300; }, "\"engine.torqueCurveNm[0]\"",
+       "within float range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

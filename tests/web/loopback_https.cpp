@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,9 @@ LoopbackHttps::LoopbackHttps(const PemPair& serverCertificate)
       return true;
     });
   });
+  s.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_redirect(req.get_param_value("to"), 302);
+  });
   port_ = s.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) return;
   thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -79,6 +83,53 @@ void LoopbackHttps::release() {
     isReleased_ = true;
   }
   released_.notify_all();
+}
+
+LoopbackHttp::LoopbackHttp() : server_(std::make_unique<httplib::Server>()) {
+  httplib::Server& s = *server_;
+  s.Get(R"(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(mutex_);
+      targets_.push_back(req.target);
+    }
+    res.set_content("plain in clear text", "text/plain");
+  });
+  port_ = s.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) return;
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!server_->is_running()) port_ = -1;
+}
+
+LoopbackHttp::~LoopbackHttp() {
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string LoopbackHttp::url(const std::string& pathAndQuery) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
+}
+
+std::vector<std::string> LoopbackHttp::targets() {
+  std::lock_guard lock(mutex_);
+  return targets_;
+}
+
+std::string percentEncode(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
 }
 
 void clearProxyEnvironment() {

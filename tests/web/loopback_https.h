@@ -6,9 +6,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class SSLServer;
+class Server;
 }
 
 #include "support/test_certificates.h"
@@ -43,6 +45,7 @@ void clearProxyEnvironment();
 //   /bytes/<n>             n bytes with a Content-Length (application/octet-stream)
 //   /chunked/<n>           n bytes, chunked, no length (application/octet-stream)
 //   /gzip/<n>              n bytes of text/plain; compressed on the wire when asked for
+//   /redirect?to=<url>     302 to the (percent-encoded) url
 class LoopbackHttps {
  public:
   explicit LoopbackHttps(const PemPair& serverCertificate);
@@ -64,5 +67,29 @@ class LoopbackHttps {
   std::condition_variable released_;
   bool isReleased_ = false;
 };
+
+// A plain-HTTP server on 127.0.0.1: every GET answers 200 "plain in clear text", and the
+// request targets (path and query) it was asked for are kept, to show what crossed unencrypted.
+class LoopbackHttp {
+ public:
+  LoopbackHttp();
+  ~LoopbackHttp();
+  LoopbackHttp(const LoopbackHttp&) = delete;
+  LoopbackHttp& operator=(const LoopbackHttp&) = delete;
+
+  bool running() const { return port_ > 0; }
+  std::string url(const std::string& pathAndQuery) const;
+  std::vector<std::string> targets();
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = -1;
+  std::mutex mutex_;
+  std::vector<std::string> targets_;
+};
+
+// Percent-encodes everything but letters, digits and "-._~", for a URL inside a query.
+std::string percentEncode(const std::string& text);
 
 }  // namespace webtest

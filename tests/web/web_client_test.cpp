@@ -272,6 +272,31 @@ TEST_F(WebClientTest, SecretsNeverReachLogsRequestListsOrErrors) {
   EXPECT_TRUE(logMentions("/getIp?id=***&key=***&type=1 failed: "));
 }
 
+TEST_F(WebClientTest, RedirectsAreFollowedToHttpsOnlyAndTheLogNamesWhereTheAnswerCameFrom) {
+  webtest::LoopbackHttp plain;
+  ASSERT_TRUE(plain.running());
+  const std::string secretQuery = "?id=ID-SECRET-5&key=KEY-SECRET-6&type=1";
+  auto redirectTo = [&](const std::string& target) {
+    return server_->url("127.0.0.1", "/redirect?to=" + webtest::percentEncode(target));
+  };
+
+  auto toPlain = fetch(redirectTo(plain.url("/getTime" + secretQuery)));
+  EXPECT_FALSE(toPlain->succeeded());
+  EXPECT_EQ(toPlain->text(), "") << "no answer from the plain server is taken";
+  EXPECT_TRUE(plain.targets().empty()) << "the query crossed in clear text: " << plain.targets().front();
+  EXPECT_TRUE(contains(toPlain->error(), "redirected to " + plain.url("/getTime?id=***&key=***&type=1"))) << toPlain->error();
+  EXPECT_TRUE(contains(toPlain->error(), "not https")) << toPlain->error();
+
+  auto toTls = fetch(redirectTo(server_->url("127.0.0.1", "/hello" + secretQuery)));
+  EXPECT_TRUE(toTls->succeeded()) << toTls->error();
+  EXPECT_EQ(toTls->text(), "hello");
+  EXPECT_TRUE(logMentions("answered 200 (5 bytes, from " + server_->url("127.0.0.1", "/hello?id=***&key=***&type=1") + ")"));
+
+  // The test's own redirect addresses carry the secrets percent-encoded; no line shows them plain.
+  for (const auto& line : engine::Log::captured())
+    EXPECT_FALSE(contains(line.text, "=ID-SECRET") || contains(line.text, "=KEY-SECRET")) << line.text;
+}
+
 TEST(RedactUrl, HidesSecretQueryValuesOnly) {
   struct Case {
     const char* in;

@@ -4,6 +4,7 @@
 
 #include "platform/app/screen.h"
 #include "platform/core/engine.h"
+#include "platform/core/reflect_json.h"
 
 namespace engine {
 

@@ -3,7 +3,9 @@
 // Headless they are only recorded; the desktop window installs listeners that apply them.
 #include <functional>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 

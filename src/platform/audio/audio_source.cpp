@@ -8,6 +8,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 
 namespace engine {
 

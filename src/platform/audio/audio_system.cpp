@@ -6,6 +6,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/math.h"
+#include "platform/engine.h"
 
 namespace engine {
 

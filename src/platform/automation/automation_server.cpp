@@ -1,11 +1,13 @@
 #include "platform/automation/automation_server.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/core/scene_manager.h"
 
 namespace engine {
@@ -105,9 +107,39 @@ GameObject& AutomationServer::resolveTarget(const Json& request) {
   throw AutomationError("\"target\" needs one of id, path, name or component");
 }
 
+namespace {
+
+// How deep the arrays and objects of a line go, counted on the raw text (brackets inside
+// strings do not count), stopping as soon as `limit` is passed.
+int nestingDepth(std::string_view line, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < line.size() && deepest <= limit; ++i) {
+    const char c = line[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
 std::string AutomationServer::handleLine(const std::string& line) {
   Json answer;
   try {
+    // Reading, copying and writing JSON all recurse once per level: a line nested a hundred
+    // thousand levels deep would overflow the stack in whichever command touched it.
+    if (nestingDepth(line, kMaxLineDepth) > kMaxLineDepth)
+      throw AutomationError("the line nests arrays and objects more than " + std::to_string(kMaxLineDepth) +
+                            " levels deep");
     Json request;
     try {
       request = Json::parse(line);

@@ -28,8 +28,10 @@ class AutomationServer {
   explicit AutomationServer(Engine& engine);
 
   void addCommand(std::string name, Command command);
-  // Handles one request line and returns the answer line (without the line feed).
+  // Handles one request line and returns the answer line (without the line feed). A line
+  // whose arrays and objects nest deeper than kMaxLineDepth gets an error answer unread.
   std::string handleLine(const std::string& line);
+  static constexpr int kMaxLineDepth = 64;
   bool quitRequested() const { return quit_; }
   Engine& engine() { return engine_; }
 

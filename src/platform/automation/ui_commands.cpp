@@ -1,6 +1,7 @@
 // Automation commands that act through the UI event system and the input model.
 #include "platform/automation/automation_server.h"
 #include "platform/core/engine.h"
+#include "platform/core/reflect_json.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui_inspect.h"
 #include "platform/ui/ui_system.h"

@@ -60,6 +60,94 @@ std::string quoteText(std::string_view s) {
   return out + "\"";
 }
 
+std::string_view lineOf(std::string_view text, size_t line) {
+  for (size_t n = 1; n < line; ++n) {
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos) return {};
+    text.remove_prefix(end + 1);
+  }
+  return text.substr(0, text.find('\n'));
+}
+
+// A table header, or "key = …" with a key that is no secret. A line without an "=" may be
+// the middle of a long value whose key is on an earlier line, so it is not harmless.
+bool lineKeyIsHarmless(std::string_view line) {
+  line = trim(line);
+  if (line.empty() || line.front() == '[') return true;
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return false;
+  std::string key;
+  for (char c : line.substr(0, eq))
+    if (c != '"' && c != '\'' && !std::isspace(static_cast<unsigned char>(c))) key += c;
+  return !key.empty() && !Config::isSecret(key);
+}
+
+// "Integer '1234' is not representable" -> "Integer (value not shown) is not representable".
+std::string withoutQuotedParts(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    char q = text.front();
+    size_t close = (q == '\'' || q == '"') ? text.find(q, 1) : std::string_view::npos;
+    if (close != std::string_view::npos) {
+      out += "(value not shown)";
+      text.remove_prefix(close + 1);
+    } else {
+      out += q;
+      text.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+// The parser builds and frees nested tables by recursion, so a file nested a hundred thousand
+// levels deep ("[a.a.a.…]") overflows the stack inside it. This look at the raw text comes
+// first: the dots outside quotes and comments on a line, plus the depth of the table header
+// above a key line, bound the nesting that line makes. A float adds one dot, which the limit
+// allows for. Returns the first line past the limit, or 0.
+size_t lineNestedTooDeep(std::string_view text, int maxDepth) {
+  size_t lineNo = 0;
+  int headerDepth = 0;
+  std::string_view multiLine;  // the closing quotes of a multi-line string we are inside
+  while (!text.empty()) {
+    ++lineNo;
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    int dots = 0;
+    char quote = 0;
+    size_t i = 0;
+    std::string_view body = trim(line);
+    const bool header = multiLine.empty() && !body.empty() && body.front() == '[';
+    for (; i < line.size(); ++i) {
+      char c = line[i];
+      if (!multiLine.empty()) {
+        if (line.substr(i, 3) == multiLine) {
+          multiLine = {};
+          i += 2;
+        }
+        continue;
+      }
+      if (quote) {
+        if (c == '\\' && quote == '"') ++i;
+        else if (c == quote) quote = 0;
+        continue;
+      }
+      if (c == '#') break;
+      if (line.substr(i, 3) == "\"\"\"" || line.substr(i, 3) == "'''") {
+        multiLine = line.substr(i, 3);
+        i += 2;
+        continue;
+      }
+      if (c == '"' || c == '\'') quote = c;
+      else if (c == '.') ++dots;
+    }
+    if (header) headerDepth = dots + 1;
+    const int depth = header ? headerDepth : headerDepth + dots;
+    if (depth > maxDepth + 1) return lineNo;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const std::vector<Config::KnownKey>& Config::knownKeys() {
@@ -70,6 +158,7 @@ const std::vector<Config::KnownKey>& Config::knownKeys() {
       {"services.time_key", "account key at the time service"},
       {"services.ca_file", "CA bundle for TLS verification"},
       {"host.mode", "host application: absent, scripted or desktop"},
+      {"support.mail_suffix", "mail domain of the support address, \"@\" included"},
       {"debug.enabled", "debug log of the ad rules and web requests"},
   };
   return keys;
@@ -106,6 +195,12 @@ Config Config::load(const fs::path& path) {
 Config Config::parse(std::string_view toml, const std::string& sourceName) {
   Config c;
   c.sourceName_ = sourceName;
+  if (size_t deep = lineNestedTooDeep(toml, kMaxTableDepth)) {
+    c.error_ = "Config file " + sourceName + " line " + std::to_string(deep) + ": tables nested more than " +
+               std::to_string(kMaxTableDepth) + " levels deep; running with default settings";
+    Log::error(c.error_);
+    return c;
+  }
   toml::table root;
   try {
     root = toml::parse(toml, sourceName);
@@ -114,6 +209,9 @@ Config Config::parse(std::string_view toml, const std::string& sourceName) {
     // toml++ quotes the character it stumbled on ("..., saw 'S'"); that may be a secret's.
     std::string what(e.description());
     if (size_t saw = what.find(", saw "); saw != std::string::npos) what.resize(saw);
+    // Some messages quote the whole value ("'98765…' is not representable in 64 bits"): on a
+    // secret's line, or one whose key cannot be told, nothing quoted is repeated.
+    if (!lineKeyIsHarmless(lineOf(toml, at.line))) what = withoutQuotedParts(what);
     c.error_ = "Config file " + sourceName + " is malformed at line " + std::to_string(at.line) + ", column " +
                std::to_string(at.column) + ": " + what + "; running with default settings";
     Log::error(c.error_);
@@ -121,14 +219,32 @@ Config Config::parse(std::string_view toml, const std::string& sourceName) {
   }
 
   std::vector<std::string> skipped;
-  // Dotted names for nested tables; arrays and dates have no use here and are skipped.
-  std::function<void(const toml::table&, const std::string&)> walk = [&](const toml::table& t, const std::string& prefix) {
-    for (auto&& [k, node] : t) {
-      std::string name = prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
+  // Dotted names for nested tables; arrays and dates have no use here and are skipped. The
+  // walk keeps its own list of tables to visit rather than recursing, and refuses nesting past
+  // kMaxTableDepth: every known key is two levels deep, and a file nested thousands of levels
+  // deep would otherwise take the stack with it.
+  struct Pending {
+    const toml::table* table;
+    std::string prefix;
+    int depth;
+  };
+  std::vector<Pending> pending{{&root, "", 1}};
+  while (!pending.empty()) {
+    Pending at = std::move(pending.back());
+    pending.pop_back();
+    for (auto&& [k, node] : *at.table) {
+      std::string name = at.prefix.empty() ? std::string(k.str()) : at.prefix + "." + std::string(k.str());
       Value v;
       v.line = static_cast<int>(node.source().begin.line);
       if (const toml::table* sub = node.as_table()) {
-        walk(*sub, name);
+        if (at.depth >= kMaxTableDepth) {
+          c.error_ = "Config file " + sourceName + " line " + std::to_string(v.line) + ": tables nested more than " +
+                     std::to_string(kMaxTableDepth) + " levels deep; running with default settings";
+          c.values_.clear();
+          Log::error(c.error_);
+          return c;
+        }
+        pending.push_back({sub, std::move(name), at.depth + 1});
         continue;
       } else if (const auto* s = node.as_string()) {
         v.kind = Kind::String;
@@ -150,8 +266,7 @@ Config Config::parse(std::string_view toml, const std::string& sourceName) {
       }
       c.values_[name] = std::move(v);
     }
-  };
-  walk(root, "");
+  }
 
   for (const std::string& s : skipped)
     Log::warning("Config file " + sourceName + ": " + s + " is not a single value; ignored");

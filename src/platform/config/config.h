@@ -9,12 +9,13 @@
 // variable counts as not set.
 //
 // Known keys (assets/config.sample.toml shows them with comments):
-//   services.time_host    host of the Beijing-time service ("" = not configured)
-//   services.region_host  host of the IP-region service ("" = not configured)
+//   services.time_host    host of the Beijing-time service ("" = not configured; no scheme)
+//   services.region_host  host of the IP-region service ("" = not configured; no scheme)
 //   services.time_id      account id at the time service (secret)
 //   services.time_key     account key at the time service (secret)
 //   services.ca_file      CA bundle for TLS verification ("" = the system's bundle)
 //   host.mode             which host application answers: absent, scripted or desktop
+//   support.mail_suffix   mail domain of the support address shown on the info panel
 //   debug.enabled         true turns on the debug log of the ad rules and web requests
 // Other keys are kept and readable, with a warning at load that nothing knows them (most
 // likely a typo).
@@ -60,6 +61,8 @@ class Config {
   bool has(std::string_view key) const;
 
   static bool isSecret(std::string_view key);
+  // Tables nested deeper than this refuse the whole file ("a.b.c.d… = 1" counts each part).
+  static constexpr int kMaxTableDepth = 16;
   // SPOTON_SERVICES_TIME_KEY for services.time_key.
   static std::string envName(std::string_view key);
 

@@ -1,4 +1,5 @@
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 
 #include <algorithm>
 #include <atomic>
@@ -614,5 +615,10 @@ void Engine::step(double unscaledDeltaSeconds) {
   scenes_->applyPending();
   for (EngineSystem* s : orderedSystems()) s->endFrame();
 }
+
+namespace detail {
+void destroyDuplicateInstance(GameObject& object) { Engine::current().destroy(object); }
+void keepInstanceAcrossLoads(GameObject& object) { Engine::current().keepAcrossLoads(object); }
+}  // namespace detail
 
 }  // namespace engine

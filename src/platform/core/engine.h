@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/engine_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/message.h"
 #include "platform/core/time.h"
@@ -18,21 +19,6 @@ namespace engine {
 
 class Scheduler;
 class SceneManager;
-
-// A platform part that joins the frame at fixed points (see the loop comment in engine.cpp).
-class EngineSystem {
- public:
-  virtual ~EngineSystem() = default;
-  virtual void beginFrame() {}                // step 1: poll input
-  virtual void fixedStep(float stepSeconds) { (void)stepSeconds; }  // step 2, per 20 ms of scaled time
-  virtual void lateFrame() {}                 // step 5: tweens, layout, web pump
-  virtual void render() {}                    // step 6
-  virtual void endFrame() {}                  // step 7: preferences flush
-  virtual void sceneUnloading(int buildIndex) { (void)buildIndex; }
-  virtual void sceneLoaded(int buildIndex) { (void)buildIndex; }
-  // Lower runs first within a step.
-  virtual int order() const { return 0; }
-};
 
 class Engine {
  public:

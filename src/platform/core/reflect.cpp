@@ -1,4 +1,7 @@
-#include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
+
+#include <charconv>
+#include <string>
 
 #include "platform/core/game_object.h"
 
@@ -53,6 +56,24 @@ TypeInfo& TypeRegistry::create(const char* name, const TypeInfo* base) {
   slot->base = base;
   return *slot;
 }
+
+Json toJson(bool v) { return v; }
+Json toJson(int v) { return v; }
+Json toJson(int64_t v) { return v; }
+Json toJson(uint32_t v) { return v; }
+Json toJson(uint64_t v) { return v; }
+Json toJson(double v) { return v; }
+// Floats are written with their shortest exact text (0.1f reads back as 0.1, not 0.100000001).
+Json toJson(float v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::stod(std::string(buf, r.ptr));
+}
+Json toJson(const std::string& v) { return v; }
+Json toJson(const char* v) { return v ? Json(v) : Json(nullptr); }
+Json toJson(const Vec2& v) { return Json::array({toJson(v.x), toJson(v.y)}); }
+Json toJson(const Vec3& v) { return Json::array({toJson(v.x), toJson(v.y), toJson(v.z)}); }
+Json toJson(const Color& c) { return Json::array({toJson(c.r), toJson(c.g), toJson(c.b), toJson(c.a)}); }
 
 Json objectRefJson(const Object* o) {
   if (!o) return nullptr;

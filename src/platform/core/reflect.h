@@ -1,11 +1,15 @@
 #pragma once
 // Per-class tables of inspectable fields, shared (static) fields and named message handlers.
 // The automation interface, tests and scene builders' button bindings all go through them.
-#include <charconv>
+//
+// This header only forward-declares the JSON type (json_fwd.hpp is declarations only), so the
+// many files that merely define components do not parse the JSON library. A file that registers
+// fields (its reflect() calls `field`/`staticField`) or turns them into JSON includes
+// "platform/core/reflect_json.h" instead.
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -62,45 +66,33 @@ void registerType() {
 }
 
 // ---- values to JSON --------------------------------------------------------------------
+// Declared here so that the reflection templates below can name them; the definitions (and the
+// full JSON library) are in reflect_json.h, which only the files that register fields or read
+// them as JSON include.
 Json objectRefJson(const Object* o);  // {id, path} or null
-
-inline Json toJson(bool v) { return v; }
-inline Json toJson(int v) { return v; }
-inline Json toJson(int64_t v) { return v; }
-inline Json toJson(uint32_t v) { return v; }
-inline Json toJson(uint64_t v) { return v; }
-inline Json toJson(double v) { return v; }
+Json toJson(bool v);
+Json toJson(int v);
+Json toJson(int64_t v);
+Json toJson(uint32_t v);
+Json toJson(uint64_t v);
+Json toJson(double v);
 // Floats are written with their shortest exact text (0.1f reads back as 0.1, not 0.100000001).
-inline Json toJson(float v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::stod(std::string(buf, r.ptr));
-}
-inline Json toJson(const std::string& v) { return v; }
-inline Json toJson(const char* v) { return v ? Json(v) : Json(nullptr); }
-inline Json toJson(const Vec2& v) { return Json::array({toJson(v.x), toJson(v.y)}); }
-inline Json toJson(const Vec3& v) { return Json::array({toJson(v.x), toJson(v.y), toJson(v.z)}); }
-inline Json toJson(const Color& c) { return Json::array({toJson(c.r), toJson(c.g), toJson(c.b), toJson(c.a)}); }
+Json toJson(float v);
+Json toJson(const std::string& v);
+Json toJson(const char* v);
+Json toJson(const Vec2& v);
+Json toJson(const Vec3& v);
+Json toJson(const Color& c);
 template <class T>
   requires std::is_enum_v<T>
-Json toJson(T v) {
-  return static_cast<int>(v);
-}
+Json toJson(T v);
 template <class T>
-Json toJson(const Handle<T>& h) {
-  return objectRefJson(h.get());
-}
+Json toJson(const Handle<T>& h);
 template <class T>
   requires std::is_base_of_v<Object, T>
-Json toJson(T* p) {
-  return objectRefJson(p);
-}
+Json toJson(T* p);
 template <class T>
-Json toJson(const std::vector<T>& v) {
-  Json a = Json::array();
-  for (const auto& e : v) a.push_back(toJson(e));
-  return a;
-}
+Json toJson(const std::vector<T>& v);
 
 // ---- message argument conversion ----------------------------------------------------------
 namespace detail {

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/engine.h"
 #include "platform/host/absent_host.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/scripted_host.h"

@@ -21,8 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
 #include "platform/core/message.h"
+#include "platform/core/reflect.h"
 #include "platform/host/host.h"
 
 namespace engine {

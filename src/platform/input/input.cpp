@@ -1,3 +1,4 @@
+#include "platform/engine.h"
 #include "platform/input/input.h"
 
 #include <algorithm>

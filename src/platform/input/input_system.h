@@ -19,8 +19,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 

@@ -1,3 +1,4 @@
+#include "platform/core/reflect_json.h"
 #include "platform/physics/box_collider.h"
 
 #include <glm/common.hpp>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
 #include "platform/physics/bullet_world.h"
 #include "platform/physics/rigidbody.h"
 

@@ -23,8 +23,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/core/reflect.h"
 #include "platform/physics/raycast_hit.h"
 
 namespace engine {

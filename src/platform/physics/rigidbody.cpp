@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/reflect_json.h"
 #include "platform/physics/bullet_world.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/engine.h"
 #include "platform/prefs/prefs_system.h"
 
 namespace engine {

@@ -1,5 +1,6 @@
 #include "platform/prefs/player_prefs.h"
 
+#include "platform/engine.h"
 #include "platform/prefs/prefs_system.h"
 
 namespace engine {

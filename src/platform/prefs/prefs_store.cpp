@@ -73,6 +73,21 @@ std::string lockOwner(int fd) {
   return s;
 }
 
+std::string readOnlyText(const fs::path& db) {
+  return "the file is read-only, so no progress could be kept in it. The game does not start rather than lose "
+         "progress; make the file writable (for example chmod u+w " +
+         db.string() + ") or start with a different --data-dir";
+}
+
+// "Tcoins, LevelNum and 3 more": the changes a failed last write leaves unsaved, by name.
+std::string keyList(const std::vector<std::string>& names) {
+  constexpr size_t kShown = 12;
+  std::string out;
+  for (size_t i = 0; i < names.size() && i < kShown; ++i) out += (i ? ", " : "") + names[i];
+  if (names.size() > kShown) out += " and " + std::to_string(names.size() - kShown) + " more";
+  return out;
+}
+
 const char* const kSchema =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
     "CREATE TABLE achievements(id TEXT PRIMARY KEY NOT NULL, unlocked_at INTEGER NOT NULL);"
@@ -174,9 +189,26 @@ PrefsStore::OpenStatus PrefsStore::openDatabase(std::string* why) {
     return isDamageCode(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
   }
   sqlite3_extended_result_codes(db_, 1);
+  // SQLite opens a file it may not write read-only without a word, and the first read then
+  // fails as "disk I/O error" (it cannot make the WAL files): say what is really wrong.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    *why = readOnlyText(dbPath_);
+    return OpenStatus::Failed;
+  }
   // `code` is the failing call's result when there is one; the connection's last error else.
   auto failed = [&](const std::string& what, int code = SQLITE_OK) {
     if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) code = sqlite3_extended_errcode(db_);
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      *why = "another process has it open: a second copy of the game whose " + std::string(kLockFileName) +
+             " was deleted, or a tool such as sqlite3. The game does not start, so that neither overwrites the "
+             "other's progress; close the other process, or start this one with a different --data-dir";
+      return OpenStatus::Failed;
+    }
+    if (primary == SQLITE_READONLY) {
+      *why = readOnlyText(dbPath_);
+      return OpenStatus::Failed;
+    }
     *why = what + ": " + (code == sqlite3_extended_errcode(db_) ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
     return isDamageCode(code) ? OpenStatus::Damaged : OpenStatus::Failed;
   };
@@ -346,7 +378,18 @@ void PrefsStore::closeDatabase() {
 }
 
 PrefsStore::~PrefsStore() {
-  if (db_) commit(true);
+  if (db_ && pendingCount() > 0) {
+    std::vector<std::string> names;
+    for (const Values::value_type* entry : dirtyKeys_) names.push_back(entry->first);
+    for (const std::string& id : dirtyAchievements_) names.push_back("achievement " + id);
+    // The last chance to write: a failure here is said plainly, since nothing will retry it.
+    if (!commit(true))
+      Log::error("Quitting without saving: " + std::to_string(names.size()) + " change(s) could not be written to " +
+                 dbPath_.string() + " and are lost: " + keyList(names) +
+                 ". Check that the disk has room and that the file and its folder are writable.");
+  } else if (db_) {
+    commit(true);
+  }
   closeDatabase();
   if (lockFd_ >= 0) ::close(lockFd_);
 }

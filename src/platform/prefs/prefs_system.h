@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace engine {

@@ -1,3 +1,4 @@
+#include "platform/core/reflect_json.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace engine {

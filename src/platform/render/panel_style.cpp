@@ -1,3 +1,4 @@
+#include "platform/core/reflect_json.h"
 #include "platform/render/panel_style.h"
 
 namespace engine {

@@ -10,6 +10,7 @@
 #include "platform/app/display_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine.h"
 #include "platform/render/quality_presets.h"
 #include "platform/render/scene_pass.h"
 #include "platform/render/scene_scale.h"

@@ -6,12 +6,18 @@
 #include "platform/automation/automation_server.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/render/png_io.h"
 #include "platform/render/render_system.h"
 
 namespace engine {
 
 bool captureScreenshot(Engine& engine, const std::string& path, std::string* error) {
+  // The file system would stop at the NUL and write some other file than the one named.
+  if (path.find('\0') != std::string::npos) {
+    if (error) *error = "the screenshot path contains a NUL character";
+    return false;
+  }
   RenderSystem* renderer = engine.findSystem<RenderSystem>();
   if (!renderer) {
     if (error) *error = "screenshots need a window; the game is running headless";

@@ -1,3 +1,6 @@
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/time/device_clock.h"
 
 #include <time.h>

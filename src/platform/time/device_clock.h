@@ -12,7 +12,10 @@
 // daylight-saving change in a set clock.
 #include <cstdint>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
+#include "platform/engine.h"
 #include "platform/time/date_time.h"
 
 namespace engine {

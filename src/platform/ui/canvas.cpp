@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {

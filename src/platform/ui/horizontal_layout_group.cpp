@@ -1,6 +1,7 @@
 #include "platform/ui/horizontal_layout_group.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/reflect_json.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 

@@ -1,6 +1,7 @@
 #include "platform/ui/image.h"
 
 #include "platform/core/math.h"
+#include "platform/core/reflect_json.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
 #include "platform/ui/canvas.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "platform/ui/text.h"
 
 #include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
 
 namespace engine {
 

@@ -1,3 +1,4 @@
+#include "platform/core/reflect_json.h"
 #include "platform/ui/text_mesh.h"
 
 namespace engine {

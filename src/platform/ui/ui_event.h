@@ -20,6 +20,7 @@
 #include "platform/core/message.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
 
 namespace engine {
 

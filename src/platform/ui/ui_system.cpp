@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/log.h"
+#include "platform/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"

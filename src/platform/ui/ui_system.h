@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/ui/pointer_receiver.h"
 #include "platform/ui/rect_transform.h"
 

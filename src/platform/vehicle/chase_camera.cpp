@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/vehicle/camera_support.h"
 
 namespace engine {
@@ -42,13 +41,10 @@ void ChaseCamera::onEnable() { camera_support::applyFieldOfView(*this, fieldOfVi
 
 void ChaseCamera::onStart() {
   if (target) return;
-  const int carId = PlayerPrefs::GetInt("CarID");
-  const int levelId = PlayerPrefs::GetInt("LevelID");
   std::optional<StartPoint> start;
-  if (const StartProvider& p = providerSlot()) start = p(carId, levelId);
+  if (const StartProvider& p = providerSlot()) start = p();
   if (!start || !start->target) {
-    Log::warning("chase camera on \"" + gameObject().name() + "\" has no target and no start point for vehicle " +
-                 std::to_string(carId) + ", level " + std::to_string(levelId));
+    Log::warning("chase camera on \"" + gameObject().name() + "\" has no target and no start point");
     return;
   }
   target = start->target;

@@ -35,10 +35,9 @@ class ChaseCamera final : public Behaviour {
     Handle<GameObject> target;  // the vehicle to follow
     Vec3 startPosition{0, 0, 0};  // the level's start point, world
   };
-  // Answers, for the saved vehicle index ("CarID") and career level index ("LevelID"), the
-  // vehicle and the start point; nothing when it cannot. The level code installs it (the
-  // game's LevelManager.StaticInstance with its AllCars and PlayerPos tables).
-  using StartProvider = std::function<std::optional<StartPoint>(int carId, int levelId)>;
+  // Answers the vehicle to follow and the start point, nothing when it cannot. The game
+  // installs it (its level controller knows the chosen vehicle and level).
+  using StartProvider = std::function<std::optional<StartPoint>()>;
   static void setStartProvider(StartProvider provider);
   static bool hasStartProvider();
 

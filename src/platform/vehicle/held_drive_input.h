@@ -4,7 +4,9 @@
 // device, so it takes the vehicle over from whatever device drove it before.
 #include <cstdint>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/vehicle/drive_input.h"
 
 namespace engine {

@@ -7,6 +7,7 @@
 #include "platform/automation/automation_server.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/reflect_json.h"
 #include "platform/vehicle/held_drive_input.h"
 #include "platform/vehicle/vehicle_controller.h"
 

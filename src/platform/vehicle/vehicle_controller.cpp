@@ -8,11 +8,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/prefs/player_prefs.h"
 #include "platform/vehicle/held_drive_input.h"
 #include "platform/vehicle/steering_method.h"
 #include "platform/vehicle/vehicle_body.h"
@@ -85,7 +85,7 @@ void VehicleController::onCreate() {
   box->setSize(spec_.bodySizeM);
   box->setCenter(spec_.bodyCentreM);
 
-  applySteeringMethod(*this, PlayerPrefs::GetInt("controll"));
+  applySteeringMethod(*this, steeringMethod);
 
   if (!engineSound) {
     const AudioClip* clip = AudioClip::find(engineClipName);
@@ -162,9 +162,15 @@ void VehicleController::readDevices() {
   drive_ = mixer_.current();
 }
 
+void VehicleController::setSoundSwitches(bool gameMuted, bool vehicleMuted) {
+  gameSoundsMuted = gameMuted;
+  vehicleSoundsMuted = vehicleMuted;
+  refreshSoundSettings();
+}
+
 void VehicleController::refreshSoundSettings() {
-  gameMuted_ = PlayerPrefs::GetInt("GMusic") == 1;
-  vehicleMuted_ = PlayerPrefs::GetInt("VSound") == 1;
+  gameMuted_ = gameSoundsMuted;
+  vehicleMuted_ = vehicleSoundsMuted;
   for (auto& h : gameSounds)
     if (AudioSource* s = h.get()) s->setMute(gameMuted_);
   if (AudioSource* s = engineSound.get()) s->setMute(vehicleMuted_);

@@ -6,7 +6,7 @@
 // Put it on the vehicle's top object and set `vehicleIndex` before the object becomes active.
 // On creation it reads its vehicle data from assets/vehicles.json (VehicleLibrary), gives the object a
 // Rigidbody (mass, centre of mass) and a BoxCollider (the body box) unless it has them, reads
-// "controll" and applies the steering method (steering_method.h), and refreshes its sound
+// the steering method the game handed it and applies it (steering_method.h), and refreshes its sound
 // settings. The vehicle frame is the vehicle data's: +Z forward, origin on the ground under the
 // middle of the vehicle.
 //
@@ -73,8 +73,8 @@ class VehicleController final : public Behaviour {
   std::string engineClipName = "engine_loop";
   float engineIdlePitch = 0.7f;
   float engineRedlinePitch = 1.8f;
-  // Sounds that "GMusic" = 1 mutes (the level's music and ambience); "VSound" = 1 mutes the
-  // engine sound.
+  // Sounds that the game's music switch mutes (the level's music and ambience); the vehicle
+  // sound switch mutes the engine sound.
   std::vector<Handle<AudioSource>> gameSounds;
 
   // ---- the game's switches ------------------------------------------------------------------
@@ -82,6 +82,12 @@ class VehicleController final : public Behaviour {
   bool accelerometerSteering = false; // steer by tilting the device
   bool canControl = false;            // the engine is started: the driver's input counts
   bool pedalsReady = false;           // the on-screen pedals respond (the level's `isReadytoGo`)
+  // The steering method the game hands over before creation (steering_method.h: 1 wheel,
+  // 2 arrows, 3 tilt; 0 leaves both flags as they are), applied once on creation.
+  int steeringMethod = 0;
+  // The game's two sound switches, handed over before creation or through setSoundSwitches().
+  bool gameSoundsMuted = false;
+  bool vehicleSoundsMuted = false;
   // The gear lever of the on-screen controls and the automation input: set = reverse. The
   // level's reverse button writes it (the game's ReverseGearSR.isReverseGear stands for it).
   static inline bool reverseGear = false;
@@ -106,8 +112,9 @@ class VehicleController final : public Behaviour {
   const DriveInput& driveInput() const { return drive_; }
   const VehicleSpec& vehicleSpec() const { return spec_; }
 
-  // Reads "GMusic" and "VSound": 1 mutes the game sounds / the vehicle sounds, anything else
-  // turns them on.
+  // Takes the game's sound switches and applies them to the game sounds and the engine sound.
+  void setSoundSwitches(bool gameMuted, bool vehicleMuted);
+  // Applies the switches held in gameSoundsMuted / vehicleSoundsMuted again.
   void refreshSoundSettings();
   void resetOdometer() { distanceMetres_ = 0; }
 

@@ -1,6 +1,8 @@
 #include "platform/vehicle/vehicle_library.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <sstream>
 
@@ -14,7 +16,18 @@ struct Library {
   bool loaded = false;
   std::vector<VehicleSpec> specs;
   std::string error;
+  int standIns = 0;  // vehicle indices the fallback car answers for after a refusal
 };
+
+// How many vehicles a refused file meant to have: the length of its "vehicles" list when the
+// text is JSON at all, and never fewer than the shipped file's car, bus, truck and extras, so
+// that every index the scenes and menu.json name still has a vehicle.
+int standInCount(std::string_view text) {
+  size_t listed = 0;
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_object() && doc.contains("vehicles") && doc["vehicles"].is_array()) listed = doc["vehicles"].size();
+  return static_cast<int>(std::clamp<size_t>(listed, VehicleLibrary::kStandInVehicles, VehicleLibrary::kMaxStandIns));
+}
 
 Library& lib() {
   static Library l;
@@ -26,6 +39,7 @@ std::vector<std::filesystem::path> candidates() { return engine::assetCandidates
 bool readInto(Library& l, const std::filesystem::path& path) {
   l.loaded = true;
   l.specs.clear();
+  l.standIns = VehicleLibrary::kStandInVehicles;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     l.error = path.string() + ": cannot be read";
@@ -36,9 +50,11 @@ bool readInto(Library& l, const std::filesystem::path& path) {
     if (file.ok()) {
       l.specs = std::move(file.vehicles);
       l.error.clear();
+      l.standIns = 0;
       return true;
     }
     l.error = file.error + " (file " + path.string() + ")";
+    l.standIns = standInCount(text.str());
   }
   Log::error("vehicle specs refused, every vehicle drives as a plain car: " + l.error);
   return false;
@@ -72,7 +88,10 @@ VehicleSpec VehicleLibrary::vehicleSpec(int vehicleIndex) {
   return l.specs[static_cast<size_t>(vehicleIndex)];
 }
 
-int VehicleLibrary::count() { return static_cast<int>(loaded().specs.size()); }
+int VehicleLibrary::count() {
+  const Library& l = loaded();
+  return l.specs.empty() ? std::max(l.standIns, 1) : static_cast<int>(l.specs.size());
+}
 
 std::string VehicleLibrary::loadError() { return loaded().error; }
 
@@ -83,6 +102,7 @@ void VehicleLibrary::useSpecs(std::vector<VehicleSpec> specs) {
   l.loaded = true;
   l.specs = std::move(specs);
   l.error.clear();
+  l.standIns = 0;
 }
 
 void VehicleLibrary::reset() { lib() = Library{}; }

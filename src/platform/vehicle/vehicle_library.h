@@ -5,6 +5,8 @@
 // beside the program or above it, then in the source tree's assets/. A file that is missing or
 // refused (see vehicle_spec.h) is logged once as an error naming the file, the vehicle and the
 // field, and every vehicle index then drives as fallbackVehicleSpec(): the game stays playable.
+// count() then still answers as many indices as the refused file listed (at least
+// kStandInVehicles), so scenes that make one vehicle per index keep all of them.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +22,12 @@ class VehicleLibrary {
   // The vehicle data of a vehicle index (0 car, 1 bus, 2 truck, 3.. garage extras). An index the file
   // does not have gets vehicle 0's data, with a warning.
   static VehicleSpec vehicleSpec(int vehicleIndex);
+  // Vehicle indices there are: the file's vehicles, or the stand-ins after a refusal.
   static int count();
+  // The shipped file's six (car, bus, truck and three garage extras); a cap keeps a huge
+  // refused list from making thousands of stand-ins.
+  static constexpr size_t kStandInVehicles = 6;
+  static constexpr size_t kMaxStandIns = 64;
   // Why the file was refused; empty when it was accepted.
   static std::string loadError();
 

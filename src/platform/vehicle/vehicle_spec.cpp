@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -48,7 +49,10 @@ class FieldReader {
   double numberOf(const Json& j, const std::string& path) const {
     if (!j.is_number()) fail(path, "must be a number");
     double v = j.get<double>();
-    if (!std::isfinite(v)) fail(path, "must be a finite number");
+    // Every field is kept as a float: a value past the float range would become infinity
+    // after it passed the checks below, so it is refused here, before them.
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+      fail(path, "must be a finite number within float range (it is " + numberText(v) + ")");
     return v;
   }
   float positive(const std::string& path) const {

@@ -237,10 +237,12 @@ std::shared_ptr<WebRequest> WebClient::get(std::string url) {
   curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A redirect is followed to https only: a plain hop would carry the query (the time
+  // service's id and key) in clear text and let anyone on the way write the answer.
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
 #else
   curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
 #endif
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
@@ -287,8 +289,19 @@ void WebClient::pump() {
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
     r.status_ = static_cast<int>(status);
     const std::string& shown = r.displayUrl_;
+    // Where the answer really came from, when redirects were followed.
+    std::string from;
+    long redirects = 0;
+    char* effective = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0 &&
+        curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+      from = redactUrl(effective);
     if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
       r.error_ = tooLargeText(t->maxBodyBytes);
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL && !from.empty()) {
+      // curl stops at the refused hop, which is then the effective URL.
+      r.error_ = "redirected to " + from + ", which is not https; the redirect was not followed";
+      from.clear();
     } else if (code != CURLE_OK) {
       std::string text = t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code));
       r.error_ = scrub(std::move(text), t->rawUrl, shown);
@@ -299,9 +312,9 @@ void WebClient::pump() {
     r.done_ = true;
     if (r.error_.empty())
       Log::info("web: GET " + shown + " answered " + std::to_string(status) + " (" + std::to_string(r.body_.size()) +
-                " bytes)");
+                " bytes" + (from.empty() ? "" : ", from " + from) + ")");
     else
-      Log::warning("web: GET " + shown + " failed: " + r.error_);
+      Log::warning("web: GET " + shown + " failed" + (from.empty() ? "" : " at " + from) + ": " + r.error_);
 
     curl_multi_remove_handle(impl_->multi, e);
     curl_easy_cleanup(e);

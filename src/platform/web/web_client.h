@@ -25,7 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/web/web_request.h"
 
 namespace engine {

@@ -15,6 +15,7 @@
 #include "platform/app/application.h"
 #include "platform/app/display_system.h"
 #include "platform/core/log.h"
+#include "platform/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screenshot.h"

@@ -20,7 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/reflect.h"
 #include "platform/window/desktop_runtime.h"
 
 namespace engine {
