@@ -514,6 +514,29 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
       if (++planted >= 90) break;
     }
 
+  // Low mounds over the open ground: snow drifts, leaf piles, rocks in the sand, tufts of grass.
+  GameObject& mounds = e.createObject("Mounds", &root);
+  int placed = 0;
+  for (float z = g.minZ + 4; z <= g.maxZ; z += 9)
+    for (float x = g.minX + 4; x <= g.maxX; x += 9) {
+      const uint32_t k = static_cast<uint32_t>((x + 2000) * 13 + (z + 2000) * 71);
+      if (hash01(k * 11u) < 0.55f) continue;
+      const Vec2 p{x + (hash01(k * 17u) - 0.5f) * 6, z + (hash01(k * 19u) - 0.5f) * 6};
+      Rect r{p, 0, {2.5f, 2.5f}};
+      if (!free(r, 1.0f, 1.0f)) continue;
+      Color c = theme.groundPatch;
+      if (theme.look == level_look::Look::AutumnPark) c = theme.foliage[k % 3];
+      if (theme.desert && k % 3 == 0) c = {0.55f, 0.45f, 0.36f, 1};
+      const float w = 1.2f + hash01(k * 23u) * 1.8f;
+      const float h = theme.desert && k % 3 == 0 ? w * 0.6f : w * 0.3f;
+      GameObject& m = e.createObject("Mound", &mounds);
+      m.transform().setLocalPosition({p.x, 0, p.y});
+      m.transform().setLocalEulerAngles({0, hash01(k * 29u) * 360.0f, 0});
+      m.addComponent<MeshRenderer>(MeshShape::custom(foliageBall(), {w, h, w * 0.8f}), Material::ofColor(c, 0.05f));
+      taken.push_back(r);
+      if (++placed >= 70) break;
+    }
+
   // Fences along the two long sides of the grounds, signs at the lots.
   GameObject& fences = e.createObject("Fences", &root);
   for (float x : {g.minX - 3, g.maxX + 3}) fence(e, fences, {x, g.minZ}, {x, g.maxZ}, theme);

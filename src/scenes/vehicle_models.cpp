@@ -537,6 +537,21 @@ void VehicleLights::onUpdate() {
       indicating_ = v->steerAngleDeg() > 0 ? 1 : -1;
   }
   blinkOn_ = std::fmod(engine::Time::time(), 0.8) < 0.45;
+  leftLit_ = indicating_ < 0 && blinkOn_;
+  rightLit_ = indicating_ > 0 && blinkOn_;
+  // The driver's own indicator stalk and hazard switch, where the vehicle has them (a
+  // "TurnSignals" component, read by name: they flash on their own clock and win while on).
+  for (const auto& c : gameObject().components()) {
+    if (c->typeInfo().name != "TurnSignals") continue;
+    const engine::Json f = c->typeInfo().fieldsJson(*c);
+    auto flag = [&](const char* key) { return f.contains(key) && f[key].is_boolean() && f[key].get<bool>(); };
+    if (flag("left") || flag("right") || flag("hazard")) {
+      leftLit_ = flag("leftLampLit");
+      rightLit_ = flag("rightLampLit");
+      indicating_ = flag("hazard") ? 2 : flag("left") ? -1 : 1;
+    }
+    break;
+  }
   apply();
 }
 
@@ -555,7 +570,6 @@ void VehicleLights::apply() {
   set(lamps.head, vehicle_models::kHeadLens, {1.0f, 0.96f, 0.85f, 1}, headlights ? 1.4f : 0.0f);
   set(lamps.tail, vehicle_models::kTailLens, {1.0f, 0.08f, 0.05f, 1}, braking_ ? 1.3f : headlights ? 0.45f : 0.0f);
   set(lamps.reverse, vehicle_models::kReverseLens, {1, 1, 1, 1}, reversing_ ? 1.2f : 0.0f);
-  const bool on = blinkOn_;
-  set(lamps.indicatorLeft, vehicle_models::kIndicatorLens, {1.0f, 0.6f, 0.05f, 1}, indicating_ < 0 && on ? 1.4f : 0.0f);
-  set(lamps.indicatorRight, vehicle_models::kIndicatorLens, {1.0f, 0.6f, 0.05f, 1}, indicating_ > 0 && on ? 1.4f : 0.0f);
+  set(lamps.indicatorLeft, vehicle_models::kIndicatorLens, {1.0f, 0.6f, 0.05f, 1}, leftLit_ ? 1.4f : 0.0f);
+  set(lamps.indicatorRight, vehicle_models::kIndicatorLens, {1.0f, 0.6f, 0.05f, 1}, rightLit_ ? 1.4f : 0.0f);
 }

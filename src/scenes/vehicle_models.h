@@ -68,8 +68,9 @@ class ShowroomVehicles : public engine::Behaviour {
 
 // Lights a vehicle's lamps from what its driver does: brake lamps while braking, white reversing
 // lamps in reverse, the indicator on the side being turned to while steering hard at low speed
-// (or the side the player signals), and the headlamps (with dimmed tail lamps) when the scene
-// asks for them. Reads the VehicleController on the same object, if any.
+// (or the side the player signals: `signal`, or the vehicle's TurnSignals stalk and hazard
+// switch when it has one), and the headlamps (with dimmed tail lamps) when the scene asks for
+// them. Reads the VehicleController on the same object, if any.
 class VehicleLights : public engine::Behaviour {
   SPOTON_COMPONENT(VehicleLights, engine::Behaviour)
  public:
@@ -82,7 +83,7 @@ class VehicleLights : public engine::Behaviour {
   // What the lamps show now (tests and the automation read these).
   bool braking() const { return braking_; }
   bool reversing() const { return reversing_; }
-  int indicating() const { return indicating_; }
+  int indicating() const { return indicating_; }  // -1 left, 1 right, 2 hazard, 0 none
   bool blinkOn() const { return blinkOn_; }
 
   void onUpdate() override;
@@ -95,6 +96,6 @@ class VehicleLights : public engine::Behaviour {
   static constexpr float kIndicateBelowKmh = 12.0f;
 
  private:
-  bool braking_ = false, reversing_ = false, blinkOn_ = false;
+  bool braking_ = false, reversing_ = false, blinkOn_ = false, leftLit_ = false, rightLit_ = false;
   int indicating_ = 0;
 };
