@@ -130,9 +130,13 @@ def main():
                     game.cmd(cmd="prefs_set", key="LevelID", type="int", value=(scene - 1) * 5 % 30)
                     game.cmd(cmd="load_scene", index=scene)
                     game.step(2)
-                    # The intro flight ends behind the vehicle; the engine is started and the
-                    # picture taken from the driving view.
+                    # The intro flight ends behind the vehicle; then the engine is started and the
+                    # seat belt fastened, and the picture taken from the driving view.
                     game.step(args.frames)
+                    for handler in ("startEngineButton", "SeatBeltButton"):
+                        game.send(handler, target={"component": "LevelManager"})
+                        game.step(30)
+                    game.step(60)
                     name = f"level{scene}_{SCENE_LOOKS.get(scene, 'scene')}_{VEHICLES.get(v, v)}"
                     game.shot(os.path.join(args.out, name + ".png"))
                     # The free camera, swung round to the vehicle's front quarter.

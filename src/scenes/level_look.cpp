@@ -110,7 +110,7 @@ Theme themeFor(int buildIndex) {
     case 5:  // autumn park: golden grass, red and orange trees, soft light
       t.look = Look::AutumnPark;
       t.name = "autumn park";
-      t.ground = {0.52f, 0.5f, 0.24f, 1};
+      t.ground = {0.4f, 0.46f, 0.22f, 1};
       t.groundPatch = {0.66f, 0.42f, 0.16f, 1};
       t.road = {0.23f, 0.22f, 0.23f, 1};
       t.building = {0.7f, 0.66f, 0.56f, 1};
