@@ -196,7 +196,8 @@ void bayMarkings(Engine& e, GameObject& bay, Vec2 sizeM, BayKind kind, const The
   mesh(p, MeshShape::plane(sizeM.x + w, w), line, {0, y, sizeM.y * 0.5f}).setCastShadows(false);
   // A wheel stop near the back line.
   mesh(p, MeshShape::roundedBox({std::min(1.8f, sizeM.x * 0.6f), 0.12f, 0.22f}, 0.04f), Material::ofColor(theme.kerb, 0.2f),
-       {0, 0.06f, sizeM.y * 0.5f - 0.55f});
+       {0, 0.06f, sizeM.y * 0.5f - 0.55f})
+      .setCastShadows(false);
   if (goal) {
     // Corner ticks across the entrance, and a big "P" in the middle of the bay.
     for (float side : {-0.5f, 0.5f})
@@ -247,7 +248,7 @@ void roadMarkings(Engine& e, GameObject& road, const Rect& slab, const std::vect
       const float kerbAt = side * (width * 0.5f + 0.15f);
       if (!inCrossing(edge, s, 0.2f)) mesh(p, MeshShape::plane(0.14f, piece), white, {edge, y, s}).setCastShadows(false);
       if (!inCrossing(kerbAt, s, 1.0f) && !nearClear(kerbAt, s, 2.5f))
-        mesh(p, MeshShape::box({0.3f, 0.14f, piece}), kerb, {kerbAt, 0.07f, s});
+        mesh(p, MeshShape::box({0.3f, 0.14f, piece}), kerb, {kerbAt, 0.07f, s}).setCastShadows(false);
     }
   // Lane arrows: driving on the right, each lane's arrow points its way.
   if (width >= 7)
@@ -355,10 +356,12 @@ void fence(Engine& e, GameObject& parent, Vec2 from, Vec2 to, const Theme& theme
   f.transform().setLocalEulerAngles({0, glm::degrees(std::atan2(d.x, d.y)), 0});
   const bool wood = theme.look == level_look::Look::AutumnPark || theme.desert;
   const Material m = wood ? Material::ofColor({0.5f, 0.34f, 0.2f, 1}, 0.1f) : Material::ofColor({0.82f, 0.84f, 0.86f, 1}, 0.5f);
-  for (float y : {0.45f, 0.95f}) mesh(f, MeshShape::box({0.06f, 0.1f, length}), m, {0, y, 0});
+  // Thin parts: their shadows would cost more than they show.
+  for (float y : {0.45f, 0.95f}) mesh(f, MeshShape::box({0.06f, 0.1f, length}), m, {0, y, 0}).setCastShadows(false);
   const int posts = std::max(1, static_cast<int>(length / 2.5f));
   for (int i = 0; i <= posts; ++i)
-    mesh(f, MeshShape::box({0.12f, 1.2f, 0.12f}), m, {0, 0.6f, -length * 0.5f + length * static_cast<float>(i) / static_cast<float>(posts)});
+    mesh(f, MeshShape::box({0.12f, 1.2f, 0.12f}), m, {0, 0.6f, -length * 0.5f + length * static_cast<float>(i) / static_cast<float>(posts)})
+        .setCastShadows(false);
 }
 
 void parkingSign(Engine& e, GameObject& parent, Vec3 position, float yawDeg, const Theme& theme) {
@@ -401,9 +404,9 @@ void building(Engine&, GameObject& o, Vec3 size, int variant, const Theme& theme
   }
   const float bandTop = 1.0f + floors * floorH, spacing = 2.4f;
   for (float x = -size.x * 0.5f + spacing; x < size.x * 0.5f - 0.5f; x += spacing)
-    mesh(o, MeshShape::box({0.35f, bandTop - 1.2f, size.z + 0.12f}), body, {x, 1.2f + (bandTop - 1.2f) * 0.5f, 0});
+    mesh(o, MeshShape::box({0.35f, bandTop - 1.2f, size.z + 0.12f}), body, {x, 1.2f + (bandTop - 1.2f) * 0.5f, 0}).setCastShadows(false);
   for (float z = -size.z * 0.5f + spacing; z < size.z * 0.5f - 0.5f; z += spacing)
-    mesh(o, MeshShape::box({size.x + 0.12f, bandTop - 1.2f, 0.35f}), body, {0, 1.2f + (bandTop - 1.2f) * 0.5f, z});
+    mesh(o, MeshShape::box({size.x + 0.12f, bandTop - 1.2f, 0.35f}), body, {0, 1.2f + (bandTop - 1.2f) * 0.5f, z}).setCastShadows(false);
   // Roof: a parapet and a plant room (snow lies on it in the snow look).
   mesh(o, MeshShape::box({size.x + 0.3f, 0.5f, size.z + 0.3f}), trim, {0, size.y + 0.1f, 0});
   const Material roof = theme.snow ? Material::ofColor({0.95f, 0.96f, 0.98f, 1}, 0.2f) : Material::ofColor({0.35f, 0.36f, 0.38f, 1}, 0.1f);
@@ -532,7 +535,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
       GameObject& m = e.createObject("Mound", &mounds);
       m.transform().setLocalPosition({p.x, 0, p.y});
       m.transform().setLocalEulerAngles({0, hash01(k * 29u) * 360.0f, 0});
-      m.addComponent<MeshRenderer>(MeshShape::custom(foliageBall(), {w, h, w * 0.8f}), Material::ofColor(c, 0.05f));
+      m.addComponent<MeshRenderer>(MeshShape::custom(foliageBall(), {w, h, w * 0.8f}), Material::ofColor(c, 0.05f)).setCastShadows(false);
       taken.push_back(r);
       if (++placed >= 70) break;
     }
