@@ -14,6 +14,15 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 
+# The web build (scripts/build-web.sh, scripts/test-web.sh) adds Debian's emscripten, the tools
+# that build the libraries from Debian's sources and make the subset fonts, and the browser.
+if [ "${1:-}" = "--web" ]; then
+  packages+=(
+    emscripten binaryen nodejs node-acorn dpkg-dev fonttools python3 tcl make
+    chromium chromium-driver
+  )
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

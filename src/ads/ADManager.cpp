@@ -5,6 +5,7 @@
 #include "ads/ADCensor.h"
 #include "ads/ADManagerMessageSender.h"
 #include "ads/GameSound.h"
+#include "platform/compat.h"
 #include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
@@ -16,7 +17,7 @@ bool gClassUsed = false;
 // The short default text of a float: 1, 0.5, 0.25 (the shortest text that reads back the same).
 std::string floatText(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = engine::compat::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/compat.h"
+
 namespace GameFormat {
 
 std::string F0(double value) {
@@ -18,7 +20,7 @@ std::string FloatText(float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   char buf[48];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  auto res = engine::compat::to_chars(buf, buf + sizeof buf, value);
   std::string s(buf, res.ptr);
   // Exponents as "E+20" / "E-05".
   if (auto e = s.find('e'); e != std::string::npos) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "platform/compat.h"
 #include "platform/core/game_object.h"
 
 namespace engine {
@@ -66,7 +67,7 @@ Json toJson(double v) { return v; }
 // Floats are written with their shortest exact text (0.1f reads back as 0.1, not 0.100000001).
 Json toJson(float v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = compat::to_chars(buf, buf + sizeof buf, v);
   return std::stod(std::string(buf, r.ptr));
 }
 Json toJson(const std::string& v) { return v; }

@@ -1,5 +1,9 @@
 #include "platform/prefs/prefs_store.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/prefs/web_storage.h"
+#endif
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -13,6 +17,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/compat.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 
@@ -30,7 +35,7 @@ bool sameValue(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
   // Bitwise for floats so that -0.0 over 0.0 (or a NaN) is still written as given.
   if (const float* fa = std::get_if<float>(&a))
-    return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return compat::bit_cast<uint32_t>(*fa) == compat::bit_cast<uint32_t>(std::get<float>(b));
   return a == b;
 }
 
@@ -545,6 +550,10 @@ bool PrefsStore::commit(bool fullSync) {
   for (Values::value_type* entry : dirtyKeys_) entry->second.dirty = false;
   dirtyKeys_.clear();
   dirtyAchievements_.clear();
+#ifdef __EMSCRIPTEN__
+  // In a browser the file lives in memory until it is mirrored to IndexedDB.
+  web::requestSync();
+#endif
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/compat.h"
 #include "platform/text/utf8.h"
 
 namespace engine {
@@ -133,7 +134,7 @@ std::vector<StyledChar> parseRichText(std::string_view text, const TextStyle& ba
     if (lower.starts_with("size=")) {
       std::string_view num = trimQuotes(body.substr(5));
       float v = 0;
-      auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+      auto r = compat::from_chars(num.data(), num.data() + num.size(), v);
       if (r.ec != std::errc() || r.ptr != num.data() + num.size() || !(v > 0)) return 0;
       sizes.push_back(v);
       return len;

@@ -1,6 +1,8 @@
 #include "platform/text/font_lookup.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cctype>
 #include <stdexcept>
@@ -9,6 +11,7 @@ namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Fontconfig's own rule for family names: case and blanks do not matter.
 std::string familyKey(std::string_view s) {
   std::string out;
@@ -60,6 +63,7 @@ class FontconfigLookup final : public FontLookup {
  private:
   FcConfig* config_ = nullptr;
 };
+#endif
 
 std::shared_ptr<FontLookup>& slot() {
   static std::shared_ptr<FontLookup> s;
@@ -68,11 +72,17 @@ std::shared_ptr<FontLookup>& slot() {
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 std::shared_ptr<FontLookup> makeFontconfigLookup() { return std::make_shared<FontconfigLookup>(); }
+#endif
 
 FontLookup& FontLookup::current() {
   auto& s = slot();
+#ifdef __EMSCRIPTEN__
+  if (!s) s = makePackagedFontLookup();  // no fontconfig in a browser: the fonts of the data package
+#else
   if (!s) s = makeFontconfigLookup();
+#endif
   return *s;
 }
 

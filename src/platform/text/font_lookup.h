@@ -42,6 +42,8 @@ class FontLookup {
 
 // The desktop lookup. Fontconfig is initialised on first use.
 std::shared_ptr<FontLookup> makeFontconfigLookup();
+// The web build's lookup: the subset fonts its data package carries (in /fonts).
+std::shared_ptr<FontLookup> makePackagedFontLookup();
 
 // A lookup with a fixed set of installed families, for tests. It remembers every request.
 class FakeFontLookup : public FontLookup {

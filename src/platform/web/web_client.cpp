@@ -1,6 +1,10 @@
 #include "platform/web/web_client.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/fetch_transport.h"
+#else
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -20,10 +24,12 @@ namespace {
 
 constexpr size_t kMaxRecords = 1000;
 
+#ifndef __EMSCRIPTEN__
 void initCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -64,7 +70,9 @@ UrlParts splitUrl(std::string_view url) {
   return p;
 }
 
+#ifndef __EMSCRIPTEN__
 long toMilliseconds(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0 + 0.5)); }
+#endif
 
 }  // namespace
 
@@ -84,6 +92,14 @@ std::optional<WebMode> parseWebMode(std::string_view name) {
   return std::nullopt;
 }
 
+#ifdef __EMSCRIPTEN__
+// One live transfer: a fetch of the browser's, known by its id.
+struct Transfer {
+  int id = 0;
+  std::shared_ptr<WebRequest> request;
+  std::string rawUrl;  // kept to scrub it out of error texts
+};
+#else
 // One live transfer. Owned by the client; curl's handle points back at it.
 struct Transfer {
   CURL* easy = nullptr;
@@ -94,9 +110,12 @@ struct Transfer {
   bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 };
+#endif
 
 struct WebClient::Impl {
+#ifndef __EMSCRIPTEN__
   CURLM* multi = nullptr;
+#endif
   std::vector<std::unique_ptr<Transfer>> transfers;
   WebMode mode = WebMode::Live;
   std::unordered_map<std::string, std::deque<CannedReply>> canned;
@@ -107,16 +126,21 @@ struct WebClient::Impl {
   size_t maxBodyBytes = kDefaultMaxBodyBytes;
 
   ~Impl() {
+#ifdef __EMSCRIPTEN__
+    for (auto& t : transfers) fetch::cancel(t->id);
+#else
     for (auto& t : transfers) {
       if (multi) curl_multi_remove_handle(multi, t->easy);
       curl_easy_cleanup(t->easy);
     }
     if (multi) curl_multi_cleanup(multi);
+#endif
   }
 };
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   size_t bytes = size * count;
@@ -131,6 +155,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 std::string tooLargeText(size_t maxBodyBytes) {
   return "response body too large (more than " + std::to_string(maxBodyBytes) + " bytes)";
 }
+#endif
 
 // curl's own texts are clear ("Operation timed out after 300 milliseconds ...", "SSL
 // certificate problem: ..."), but some of them quote the URL, secrets and all.
@@ -220,6 +245,18 @@ std::shared_ptr<WebRequest> WebClient::get(std::string url) {
   if (parts.host.empty())
     return fail("the URL has no host (is the service's host configured?)", LogLevel::Error);
 
+#ifdef __EMSCRIPTEN__
+  auto t = std::make_unique<Transfer>();
+  t->request = request;
+  t->rawUrl = url;
+  fetch::Limits limits;
+  limits.connectSeconds = impl_->connectTimeoutSeconds;
+  limits.totalSeconds = impl_->totalTimeoutSeconds;
+  limits.maxBodyBytes = impl_->maxBodyBytes;
+  t->id = fetch::start(url, limits, "SpotOnParking/" SPOTON_VERSION);
+  impl_->transfers.push_back(std::move(t));
+  return request;
+#else
   initCurlOnce();
   if (!impl_->multi) impl_->multi = curl_multi_init();
   auto t = std::make_unique<Transfer>();
@@ -268,9 +305,42 @@ std::shared_ptr<WebRequest> WebClient::get(std::string url) {
   }
   impl_->transfers.push_back(std::move(t));
   return request;
+#endif
 }
 
 void WebClient::pump() {
+#ifdef __EMSCRIPTEN__
+  auto& list = impl_->transfers;
+  for (size_t i = 0; i < list.size();) {
+    fetch::Result result;
+    if (!fetch::poll(list[i]->id, result)) {
+      ++i;
+      continue;
+    }
+    Transfer& t = *list[i];
+    WebRequest& r = *t.request;
+    const std::string& shown = r.displayUrl_;
+    r.status_ = result.status;
+    std::string from = result.redirectedTo.empty() ? std::string() : redactUrl(result.redirectedTo);
+    if (!result.error.empty()) {
+      r.error_ = scrub(std::move(result.error), t.rawUrl, shown);
+    } else if (!from.empty() && lower(result.redirectedTo).rfind("https://", 0) != 0) {
+      // As on the desktop, an answer that came over a plain hop is not taken.
+      r.error_ = "redirected to " + from + ", which is not https; the answer is not used";
+      from.clear();
+    } else {
+      r.body_ = std::move(result.body);
+      if (r.status_ >= 400) r.error_ = "HTTP status " + std::to_string(r.status_);
+    }
+    r.done_ = true;
+    if (r.error_.empty())
+      Log::info("web: GET " + shown + " answered " + std::to_string(r.status_) + " (" + std::to_string(r.body_.size()) +
+                " bytes" + (from.empty() ? "" : ", from " + from) + ")");
+    else
+      Log::warning("web: GET " + shown + " failed" + (from.empty() ? "" : " at " + from) + ": " + r.error_);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+#else
   if (!impl_->multi || impl_->transfers.empty()) return;
   int running = 0;
   curl_multi_perform(impl_->multi, &running);
@@ -321,6 +391,7 @@ void WebClient::pump() {
     auto& list = impl_->transfers;
     list.erase(std::remove_if(list.begin(), list.end(), [t](const auto& p) { return p.get() == t; }), list.end());
   }
+#endif
 }
 
 }  // namespace engine

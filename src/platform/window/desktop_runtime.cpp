@@ -1,6 +1,9 @@
 #include "platform/window/desktop_runtime.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <typeindex>
@@ -50,6 +53,31 @@ bool DesktopRuntime::open(Engine& engine, const DesktopOptions& options, std::st
 
 bool DesktopRuntime::isOpen(Engine& engine) { return engine.findSystem<SdlWindowSystem>() != nullptr; }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page's animation frames drive the loop: one engine step per frame, at the
+// display's rate, and this returns at once (the engine lives on with the page).
+void DesktopRuntime::runWindowLoop(Engine& engine) {
+  struct Loop {
+    Engine* engine;
+    double last;
+  };
+  static Loop loop;
+  loop = {&engine, emscripten_get_now()};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* l = static_cast<Loop*>(arg);
+        const double now = emscripten_get_now();
+        const double dt = (now - l->last) / 1000.0;
+        l->last = now;
+        if (l->engine->quitRequested()) {
+          emscripten_cancel_main_loop();
+          return;
+        }
+        l->engine->step(static_cast<float>(std::min(dt, 0.1)));
+      },
+      &loop, 0, 0);
+}
+#else
 void DesktopRuntime::runWindowLoop(Engine& engine) {
   SdlWindowSystem* window = engine.findSystem<SdlWindowSystem>();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -62,5 +90,6 @@ void DesktopRuntime::runWindowLoop(Engine& engine) {
     if (window) window->paceFrame(static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency);
   }
 }
+#endif
 
 }  // namespace engine

@@ -78,7 +78,10 @@ struct SdlWindowSystem::Impl {
     lastRequest = r;
     lastRequestValid = true;
     if (repeated) return;
+#ifndef __EMSCRIPTEN__
+    // (In a browser the page sizes the canvas to the window; the renderer fits 16:9 into it.)
     if (!isFullscreen()) SDL_SetWindowSize(window, r.width, r.height);
+#endif
     sizeChanged();
   }
 
@@ -221,19 +224,28 @@ bool SdlWindowSystem::open(std::string* error) {
   d.subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
   // With no display SDL falls back to its offscreen driver on its own. An invisible window the
   // player cannot close is no use; that driver is for runs that ask for it by name (CI).
+#ifndef __EMSCRIPTEN__
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::string_view(driver) == "offscreen" && !(asked && std::string_view(asked) == "offscreen")) {
     if (error) *error = "no display found (SDL_VIDEODRIVER=offscreen renders without one)";
     return false;
   }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) d.subsystems |= SDL_INIT_GAMECONTROLLER;
   else Log::warning(std::string("gamepads are not available: ") + SDL_GetError());
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) d.subsystems |= SDL_INIT_SENSOR;
 
+#ifdef __EMSCRIPTEN__
+  // In a browser: WebGL 2, which is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The scene is drawn straight into the window where it can, so the window has a depth
   // buffer (the renderer discards it after each frame); no stencil is used.
@@ -251,15 +263,21 @@ bool SdlWindowSystem::open(std::string* error) {
   SDL_SetWindowMinimumSize(d.window, 320, 180);
   d.gl = SDL_GL_CreateContext(d.window);
   if (!d.gl) {
+#ifdef __EMSCRIPTEN__
+    if (error) *error = std::string("this browser offers no WebGL 2: ") + SDL_GetError();
+#else
     if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+#endif
     return false;
   }
   SDL_GL_MakeCurrent(d.window, d.gl);
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33) {
     if (error) *error = "the graphics driver offers OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." +
                         std::to_string(epoxy_gl_version() % 10) + "; the game needs 3.3";
     return false;
   }
+#endif
   d.vsync = d.options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!d.options.vsync) SDL_GL_SetSwapInterval(0);
   Log::info(std::string("window: ") + SDL_GetCurrentVideoDriver() + " driver, OpenGL " +
