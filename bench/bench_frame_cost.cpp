@@ -5,6 +5,7 @@
 //
 //   SPOTON_BENCH_ROUNDS   rounds of turns (default 12)
 //   SPOTON_BENCH_FRAMES   frames per subject per round (default 5)
+//   SPOTON_BENCH_ONLY     one subject by name (e.g. level_q2) besides clear, to study it
 //
 // Subjects: clear-only, the game's menu (as the game runs it: identical frames are skipped),
 // the menu redrawn every frame, and the game's first level with its HUD at quality 0, 2, 3
@@ -91,6 +92,10 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   subjects.push_back({"menu", 0, 2, false});
   subjects.push_back({"menu_redrawn", 0, 2, true});
   for (int q : {0, 2, 3, 5}) subjects.push_back({"level_q" + std::to_string(q), 1, q, true});
+  if (const char* only = std::getenv("SPOTON_BENCH_ONLY"); only && *only) {
+    std::erase_if(subjects, [&](const Subject& s) { return s.name != "clear" && s.name != only; });
+    if (subjects.size() < 2) return state.SkipWithError("SPOTON_BENCH_ONLY names no subject");
+  }
   for (Subject& s : subjects) {
     std::string error;
     if (!s.open(&error)) return state.SkipWithError((s.name + ": " + error).c_str());
@@ -109,8 +114,10 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
     state.counters[s.name + "_ms"] = m;
     state.counters[s.name + "_x"] = m / clear;
     if (s.name.rfind("level", 0) == 0) state.counters[s.name + "_draws"] = s.renderer->stats().drawCalls;
+    state.counters[s.name + "_scale"] = s.renderer->stats().sceneScale;
   }
-  state.counters["level_q2_fps"] = 1000.0 / subjects[4].median();
+  for (Subject& s : subjects)
+    if (s.name == "level_q2") state.counters["level_q2_fps"] = 1000.0 / s.median();
 }
 BENCHMARK(BM_FrameCostSideBySide)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

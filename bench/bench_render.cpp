@@ -48,6 +48,8 @@ struct Window {
   bool open() {
     if (!DesktopRuntime::open(*eng, hiddenWindow(), &error)) return false;
     renderer = eng->findSystem<RenderSystem>();
+    // These measure the drawing: every frame is drawn, even when it repeats the last one.
+    renderer->setSkipIdenticalFrames(false);
     return true;
   }
   // One whole frame, GPU work included.

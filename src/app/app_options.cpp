@@ -54,7 +54,7 @@ std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& er
       char* end = nullptr;
       double d = std::strtod(v->c_str(), &end);
       if (!end || *end || !(d > 0 && d <= 3600)) {  // written so that "nan" fails too
-        error = "--demo-seconds needs a number of seconds from 0 to 3600, not \"" + *v + "\"";
+        error = "--demo-seconds needs a number of seconds above 0 and at most 3600, not \"" + *v + "\"";
         return std::nullopt;
       }
       o.demoSeconds = d;

@@ -1,6 +1,7 @@
 // The game program: a window, the headless demo, or the automation protocol.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/data_dir.h"
+#include "platform/render/render_system.h"
 #include "platform/render/screenshot.h"
 #include "platform/vehicle/vehicle_automation.h"
 #include "platform/window/desktop_runtime.h"
@@ -24,6 +26,29 @@
 #include "scenes/game_registry.h"
 
 namespace {
+
+// The renderer's settings from the configuration file (see assets/config.sample.toml); bad
+// values are reported and the defaults kept.
+void configureRenderer(engine::RenderSystem& renderer, const engine::Config& config) {
+  const std::string mode = config.getString("render.dynamic_resolution", "auto");
+  if (mode == "on") {
+    renderer.setDynamicResolution(engine::DynamicResolution::On);
+  } else if (mode == "off") {
+    renderer.setDynamicResolution(engine::DynamicResolution::Off);
+  } else if (mode != "auto") {
+    engine::Log::warning("render.dynamic_resolution is \"" + mode + "\"; it takes auto, on or off (auto is used)");
+  }
+  const int floor = config.getInt("render.scene_scale_floor", 50);
+  if (floor < 25 || floor > 100)
+    engine::Log::warning("render.scene_scale_floor is " + std::to_string(floor) + "; it takes 25 to 100 (limited to that)");
+  renderer.setSceneScaleFloor(static_cast<float>(std::clamp(floor, 25, 100)) / 100.0f);
+  if (config.has("render.frame_time_ms")) {
+    const int ms = config.getInt("render.frame_time_ms", 16);
+    if (ms < 4 || ms > 100)
+      engine::Log::warning("render.frame_time_ms is " + std::to_string(ms) + "; it takes 4 to 100 (limited to that)");
+    renderer.setFrameTimeGoalMs(static_cast<float>(std::clamp(ms, 4, 100)));
+  }
+}
 
 int runAutomation(engine::Engine& eng) {
   // Answers own the real standard output; anything else printed goes to standard error, so the
@@ -103,6 +128,7 @@ int main(int argc, char** argv) {
     std::string windowError;
     windowed = engine::DesktopRuntime::open(eng, desktop, &windowError);
     if (!windowed) engine::Log::warning("no window (" + windowError + "); running headless");
+    if (auto* renderer = eng.findSystem<engine::RenderSystem>()) configureRenderer(*renderer, config);
   }
 
   // The headless demo plays by itself; unless a data folder was named it keeps its progress in

@@ -32,4 +32,12 @@ TEST(HeadlessDemo, RefusesADemoLengthThatIsNotANumberOfSeconds) {
     ASSERT_TRUE(WIFEXITED(status)) << bad;
     EXPECT_EQ(WEXITSTATUS(status), 2) << bad << " is refused as a bad option";
   }
+  // The message names the range the check applies: 0 itself is outside it.
+  FILE* p = popen((std::string(SPOTON_BINARY) + " --headless --demo-seconds 0 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  EXPECT_NE(out.find("above 0 and at most 3600"), std::string::npos) << out;
 }

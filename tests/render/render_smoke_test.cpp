@@ -102,7 +102,7 @@ TEST_F(RenderSmoke, QualityLevelsSwitchShadowsAndAntiAliasing) {
     bool msaa;
   };
   long long brightness[6] = {};
-  for (Case c : {Case{0, 0, false}, Case{2, 1024, false}, Case{3, 2048, true}, Case{5, 2048, true}}) {
+  for (Case c : {Case{0, 0, false}, Case{2, 1024, false}, Case{3, 1024, true}, Case{5, 2048, true}}) {
     setQuality(c.level);
     steps(1);
     EXPECT_EQ(renderer->stats().shadowMapSize, c.shadowMap) << "level " << c.level;

@@ -160,6 +160,9 @@ const std::vector<Config::KnownKey>& Config::knownKeys() {
       {"host.mode", "host application: absent, scripted or desktop"},
       {"support.mail_suffix", "mail domain of the support address, \"@\" included"},
       {"debug.enabled", "debug log of the ad rules and web requests"},
+      {"render.dynamic_resolution", "3D scene resolution follows the frame time: auto, on or off"},
+      {"render.scene_scale_floor", "lowest 3D scene resolution, percent of the window's (25-100)"},
+      {"render.frame_time_ms", "frame time the dynamic resolution holds, in milliseconds"},
   };
   return keys;
 }

@@ -17,6 +17,9 @@
 //   host.mode             which host application answers: absent, scripted or desktop
 //   support.mail_suffix   mail domain of the support address shown on the info panel
 //   debug.enabled         true turns on the debug log of the ad rules and web requests
+//   render.dynamic_resolution  auto (by quality level), on or off
+//   render.scene_scale_floor   lowest 3D scene resolution in percent of the window's
+//   render.frame_time_ms       the frame time the dynamic resolution holds
 // Other keys are kept and readable, with a warning at load that nothing knows them (most
 // likely a typo).
 //

@@ -5,10 +5,11 @@
 namespace engine::gl {
 namespace {
 
-GLuint compile(GLenum type, const char* prelude, const char* body, std::string* error, const char* name) {
+GLuint compile(const char* header, GLenum type, const char* defines, const char* prelude, const char* body,
+               std::string* error, const char* name) {
   const GLuint s = glCreateShader(type);
-  const char* sources[] = {kGlslHeader, prelude ? prelude : "", body};
-  glShaderSource(s, 3, sources, nullptr);
+  const char* sources[] = {header, defines ? defines : "", prelude ? prelude : "", body};
+  glShaderSource(s, 4, sources, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -28,10 +29,15 @@ GLuint compile(GLenum type, const char* prelude, const char* body, std::string* 
 }  // namespace
 
 GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string* error,
-                    const char* fragmentPrelude) {
-  const GLuint vs = compile(GL_VERTEX_SHADER, nullptr, vertexBody, error, name);
+                    const char* fragmentPrelude, const char* defines) {
+  return buildProgramWithHeader(kGlslHeader, name, vertexBody, fragmentBody, error, fragmentPrelude, defines);
+}
+
+GLuint buildProgramWithHeader(const char* header, const char* name, const char* vertexBody, const char* fragmentBody,
+                              std::string* error, const char* fragmentPrelude, const char* defines) {
+  const GLuint vs = compile(header, GL_VERTEX_SHADER, defines, nullptr, vertexBody, error, name);
   if (!vs) return 0;
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentPrelude, fragmentBody, error, name);
+  const GLuint fs = compile(header, GL_FRAGMENT_SHADER, defines, fragmentPrelude, fragmentBody, error, name);
   if (!fs) {
     glDeleteShader(vs);
     return 0;

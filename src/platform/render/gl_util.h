@@ -11,17 +11,23 @@
 
 namespace engine::gl {
 
-#ifdef SPOTON_GLES
-inline constexpr const char* kGlslHeader =
+inline constexpr const char* kGlslHeaderDesktop = "#version 330 core\n";
+inline constexpr const char* kGlslHeaderEs =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#ifdef SPOTON_GLES
+inline constexpr const char* kGlslHeader = kGlslHeaderEs;
 #else
-inline constexpr const char* kGlslHeader = "#version 330 core\n";
+inline constexpr const char* kGlslHeader = kGlslHeaderDesktop;
 #endif
 
 // Compiles and links; on failure returns 0 and fills `error` with the driver's log.
-// `fragmentPrelude` (shared functions) goes between the header and the fragment body.
+// `defines` (#define lines) go after the header of both shaders, `fragmentPrelude` (shared
+// functions) before the fragment body.
 GLuint buildProgram(const char* name, const char* vertexBody, const char* fragmentBody, std::string* error,
-                    const char* fragmentPrelude = nullptr);
+                    const char* fragmentPrelude = nullptr, const char* defines = nullptr);
+// The same with another version header (tests build the GLSL ES variant in a GLES context).
+GLuint buildProgramWithHeader(const char* header, const char* name, const char* vertexBody, const char* fragmentBody,
+                              std::string* error, const char* fragmentPrelude = nullptr, const char* defines = nullptr);
 
 // Tells the driver that these attachments of `fbo` (0 = the window) are no longer needed, so a
 // tile-based GPU does not write them back to memory. Does nothing where the driver lacks it.

@@ -7,14 +7,15 @@
 //   0      Very Low    none                                        none           dynamic
 //   1      Low         none                                        none           dynamic
 //   2      Medium      2 x 1024 map, 4-tap tent filter, to 45 m    none           dynamic
-//   3      High        2 x 2048 map, 8-tap soft disc, to 60 m      2x MSAA        full
-//   4      Very High   2 x 2048 map, 16-tap soft disc, to 80 m     4x MSAA        full
+//   3      High        2 x 1024 map, 8-tap soft disc, to 60 m      2x MSAA        full
+//   4      Very High   2 x 1536 map, 16-tap soft disc, to 80 m     4x MSAA        full
 //   5      Ultra       2 x 2048 map, 16-tap soft disc, to 100 m    4x MSAA        full
 //
 // The shadow map holds two cascades fitted to the camera's view: a near one over the first
 // few metres (where the vehicle is, a centimetre or two per texel) and a far one out to the
 // shadow distance. Each tap is a hardware-filtered comparison of four texels, so even the
-// cheapest level draws ramps, not stair steps. "Dynamic" scene scale: the 3D scene is drawn
+// cheapest level draws ramps, not stair steps; the wide filters look at four taps first and
+// take the rest only near an edge. "Dynamic" scene scale: the 3D scene is drawn
 // at a lower resolution when a frame would take longer than the frame-time goal (the UI
 // always at full resolution); see RenderSystem::setDynamicResolution.
 namespace engine {

@@ -96,6 +96,8 @@ struct RenderSystem::Impl {
   DynamicResolution dynamicMode = DynamicResolution::Auto;
   SceneScaleController scale;
   bool scaleActive = false;
+  std::chrono::steady_clock::time_point lastDrawStart{};
+  float lastPresentMs = 0;
 
   void releaseTargets() {
     scaled.release();
@@ -121,7 +123,18 @@ struct RenderSystem::Impl {
     scene.collect(frameScene);
     const SceneEnvironment env = SceneEnvironment::from(frameScene);
 
-    const bool dynamic = toWindow && dynamicOn(quality);
+    std::vector<CameraView> views;
+    for (Camera* cam : frameScene.cameras) {
+      const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
+      CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
+                                         cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
+      view.background = cam->backgroundColor;
+      view.clearColor = views.empty();
+      views.push_back(view);
+    }
+
+    // Without a camera there is no 3D scene to scale.
+    const bool dynamic = toWindow && dynamicOn(quality) && !views.empty();
     if (dynamic != scaleActive) {
       scaleActive = dynamic;
       scale.reset();
@@ -133,16 +146,6 @@ struct RenderSystem::Impl {
       Log::error("the scaled scene target is refused by the driver; drawing at full resolution");
       scale.setFloor(1);
       sceneScale = 1, sw = width, sh = height;
-    }
-
-    std::vector<CameraView> views;
-    for (Camera* cam : frameScene.cameras) {
-      const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
-      CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
-                                         cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
-      view.background = cam->backgroundColor;
-      view.clearColor = views.empty();
-      views.push_back(view);
     }
 
     if (toWindow) {
@@ -244,16 +247,23 @@ bool RenderSystem::init(std::string* error) {
 
 void RenderSystem::render() {
   if (makeCurrent) makeCurrent();
-  const auto t0 = std::chrono::steady_clock::now();
-  const bool drawn = impl_->draw(0);
-  if (!drawn) return;
-  if (present) present();
-  // The frame's cost as far as the CPU can tell: with a software renderer (or a driver that
-  // finishes the frame at the swap) this is the whole of it.
-  if (impl_->scaleActive) {
-    const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    impl_->scale.addFrame(ms);
+  Impl& d = *impl_;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  // The dynamic scale holds the frame time: the interval since the last drawn frame began
+  // (game logic, drawing and the swap, which on a software renderer finishes the picture).
+  // When the swap waits for the display, that wait is not work and is left out.
+  if (d.scaleActive && d.lastDrawStart != Clock::time_point{}) {
+    float ms = std::chrono::duration<float, std::milli>(start - d.lastDrawStart).count();
+    if (presentWaitsForDisplay) ms -= d.lastPresentMs;
+    if (ms < 250) d.scale.addFrame(ms);  // longer: a load or a stall, not the steady cost
   }
+  const bool drawn = d.draw(0);
+  d.lastDrawStart = drawn ? start : Clock::time_point{};
+  if (!drawn) return;
+  const Clock::time_point beforePresent = Clock::now();
+  if (present) present();
+  d.lastPresentMs = std::chrono::duration<float, std::milli>(Clock::now() - beforePresent).count();
 }
 
 void RenderSystem::setDrawableSize(int width, int height) {

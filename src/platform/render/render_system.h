@@ -68,6 +68,8 @@ class RenderSystem final : public EngineSystem {
 
   // Called after each drawn frame is complete (the window swaps its buffers).
   std::function<void()> present;
+  // True when present() waits for the display (vsync): the wait is not counted as frame cost.
+  bool presentWaitsForDisplay = false;
   // Makes the window's GL context current (several windows may live in one process: tests,
   // benchmarks). Called before any GL work of this renderer.
   std::function<void()> makeCurrent;

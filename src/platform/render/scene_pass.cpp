@@ -48,11 +48,14 @@ constexpr float kExposure = 0.6f;
 constexpr float kSunGain = 2.0f;
 constexpr float kAmbientGain = 2.5f;
 constexpr float kSkyGain = 1.45f;
+// Meshes flatter than this (in the world's up axis of the mesh) cast no shadow.
+constexpr float kFlatMetres = 0.12f;
 
-// Colours are authored as they look on screen (sRGB); lighting needs them in linear light.
+// Colours are authored as they look on screen; lighting needs them in linear light. The
+// screen encoding is gamma 2 (see kColourPipeline), so decoding is the square.
 float toLinear(float c) {
   c = std::clamp(c, 0.0f, 1.0f);
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  return c * c;
 }
 Vec3 toLinear(const Vec3& c) { return {toLinear(c.x), toLinear(c.y), toLinear(c.z)}; }
 // Emission and light colours may go above 1 (a bright lamp): keep the excess as a factor.
@@ -65,7 +68,7 @@ Vec3 toLinearUnbounded(const Vec3& c) {
 Vec3 toScreen(Vec3 linear, float exposure) {
   const Vec3 x = linear * exposure;
   const Vec3 m = glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), Vec3(0), Vec3(1));
-  return glm::pow(m, Vec3(1 / 2.2f));
+  return glm::sqrt(m);
 }
 
 }  // namespace
@@ -187,12 +190,14 @@ ScenePass::~ScenePass() {
   glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-  for (GLuint p : {meshProgram_, shadowProgram_, skyProgram_})
+  for (GLuint p : {shadowProgram_, skyProgram_})
+    if (p) glDeleteProgram(p);
+  for (auto& [key, p] : meshPrograms_)
     if (p) glDeleteProgram(p);
 }
 
 bool ScenePass::init(std::string* error) {
-  meshProgram_ = gl::buildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error, shaders::kColourPipeline);
+  meshProgram_ = programFor(0, false, error);
   if (!meshProgram_) return false;
   shadowProgram_ = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
   if (!shadowProgram_) return false;
@@ -202,6 +207,39 @@ bool ScenePass::init(std::string* error) {
   glGenBuffers(3, instanceBuffers_);
   ensureShadowMap(1);
   return true;
+}
+
+GLuint ScenePass::programFor(int shadowTaps, bool lamps, std::string* error) {
+  const int key = shadowTaps * 2 + (lamps ? 1 : 0);
+  if (auto it = meshPrograms_.find(key); it != meshPrograms_.end()) return it->second;
+  const std::string defines =
+      "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define LAMPS " + (lamps ? "1" : "0") + "\n";
+  std::string why;
+  const GLuint p = gl::buildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, &why,
+                                    shaders::kColourPipeline, defines.c_str());
+  if (!p) {
+    if (error) *error = why;
+    // The plain variant always built at start: draw with it rather than not at all.
+    Log::error("mesh shader variant (" + std::to_string(shadowTaps) + " shadow taps" + (lamps ? ", lamps" : "") +
+               ") failed: " + why);
+    if (meshProgram_) meshPrograms_[key] = meshProgram_;
+    return meshProgram_;
+  }
+  meshPrograms_[key] = p;
+  if (shadowTaps >= 8) {
+    // Sixteen taps spread over a unit disc (a Poisson-like set: no two close together); the
+    // first eight alone cover it evenly too.
+    static constexpr float kDisk[32] = {
+        // four round the disc (they decide whether a pixel is near an edge), four more that
+        // make an even eight, then eight that fill in
+        -0.613f, 0.617f,  0.645f,  0.493f,  -0.705f, -0.668f, 0.720f,  -0.647f,   //
+        0.977f,  -0.108f, -0.817f, -0.271f, 0.140f,  0.935f,  -0.215f, -0.993f,   //
+        0.170f,  -0.040f, -0.299f, 0.791f,  0.344f,  -0.944f, -0.651f, 0.718f,    //
+        0.421f,  0.027f,  0.063f,  -0.233f, -0.382f, -0.296f, -0.080f, 0.417f};
+    glUseProgram(p);
+    glUniform2fv(uniform(p, "uShadowDisk"), 16, kDisk);
+  }
+  return p;
 }
 
 GLint ScenePass::uniform(GLuint program, const char* name) {
@@ -287,7 +325,13 @@ void ScenePass::collect(const FrameScene& scene) {
     it.shape = params;
     it.material = r->material();
     it.radiusWorld = glm::length(extent * axes * 0.5f);
-    it.castShadows = r->castShadows() && !it.material.transparent();
+    // Flat things (ground planes, painted lines, a lot's surface) would only shade what lies
+    // under them: they are left out of the shadow map, where they would fill whole cascades.
+    // The height of the mesh's box in the world: each local axis's share of the vertical.
+    const Mat4 placed = glm::scale(it.model, Vec3(1) / stretch);
+    const Vec3 ext(extent.x, shape.kind == MeshKind::Plane ? 0.0f : extent.y, extent.z);
+    const float heightWorld = std::abs(placed[0].y) * ext.x + std::abs(placed[1].y) * ext.y + std::abs(placed[2].y) * ext.z;
+    it.castShadows = r->castShadows() && !it.material.transparent() && heightWorld > kFlatMetres;
     items_.push_back(it);
   }
 }
@@ -578,7 +622,9 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the z flip of the view turns counter-clockwise meshes clockwise
-  const GLuint mp = meshProgram_;
+  const int taps = shadowsDrawn_ ? std::clamp(quality.shadowFilterTaps, 1, 16) : 0;
+  const int variantTaps = taps == 0 ? 0 : taps < 4 ? 1 : taps < 8 ? 4 : taps < 16 ? 8 : 16;
+  const GLuint mp = programFor(variantTaps, lampCount > 0, nullptr);
   glUseProgram(mp);
   auto v3 = [&](const char* n, const Vec3& v) { glUniform3f(uniform(mp, n), v.x, v.y, v.z); };
   glUniformMatrix4fv(uniform(mp, "uViewProj"), 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
@@ -594,7 +640,6 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
               env.fog ? 1.0f : 0.0f, 0);
   v3("uFogColor", fogLinear);
   glUniform1f(uniform(mp, "uExposure"), exposure);
-  glUniform1i(uniform(mp, "uShadowTaps"), shadowsDrawn_ ? quality.shadowFilterTaps : 0);
   if (shadowsDrawn_) {
     // Filter radius in texels per cascade: about the same softness in metres in both.
     const float softMetres = quality.shadowFilterTaps >= 8 ? 0.09f : 0.05f;
@@ -631,7 +676,17 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
     glDepthMask(GL_FALSE);
     glUseProgram(sp);
     auto s3 = [&](const char* n, const Vec3& v) { glUniform3f(uniform(sp, n), v.x, v.y, v.z); };
-    glUniformMatrix4fv(uniform(sp, "uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(camera.viewProjection)));
+    // The view ray through the screen's centre and its steps to the right and top edges.
+    const Mat4 inv = glm::inverse(camera.viewProjection);
+    auto ray = [&](float x, float y) {
+      const Vec4 f = inv * Vec4(x, y, 1, 1), n = inv * Vec4(x, y, -1, 1);
+      return Vec3(f) / f.w - Vec3(n) / n.w;
+    };
+    const Vec3 centre = ray(0, 0);
+    const float len = glm::length(centre);
+    s3("uRayCentre", centre / len);
+    s3("uRayRight", (ray(1, 0) * (glm::dot(centre, centre) / glm::dot(ray(1, 0), centre)) - centre) / len);
+    s3("uRayUp", (ray(0, 1) * (glm::dot(centre, centre) / glm::dot(ray(0, 1), centre)) - centre) / len);
     s3("uSkyTop", toLinear(env.skyTop) * kSkyGain);
     // With fog on, the horizon takes the fog's colour so far surfaces melt into the sky.
     s3("uSkyHorizon", env.fog ? fogLinear : toLinear(env.skyHorizon) * kSkyGain);

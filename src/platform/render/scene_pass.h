@@ -162,6 +162,10 @@ class ScenePass {
   bool shadowsDrawn_ = false;
   std::unordered_map<GLuint, std::unordered_map<std::string, GLint>> uniforms_;
   GLint uniform(GLuint program, const char* name);
+  // The mesh program for this many shadow taps (0, 1, 4, 8, 16), with or without lamps; built
+  // on first use. Falls back to the plain one (logged) if a variant does not build.
+  GLuint programFor(int shadowTaps, bool lamps, std::string* error);
+  std::unordered_map<int, GLuint> meshPrograms_;
   std::vector<Instance> scratch_;
 };
 

@@ -8,16 +8,22 @@ namespace engine::shaders {
 // Lighting runs in linear light (colours arrive linear from the CPU); the result is scaled by
 // the exposure, rolled off by a filmic curve (a fit of the ACES one) and encoded for the
 // screen. The sky and fog go through the same curve, so a fogged far wall meets the horizon.
+// The screen encoding is gamma 2 (a square root; the CPU decodes with the square), close to
+// sRGB and far cheaper than a power per pixel on a software renderer or a small phone GPU.
 inline constexpr const char* kColourPipeline = R"(
 uniform float uExposure;
 vec3 toScreen(vec3 linear) {
   vec3 x = linear * uExposure;
   vec3 mapped = clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-  return pow(mapped, vec3(1.0 / 2.2));
+  return sqrt(mapped);
 }
 )";
 
 // ---- lit meshes, instanced -------------------------------------------------------------------
+// Compiled per variant with two defines in front (see ScenePass::programFor): SHADOW_TAPS (0 no
+// sun shadows, else 1, 4, 8 or 16 filtered taps) and LAMPS (0 or 1). A variant carries only
+// the work it needs: a software rasteriser pays for every instruction of every pixel, used or
+// not.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,14 +40,16 @@ layout(location = 11) in vec4 iAccent;
 layout(location = 12) in vec4 iEmission;  // rgb emission, a smoothness
 layout(location = 13) in vec4 iShape;     // rounded boxes: inner half-extents, edge radius
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix0;
-uniform mat4 uShadowMatrix1;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vEmission;
-out vec4 vShadow0;
-out vec4 vShadow1;
+#if SHADOW_TAPS > 0
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
+out vec3 vShadow0;
+out vec3 vShadow1;
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   // Other meshes come with iShape = (1, 1, 1, 0), which leaves their positions as they are.
@@ -50,8 +58,11 @@ void main() {
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
   vColor = mix(iColor, iAccent, aAccent);
   vEmission = iEmission;
-  vShadow0 = uShadowMatrix0 * world;
-  vShadow1 = uShadowMatrix1 * world;
+#if SHADOW_TAPS > 0
+  // Orthographic light: no division needed later.
+  vShadow0 = (uShadowMatrix0 * world).xyz;
+  vShadow1 = (uShadowMatrix1 * world).xyz;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -61,99 +72,116 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vEmission;
-in vec4 vShadow0;
-in vec4 vShadow1;
 uniform vec3 uSunDirection;   // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPosition;
-uniform vec3 uCameraForward;
 uniform vec4 uFog;            // start, 1 / (end - start), enabled, unused
 uniform vec3 uFogColor;
+out vec4 fragColor;
+
+#if SHADOW_TAPS > 0
+in vec3 vShadow0;
+in vec3 vShadow1;
+uniform vec3 uCameraForward;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowTaps;      // 0 no shadows, else 1, 4, 8 or 16 filtered taps
 uniform vec4 uShadowTexel;    // texel size of the map (x, y), filter radius in texels per cascade (z, w)
 uniform vec4 uShadowCascade;  // split distance, shadow distance, fade length, bias scale of cascade 1
 uniform float uShadowBias;    // depth offset against self-shadowing, in shadow depth units
-uniform int uLampCount;
-uniform vec4 uLampPosition[8];  // xyz, 1 / range^2
-uniform vec4 uLampColor[8];     // rgb (linear, times intensity), spot scale
-uniform vec4 uLampAxis[8];      // direction of the cone, spot offset
-out vec4 fragColor;
-
-const vec2 kDisk[16] = vec2[16](
-  vec2(-0.613, 0.617), vec2(0.170, -0.040), vec2(-0.299, 0.791), vec2(0.645, 0.493),
-  vec2(-0.651, 0.718), vec2(0.421, 0.027), vec2(-0.817, -0.271), vec2(-0.705, -0.668),
-  vec2(0.977, -0.108), vec2(0.063, -0.233), vec2(0.344, -0.944), vec2(-0.382, -0.296),
-  vec2(-0.080, 0.417), vec2(-0.215, -0.993), vec2(0.720, -0.647), vec2(0.140, 0.935));
+uniform vec2 uShadowDisk[16]; // tap offsets in a unit disc (Poisson spread)
 
 float shadowTap(vec2 uv, float ref) { return texture(uShadowMap, vec3(uv, ref)); }
 
-float filtered(vec3 p, float ref, float radius, vec2 lo, vec2 hi) {
-  vec2 texel = uShadowTexel.xy;
-  if (uShadowTaps == 1) return shadowTap(p.xy, ref);
-  if (uShadowTaps == 4) {
-    // Four bilinear comparisons half a texel apart: a smooth 3 x 3 tent.
-    vec2 d = texel * 0.5 * radius;
-    return 0.25 * (shadowTap(clamp(p.xy + vec2(-d.x, -d.y), lo, hi), ref) +
-                   shadowTap(clamp(p.xy + vec2(d.x, -d.y), lo, hi), ref) +
-                   shadowTap(clamp(p.xy + vec2(-d.x, d.y), lo, hi), ref) +
-                   shadowTap(clamp(p.xy + vec2(d.x, d.y), lo, hi), ref));
-  }
-  // A disc of taps turned per pixel: a wide soft edge with no visible pattern of steps.
-  float angle = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831853;
-  mat2 turn = mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
-  float s = 0.0;
-  for (int i = 0; i < uShadowTaps; ++i)
-    s += shadowTap(clamp(p.xy + turn * kDisk[i] * texel * radius, lo, hi), ref);
-  return s / float(uShadowTaps);
-}
-
 float sunVisibility(vec3 n) {
-  if (uShadowTaps == 0) return 1.0;
   float depth = dot(vWorld - uCameraPosition, uCameraForward);
   if (depth >= uShadowCascade.y) return 1.0;
-  // Slope-scaled bias: surfaces at grazing angles to the sun need more.
-  float slope = 1.0 + 2.5 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
   bool near = depth < uShadowCascade.x;
-  vec3 p = near ? vShadow0.xyz / vShadow0.w : vShadow1.xyz / vShadow1.w;
+  vec3 p = near ? vShadow0 : vShadow1;
   // The two cascades sit side by side in one map: x 0..0.5 the near one, 0.5..1 the far one.
   vec2 lo = vec2(near ? 0.0 : 0.5, 0.0) + uShadowTexel.xy;
   vec2 hi = vec2(near ? 0.5 : 1.0, 1.0) - uShadowTexel.xy;
   if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y || p.z >= 1.0) return 1.0;
-  float ref = p.z - uShadowBias * slope * (near ? 1.0 : uShadowCascade.w);
-  float lit = filtered(p, ref, near ? uShadowTexel.z : uShadowTexel.w, lo, hi);
+  // Slope-scaled bias: surfaces at grazing angles to the sun need more, and so does a wide
+  // filter (its taps reach further across a tilted receiver).
+  float radius = near ? uShadowTexel.z : uShadowTexel.w;
+  float slope = 1.0 + 2.5 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
+  float ref = p.z - uShadowBias * slope * (near ? 1.0 : uShadowCascade.w) * max(radius * 0.75, 1.0);
+  vec2 step = uShadowTexel.xy * radius;
+#if SHADOW_TAPS == 1
+  float lit = shadowTap(p.xy, ref);
+#elif SHADOW_TAPS == 4
+  // Four bilinear comparisons half a radius apart: a smooth tent.
+  vec2 d = step * 0.5;
+  float lit = 0.25 * (shadowTap(clamp(p.xy + vec2(-d.x, -d.y), lo, hi), ref) +
+                      shadowTap(clamp(p.xy + vec2(d.x, -d.y), lo, hi), ref) +
+                      shadowTap(clamp(p.xy + vec2(-d.x, d.y), lo, hi), ref) +
+                      shadowTap(clamp(p.xy + vec2(d.x, d.y), lo, hi), ref));
+#else
+  // A disc of bilinear taps: a wide soft edge with no pattern of steps. The first four taps
+  // (spread round the disc) decide most pixels: all lit or all dark means the pixel is away
+  // from any edge, and the other taps are skipped.
+  float lit = 0.0;
+  for (int i = 0; i < 4; ++i) lit += shadowTap(clamp(p.xy + uShadowDisk[i] * step, lo, hi), ref);
+  if (lit > 0.0 && lit < 4.0) {
+    for (int i = 4; i < SHADOW_TAPS; ++i) lit += shadowTap(clamp(p.xy + uShadowDisk[i] * step, lo, hi), ref);
+    lit *= 1.0 / float(SHADOW_TAPS);
+  } else {
+    lit *= 0.25;
+  }
+#endif
   // Fade out towards the end of the shadowed distance instead of stopping at a line.
   float fade = clamp((uShadowCascade.y - depth) / uShadowCascade.z, 0.0, 1.0);
   return mix(1.0, lit, fade);
+}
+#endif
+
+#if LAMPS
+uniform int uLampCount;
+uniform vec4 uLampPosition[8];  // xyz, 1 / range^2
+uniform vec4 uLampColor[8];     // rgb (linear, times intensity), spot scale
+uniform vec4 uLampAxis[8];      // direction of the cone, spot offset
+#endif
+
+// x^n for a highlight, without a power per pixel: (1 - (1 - x) n / 8)^8 is close for the
+// exponents used here.
+float lobe(float x, float n) {
+  float t = max(1.0 - (1.0 - x) * n * 0.125, 0.0);
+  t *= t;
+  t *= t;
+  return t * t;
 }
 
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, uSunDirection), 0.0);
+#if SHADOW_TAPS > 0
   float visible = ndl > 0.0 ? sunVisibility(n) : 1.0;
+#else
+  float visible = 1.0;
+#endif
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 toEye = uCameraPosition - vWorld;
   float eyeDistance = length(toEye);
   vec3 v = toEye / max(eyeDistance, 1e-4);
-  vec3 h = normalize(uSunDirection + v);
   float smoothness = vEmission.a;
-  float specular = pow(max(dot(n, h), 0.0), mix(8.0, 160.0, smoothness)) * smoothness * 0.9;
+  float shininess = mix(8.0, 160.0, smoothness);
+  float specular = lobe(max(dot(n, normalize(uSunDirection + v)), 0.0), shininess) * smoothness * 0.9;
   vec3 light = ambient + uSunColor * (ndl * visible);
   vec3 shine = uSunColor * (specular * visible * step(0.0, ndl));
+#if LAMPS
   for (int i = 0; i < uLampCount; ++i) {
     vec3 d = uLampPosition[i].xyz - vWorld;
     float d2 = dot(d, d);
     float window = clamp(1.0 - d2 * uLampPosition[i].w, 0.0, 1.0);
-    if (window <= 0.0) continue;
     vec3 l = d * inversesqrt(max(d2, 1e-6));
     float cone = clamp(dot(-l, uLampAxis[i].xyz) * uLampColor[i].w + uLampAxis[i].w, 0.0, 1.0);
     float fall = window * window * cone / (1.0 + d2 * 0.08);
     light += uLampColor[i].rgb * (max(dot(n, l), 0.0) * fall);
-    shine += uLampColor[i].rgb * (pow(max(dot(n, normalize(l + v)), 0.0), mix(8.0, 160.0, smoothness)) * smoothness * fall);
+    shine += uLampColor[i].rgb * (lobe(max(dot(n, normalize(l + v)), 0.0), shininess) * smoothness * fall);
   }
+#endif
   vec3 color = vColor.rgb * light + shine + vEmission.rgb;
   float fog = clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   color = mix(color, uFogColor, fog);
@@ -182,17 +210,21 @@ void main() { fragColor = vec4(1.0); }
 )";
 
 // ---- sky: one triangle over the screen ---------------------------------------------------------
+// The view ray is linear across the screen (centre + x * right + y * up), so the vertex shader
+// hands it over and each pixel only normalises it.
 inline constexpr const char* kSkyVertex = R"(
-out vec2 vClip;
+uniform vec3 uRayCentre;
+uniform vec3 uRayRight;
+uniform vec3 uRayUp;
+out vec3 vRay;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vClip = p;
+  vRay = uRayCentre + p.x * uRayRight + p.y * uRayUp;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 inline constexpr const char* kSkyFragment = R"(
-in vec2 vClip;
-uniform mat4 uInverseViewProj;
+in vec3 vRay;
 uniform vec3 uSkyTop;       // linear
 uniform vec3 uSkyHorizon;   // linear
 uniform vec3 uGround;       // linear
@@ -200,17 +232,22 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInverseViewProj * vec4(vClip, 1.0, 1.0);
-  vec4 near = uInverseViewProj * vec4(vClip, -1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+  vec3 dir = normalize(vRay);
   float up = dir.y;
-  // A gradient from the horizon to the zenith, with a band of haze just above the horizon.
-  vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(up, 0.0, 1.0), 0.55))
-                         : mix(uSkyHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
-  float haze = exp(-abs(up) * 14.0);
-  color = mix(color, uSkyHorizon * 1.08, haze * 0.35);
+  // A gradient from the horizon to the zenith (eased: most of the change low in the sky), a
+  // band of haze just above the horizon, and the ground colour below it.
+  float height = sqrt(clamp(up, 0.0, 1.0));
+  vec3 color = up >= 0.0 ? mix(uSkyHorizon, uSkyTop, height) : mix(uSkyHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+  float haze = max(1.0 - abs(up) * 3.5, 0.0);
+  haze *= haze;
+  color = mix(color, uSkyHorizon * 1.08, haze * haze * 0.35);
+  // The sun: a small bright disc and a wide glow, strongest low in the sky.
   float sun = max(dot(dir, uSunDirection), 0.0);
-  color += uSunColor * (pow(sun, 900.0) * 6.0 + pow(sun, 10.0) * 0.10 * (1.0 - clamp(up, 0.0, 1.0)));
+  float glow = sun * sun;
+  glow *= glow;
+  glow *= glow;
+  float disc = clamp((sun - 0.9993) * 2000.0, 0.0, 1.0);
+  color += uSunColor * (disc * 6.0 + glow * 0.12 * (1.0 - height));
   fragColor = vec4(toScreen(color), 1.0);
 }
 )";
@@ -263,7 +300,9 @@ float roundedBox(vec2 p, vec2 halfSize, float r) {
 
 void main() {
   int mode = int(vMode.x + 0.5);
-  if (mode == 0) {          // sprite (or plain colour through the atlas's white cell)
+  if (mode == 4) {          // plain colour
+    fragColor = vColor;
+  } else if (mode == 0) {   // sprite
     fragColor = texture(uSprites, vUv) * vColor;
   } else if (mode == 1) {   // glyph
     fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);

@@ -235,8 +235,9 @@ void UiPass::addImage(GameObject& o, const UiWidgetRect& r) {
     s.uvMin = sprite.uvMin;
     s.uvMax = sprite.uvMax;
   } else {
-    // Plain rectangle: every texture coordinate inside the atlas's white cell.
+    // Plain rectangle: the colour alone, no texture read (dimming overlays cover the screen).
     s.uvMin = s.uvMax = SpriteLibrary::plainUv();
+    s.mode = 4;
   }
   for (const auto& poly : region) emitPolygon(uiVertices_, poly, rect, s);
 }

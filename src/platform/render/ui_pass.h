@@ -36,7 +36,7 @@ struct UiVertex {
   uint8_t color2[4];
   uint8_t border[4];
   float shape[4];  // half width, half height, corner radius, border width (pixels)
-  float mode[2];   // 0 sprite, 1 glyph, 2 panel, 3 panel shadow; softness in pixels
+  float mode[2];   // 0 sprite, 1 glyph, 2 panel, 3 panel shadow, 4 plain colour; softness in pixels
 };
 
 class UiPass {

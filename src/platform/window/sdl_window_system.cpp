@@ -298,6 +298,7 @@ bool SdlWindowSystem::open(std::string* error) {
 void SdlWindowSystem::attachRenderer(RenderSystem& renderer) {
   impl_->renderer = &renderer;
   renderer.present = [this] { swapBuffers(); };
+  renderer.presentWaitsForDisplay = impl_->vsync;
   renderer.makeCurrent = [this] {
     if (SDL_GL_GetCurrentContext() != impl_->gl) SDL_GL_MakeCurrent(impl_->window, impl_->gl);
   };

@@ -1,0 +1,350 @@
+// What keeps frames cheap: identical frames are skipped but every change is drawn, the
+// dynamic resolution scale follows the frame time within its floor, and lamps, custom meshes
+// and the soft shadows draw what they should.
+#include <cmath>
+#include <functional>
+
+#include "platform/app/camera.h"
+#include "platform/render/demo_scene.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/point_light.h"
+#include "platform/render/scene_lighting.h"
+#include "platform/render/scene_scale.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/text_mesh.h"
+#include "render/render_fixture.h"
+
+using namespace render_test;
+using engine::Vec3;
+
+namespace {
+
+int brightness(Rgb p) { return p.r + p.g + p.b; }
+
+}  // namespace
+
+// A small window keeps these quick: what they check does not depend on the size.
+class SmallWindowTest : public WindowTest {
+ protected:
+  engine::DesktopOptions windowOptions() override {
+    engine::DesktopOptions o = WindowTest::windowOptions();
+    o.width = 480;
+    o.height = 270;
+    return o;
+  }
+};
+
+class FrameSkip : public SmallWindowTest {};
+
+TEST_F(FrameSkip, AStillFrameIsSkippedAndEveryKindOfChangeIsDrawn) {
+  engine::buildDemoLevel(*eng);
+  engine::GameObject& hud = engine::buildDemoHud(*eng);
+  // A change of the scene scale is a change too; keep it out of the way on a busy machine.
+  renderer->setDynamicResolution(engine::DynamicResolution::Off);
+  steps(3);
+  const uint64_t drawn = renderer->stats().frames;
+  steps(3);
+  ASSERT_TRUE(renderer->lastFrameSkipped()) << "the demo level does not move: its frames repeat";
+  EXPECT_EQ(renderer->stats().frames, drawn);
+  EXPECT_GE(renderer->stats().framesSkipped, 3u);
+  const double before = eng->time().unscaledTimeSeconds;
+  steps(2);
+  EXPECT_GT(eng->time().unscaledTimeSeconds, before) << "the clock runs on while frames are skipped";
+
+  engine::GameObject* car = eng->find("PlayerCar");
+  ASSERT_NE(car, nullptr);
+  engine::MeshRenderer* body = car->getComponentInChildren<engine::MeshRenderer>();
+  engine::Camera* cam = engine::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  auto* sky = eng->findObjectOfType<engine::SceneLighting>();
+  auto* sun = eng->findObjectOfType<engine::Light>();
+  auto* label = eng->findObjectOfType<engine::TextMesh>();
+  engine::Text* text = hud.getComponentInChildren<engine::Text>();
+  engine::Image* image = hud.getComponentInChildren<engine::Image>();
+  ASSERT_TRUE(body && sky && sun && label && text && image);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"a vehicle moves by a millimetre", [&] { car->transform().setPosition(car->transform().position() + Vec3(0.001f, 0, 0)); }},
+      {"a part turns a shade lighter", [&] { auto c = body->color(); c.r = std::min(1.0f, c.r + 1 / 255.0f); body->setColor(c); }},
+      {"a part's gloss changes", [&] { auto m = body->material(); m.smoothness += 0.01f; body->setMaterial(m); }},
+      {"a part is hidden", [&] { body->setEnabled(false); }},
+      {"a part comes back", [&] { body->setEnabled(true); }},
+      {"a part's mesh changes", [&] { auto s = body->shape(); s.size.y += 0.01f; body->setShape(s); }},
+      {"the camera turns", [&] { cam->transform().rotate(Vec3(0, 0.05f, 0)); }},
+      {"the camera zooms", [&] { cam->fieldOfViewDegrees += 0.5f; }},
+      {"the sun moves", [&] { sun->transform().rotate(Vec3(0.2f, 0, 0)); }},
+      {"the fog comes closer", [&] { sky->fogStartMetres -= 1; }},
+      {"the exposure changes", [&] { sky->exposure = 0.9f; }},
+      {"a lamp is lit", [&] { eng->createObject("Lamp").addComponent<engine::PointLight>(); }},
+      {"a world label changes", [&] { label->setText("停车位 Q"); }},
+      {"a HUD text changes", [&] { text->setText(text->text() + "!"); }},
+      {"a HUD image fades", [&] { auto c = image->color(); c.a *= 0.9f; image->setColor(c); }},
+      {"the quality level changes", [&] { setQuality(3); }},
+      {"the window is resized", [&] { renderer->setDrawableSize(1024, 600); }},
+      {"the window asks for a redraw", [&] { renderer->requestRedraw(); }},
+      {"the scene scale changes", [&] {
+         renderer->setDynamicResolution(engine::DynamicResolution::On);
+         renderer->setSceneScaleFloor(0.5f);
+         renderer->setFrameTimeGoalMs(1);
+         for (int i = 0; i < 300 && renderer->stats().sceneScale == 1.0f; ++i) renderer->requestRedraw(), steps(1);
+         ASSERT_LT(renderer->stats().sceneScale, 1.0f);
+         renderer->setDynamicResolution(engine::DynamicResolution::Off);
+       }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    const uint64_t frames = renderer->stats().frames;
+    steps(1);
+    EXPECT_FALSE(renderer->lastFrameSkipped()) << c.what;
+    EXPECT_EQ(renderer->stats().frames, frames + 1) << c.what;
+    steps(1);
+    EXPECT_TRUE(renderer->lastFrameSkipped()) << c.what << ": the next, unchanged frame is skipped again";
+  }
+
+  renderer->setSkipIdenticalFrames(false);
+  const uint64_t frames = renderer->stats().frames;
+  steps(2);
+  EXPECT_EQ(renderer->stats().frames, frames + 2) << "with skipping off every frame is drawn";
+}
+
+TEST(SceneScale, FollowsTheFrameTimeWithinItsFloor) {
+  engine::SceneScaleController c;
+  c.setGoalMs(16);
+  c.setFloor(0.5f);
+  for (int i = 0; i < 60; ++i) c.addFrame(40);  // far too slow
+  EXPECT_FLOAT_EQ(c.scale(), 0.5f) << "never below the floor";
+  for (int i = 0; i < 400; ++i) c.addFrame(5);  // plenty of room
+  EXPECT_FLOAT_EQ(c.scale(), 1.0f) << "back to full resolution, never above";
+
+  // A frame just over the goal lowers the scale a little, not to the floor at once.
+  c.reset();
+  for (int i = 0; i < 6; ++i) c.addFrame(18);
+  EXPECT_LT(c.scale(), 1.0f);
+  EXPECT_GT(c.scale(), 0.85f);
+  // Nonsense costs are ignored; a floor outside its range is kept inside it.
+  const float kept = c.scale();
+  for (int i = 0; i < 30; ++i) c.addFrame(NAN), c.addFrame(-3);
+  EXPECT_FLOAT_EQ(c.scale(), kept);
+  c.setFloor(0.01f);
+  EXPECT_FLOAT_EQ(c.floor(), engine::SceneScaleController::kMinFloor);
+  c.setFloor(7);
+  EXPECT_FLOAT_EQ(c.floor(), 1.0f);
+  EXPECT_FLOAT_EQ(c.scale(), 1.0f);
+}
+
+class DynamicResolution : public SmallWindowTest {};
+
+TEST_F(DynamicResolution, AnUnreachableGoalDropsTheSceneToTheFloorAndTheScreenshotStaysFull) {
+  engine::buildDemoLevel(*eng);
+  engine::buildDemoHud(*eng);
+  setQuality(2);
+  renderer->setSkipIdenticalFrames(false);
+  renderer->setSceneScaleFloor(0.6f);
+  renderer->setFrameTimeGoalMs(1);  // no machine draws a level in a millisecond
+  steps(30);
+  EXPECT_NEAR(renderer->stats().sceneScale, 0.6f, 0.02f);
+  EXPECT_EQ(renderer->stats().sceneWidth, static_cast<int>(std::lround(renderer->drawableWidth() * 0.6f)));
+  EXPECT_EQ(renderer->stats().width, renderer->drawableWidth()) << "the UI is drawn at full size";
+  const engine::RgbaImage img = frame();
+  EXPECT_EQ(img.width, renderer->drawableWidth());
+
+  // Off (or a quality level that keeps full resolution) draws the scene at full size.
+  renderer->setDynamicResolution(engine::DynamicResolution::Off);
+  steps(2);
+  EXPECT_FLOAT_EQ(renderer->stats().sceneScale, 1.0f);
+  renderer->setDynamicResolution(engine::DynamicResolution::Auto);
+  setQuality(5);
+  steps(2);
+  EXPECT_FLOAT_EQ(renderer->stats().sceneScale, 1.0f);
+}
+
+// A dark plane under one lamp: lit in its reach, dark beyond, and a spot lights only its cone.
+class Lamps : public SmallWindowTest {
+ protected:
+  void SetUp() override {
+    SmallWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    engine::GameObject& env = eng->createObject("Night");
+    auto& sky = env.addComponent<engine::SceneLighting>();
+    sky.ambientSky = sky.ambientGround = {0.02f, 0.02f, 0.03f, 1};
+    sky.skyTop = sky.skyHorizon = {0, 0, 0, 1};
+    sky.fog = false;
+    engine::GameObject& sun = eng->createObject("Moon");
+    sun.addComponent<engine::Light>().setIntensity(0);
+    engine::GameObject& ground = eng->createObject("Ground");
+    ground.addComponent<engine::MeshRenderer>(engine::MeshShape::plane(60, 60), engine::Material::ofColor({0.7f, 0.7f, 0.7f, 1}, 0));
+    engine::GameObject& cam = eng->createObject("Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 30, 0});
+    cam.transform().lookAt({0, 0, 0.001f});
+    cam.addComponent<engine::Camera>().fieldOfViewDegrees = 60;
+    lamp = &eng->createObject("Lamp");
+    lamp->transform().setPosition({0, 3, 0});
+    light = &lamp->addComponent<engine::PointLight>();
+    light->rangeMetres = 8;
+    light->intensity = 3;
+  }
+  // Brightness of the ground `metres` from below the lamp along the world x axis.
+  int groundAt(const engine::RgbaImage& img, float metresX, float metresZ = 0) {
+    // 30 m up with a 60 degree view: the frame's height spans 2 * 30 * tan(30) metres.
+    const float pxPerMetre = img.height / (2 * 30 * std::tan(0.5236f));
+    const int x = img.width / 2 + static_cast<int>(std::lround(metresX * pxPerMetre));
+    const int y = img.height / 2 + static_cast<int>(std::lround(metresZ * pxPerMetre));
+    return brightness(pixel(img, x, y));
+  }
+  engine::GameObject* lamp = nullptr;
+  engine::PointLight* light = nullptr;
+};
+
+TEST_F(Lamps, LightTheGroundInTheirReachAndTheirCone) {
+  steps(1);
+  engine::RgbaImage img = frame();
+  const int under = groundAt(img, 0), edge = groundAt(img, 6), beyond = groundAt(img, 12);
+  EXPECT_GT(under, 300) << "bright under the lamp";
+  EXPECT_GT(under, edge + 100) << "fading with distance";
+  EXPECT_LT(beyond, 40) << "nothing beyond the range";
+
+  // A spot pointing down and tilted towards +x lights that side only.
+  light->spotAngleDegrees = 40;
+  lamp->transform().setLocalEulerAngles({90, 0, 0});  // forward (+z) turned to look down
+  steps(1);
+  img = frame();
+  EXPECT_GT(groundAt(img, 0), 250) << "inside the cone";
+  EXPECT_LT(groundAt(img, 4), 60) << "outside the cone (40 degrees from 3 m up is about 1.1 m wide)";
+}
+
+TEST(CustomMeshes, RegisterRefusesBrokenMeshesAndAppendKeepsTrianglesFacingOut) {
+  EXPECT_EQ(engine::registerCustomMesh({}), 0);
+  engine::MeshData bad = engine::buildMesh(engine::MeshShape::box({1, 1, 1}));
+  bad.indices.push_back(99999);
+  EXPECT_EQ(engine::registerCustomMesh(bad), 0);
+  EXPECT_EQ(engine::customMesh(0), nullptr);
+  EXPECT_EQ(engine::customMesh(1 << 20), nullptr);
+
+  engine::MeshData m;
+  const engine::MeshData box = engine::buildMesh(engine::MeshShape::box({1, 1, 1}));
+  engine::appendMesh(m, box, glm::translate(engine::Mat4(1), Vec3(2, 0, 0)));
+  engine::appendMesh(m, box, glm::scale(engine::Mat4(1), Vec3(-1, 1, 1)), 1.0f);  // mirrored
+  ASSERT_EQ(m.vertices.size(), 2 * box.vertices.size());
+  EXPECT_EQ(m.boundsMin.x, -0.5f);
+  EXPECT_EQ(m.boundsMax.x, 2.5f);
+  EXPECT_EQ(m.vertices.back().accent, 1.0f);
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    const auto& a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+    const Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+    EXPECT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0) << "triangle " << i / 3 << " faces inward";
+  }
+  const int id = engine::registerCustomMesh(m);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(engine::customMesh(id)->vertices.size(), m.vertices.size());
+  // A shape of it builds the mesh scaled.
+  const engine::MeshData scaled = engine::buildMesh(engine::MeshShape::custom(id, Vec3(2, 1, 1)));
+  EXPECT_EQ(scaled.boundsMax.x, 5.0f);
+}
+
+class CustomMeshDrawing : public SmallWindowTest {};
+
+TEST_F(CustomMeshDrawing, ACustomMeshIsDrawnWhereItStands) {
+  engine::GameObject& cam = eng->createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({0, 0, -6});
+  auto& c = cam.addComponent<engine::Camera>();
+  c.backgroundColor = {0, 0, 0, 1};
+  engine::MeshData m;
+  engine::appendMesh(m, engine::buildMesh(engine::MeshShape::box({1, 1, 1})), glm::translate(engine::Mat4(1), Vec3(1.5f, 0, 0)));
+  const int id = engine::registerCustomMesh(m);
+  engine::GameObject& o = eng->createObject("Mark");
+  engine::Material red = engine::Material::ofColor({0.9f, 0.1f, 0.1f, 1});
+  red.emission = {0.9f, 0.1f, 0.1f, 1};
+  o.addComponent<engine::MeshRenderer>(engine::MeshShape::custom(id), red);
+  steps(1);
+  const engine::RgbaImage img = frame();
+  // The box sits 1.5 m to the right of the object's origin (the camera looks along +z, so to
+  // the right on screen), and nothing is at the centre.
+  const Rgb right = pixel(img, img.width / 2 + img.height / 4, img.height / 2);
+  const Rgb centre = pixel(img, img.width / 2 - img.height / 4, img.height / 2);
+  EXPECT_GT(right.r, 150);
+  EXPECT_LT(right.g, 90);
+  EXPECT_LT(brightness(centre), 30);
+}
+
+// Looking down at the shadow of a tall box from two metres away: at every level with shadows
+// the edge fades over several pixels (filtered), it is not a hard step.
+class ShadowEdge : public SmallWindowTest {};
+
+TEST_F(ShadowEdge, IsSoftNearTheCameraAtEveryShadowedLevel) {
+  engine::GameObject& env = eng->createObject("Day");
+  env.addComponent<engine::SceneLighting>().fog = false;
+  engine::GameObject& sun = eng->createObject("Sun");
+  sun.transform().setLocalEulerAngles({50, 90, 0});  // shining towards +x, from high up
+  sun.addComponent<engine::Light>();
+  eng->createObject("Ground").addComponent<engine::MeshRenderer>(engine::MeshShape::box({40, 0.2f, 40}),
+                                                                  engine::Material::ofColor({0.8f, 0.8f, 0.8f, 1}, 0));
+  engine::GameObject& post = eng->createObject("Post");
+  post.transform().setPosition({0, 1.1f, 0});
+  post.addComponent<engine::MeshRenderer>(engine::MeshShape::box({0.5f, 2, 0.5f}), engine::Material::ofColor({0.8f, 0.2f, 0.2f, 1}));
+  engine::GameObject& cam = eng->createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({1.6f, 2.2f, 0});
+  cam.transform().lookAt({1.6f, 0, 0.001f});
+  cam.addComponent<engine::Camera>().fieldOfViewDegrees = 60;
+  for (int level : {2, 3, 5}) {
+    setQuality(level);
+    steps(1);
+    const engine::RgbaImage img = frame();
+    // Across the shadow's long edge (along z on the ground, which runs up and down the frame).
+    const int x = img.width / 2;
+    int lit = 0, dark = 1 << 20;
+    std::vector<int> column;
+    for (int y = 0; y < img.height; ++y) {
+      column.push_back(brightness(pixel(img, x, y)));
+      lit = std::max(lit, column.back());
+      dark = std::min(dark, column.back());
+    }
+    ASSERT_GT(lit - dark, 120) << "level " << level << ": the shadow is in view";
+    int between = 0;
+    for (int v : column)
+      if (v > dark + (lit - dark) / 8 && v < lit - (lit - dark) / 8) ++between;
+    EXPECT_GE(between, 6) << "level " << level << ": the edge is a ramp of several pixels";
+  }
+}
+
+// Lighting is linear with a filmic roll-off: under a strong sun, a white and a light grey
+// surface still look different (clipped lighting would show both as full white).
+class ToneMapping : public SmallWindowTest {};
+
+TEST_F(ToneMapping, BrightSurfacesRollOffInsteadOfClipping) {
+  engine::GameObject& env = eng->createObject("Day");
+  env.addComponent<engine::SceneLighting>().fog = false;
+  engine::GameObject& sun = eng->createObject("Sun");
+  sun.transform().setLocalEulerAngles({90, 0, 0});  // straight down
+  sun.addComponent<engine::Light>().setIntensity(1.5f);
+  auto plate = [&](float x, float grey) {
+    engine::GameObject& o = eng->createObject("Plate");
+    o.transform().setPosition({x, 0, 0});
+    o.addComponent<engine::MeshRenderer>(engine::MeshShape::box({1, 0.2f, 1}), engine::Material::ofColor({grey, grey, grey, 1}, 0));
+  };
+  plate(-0.6f, 1.0f);
+  plate(0.6f, 0.8f);
+  engine::GameObject& cam = eng->createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({0, 4, 0});
+  cam.transform().lookAt({0, 0, 0.001f});
+  cam.addComponent<engine::Camera>().fieldOfViewDegrees = 40;
+  setQuality(0);
+  steps(1);
+  const engine::RgbaImage img = frame();
+  // The camera looks down with +z up the frame; world +x is to the right of the frame there.
+  const int white = brightness(pixel(img, img.width / 2 - img.height / 8, img.height / 2));
+  const int grey = brightness(pixel(img, img.width / 2 + img.height / 8, img.height / 2));
+  EXPECT_GT(std::max(white, grey), 600);
+  EXPECT_GT(white - grey, 20) << "white " << white << " grey " << grey;
+  EXPECT_LT(std::max(white, grey), 765) << "nothing clips to pure white";
+}
