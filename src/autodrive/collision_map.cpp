@@ -60,8 +60,8 @@ bool pointInConvex(const std::vector<P2>& c, P2 p) {
 }  // namespace
 
 bool CollisionMap::cellOf(P2 p, int& ix, int& iy) const {
-  ix = static_cast<int>(std::floor((p.x - min_.x) / cell_));
-  iy = static_cast<int>(std::floor((p.y - min_.y) / cell_));
+  ix = static_cast<int>(std::floor((p.x - min_.x) * invCell_));
+  iy = static_cast<int>(std::floor((p.y - min_.y) * invCell_));
   return ix >= 0 && iy >= 0 && ix < nx_ && iy < ny_;
 }
 
@@ -71,6 +71,7 @@ void CollisionMap::build(const std::vector<ConvexPolygon>& obstacles, P2 areaMin
   min_ = areaMin;
   max_ = areaMax;
   cell_ = cellM;
+  invCell_ = 1 / cellM;
   nx_ = std::max(1, static_cast<int>(std::ceil((max_.x - min_.x) / cell_)));
   ny_ = std::max(1, static_cast<int>(std::ceil((max_.y - min_.y) / cell_)));
 
@@ -154,8 +155,12 @@ bool CollisionMap::anyNear(P2 lo, P2 hi, Fn&& fn) const {
 }
 
 double CollisionMap::gridDistance(P2 p) const {
-  int ix, iy;
-  if (!cellOf(p, ix, iy)) return 0;
+  // The hot path of every check: no floor() (the area's corner is the origin, and anything
+  // left of or below it is outside anyway).
+  const double fx = (p.x - min_.x) * invCell_, fy = (p.y - min_.y) * invCell_;
+  if (!(fx >= 0 && fy >= 0)) return 0;
+  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  if (ix >= nx_ || iy >= ny_) return 0;
   return dist_[static_cast<size_t>(iy) * nx_ + ix];
 }
 

@@ -43,7 +43,7 @@ class CollisionMap {
 
   std::vector<ConvexPolygon> obstacles_;
   P2 min_, max_;
-  double cell_ = 0.2;
+  double cell_ = 0.2, invCell_ = 5;
   int nx_ = 0, ny_ = 0;
   std::vector<float> dist_;
   // The bucket grid of obstacles.

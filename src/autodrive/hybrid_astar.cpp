@@ -41,6 +41,7 @@ HybridAStar::HybridAStar(const ParkingProblem& problem, const PlannerSettings& s
   hl_ = v.lengthM / 2;
   centreAhead_ = v.bodyCentreZM - v.rearAxleZM;
   reachM_ = std::max(std::abs(centreAhead_ + hl_), std::abs(centreAhead_ - hl_));
+  rsHeuristicRangeM_ = radius_ + v.lengthM;
   if (s_.switchCostM < 0) s_.switchCostM = 2 + 0.5 * v.lengthM;
 
   for (const Pose2& g : problem.goals) goalsRear_.push_back(rearOf(g));
@@ -127,17 +128,20 @@ double HybridAStar::heuristic(const Pose2& rear) const {
     const float h = hgrid_[static_cast<size_t>(iy) * hx_ + ix];
     if (h != kUnreached) grid = h;
   }
-  // Near the goal, the heading still to be turned costs at least an arc.
-  double turn = std::numeric_limits<double>::max();
-  for (const Pose2& g : goalsRear_) turn = std::min(turn, std::abs(wrapAngle(g.theta - rear.theta)));
-  return std::max({grid, straight, turn * radius_ * 0.5});
+  // Near the goal, the shortest way there with no obstacles (it knows the heading and the
+  // sideways offset still to be made up, which the grid does not).
+  double manoeuvre = 0;
+  if (grid < rsHeuristicRangeM_) {
+    manoeuvre = std::numeric_limits<double>::max();
+    for (const Pose2& g : goalsRear_) manoeuvre = std::min(manoeuvre, reedsSheppLength(rear, g, radius_));
+  }
+  return std::max({grid, straight, manoeuvre});
 }
 
 double HybridAStar::nearCost(const Pose2& rear) const {
   const P2 c = bodyCentre(rear), f = rear.dir(), l{-f.y, f.x};
   double least = std::numeric_limits<double>::max();
-  const P2 probes[6] = {c + f * hl_ + l * hw_, c + f * hl_ - l * hw_, c - f * hl_ + l * hw_,
-                        c - f * hl_ - l * hw_, c + l * hw_, c - l * hw_};
+  const P2 probes[4] = {c + f * hl_ + l * hw_, c + f * hl_ - l * hw_, c - f * hl_ + l * hw_, c - f * hl_ - l * hw_};
   for (const P2& p : probes) least = std::min(least, map_.gridDistance(p));
   return std::max(0.0, s_.nearDistanceM - least);
 }
@@ -188,26 +192,26 @@ struct ArcWalker {
 
 bool HybridAStar::segmentFree(const Pose2& from, double k, double len, Pose2& end) const {
   const double fine = checkStepM(k);
-  const int n = std::max(1, static_cast<int>(std::ceil(std::abs(len) / fine)));
   auto freeAt = [&](const ArcWalker& w, double margin) { return map_.rectangleFreeDir(w.p + w.h * centreAhead_, w.h, hw_, hl_, margin); };
-  // First a quick pass: few checks of boxes grown by how far a corner can stray between them.
-  // Only a motion that pass does not clear is checked closely.
-  bool clear = false;
-  if (fine < kCheckM) {
-    const int coarse = std::max(1, static_cast<int>(std::ceil(std::abs(len) / kCheckM)));
-    const double stray = 0.5 * kCornerStepM * (std::abs(len) / coarse) / fine;
-    ArcWalker w(from, k, len / coarse);
-    clear = true;
-    for (int i = 1; i <= coarse && clear; ++i) {
-      w.advance();
-      clear = freeAt(w, s_.marginM + kSweepAllowanceM + stray);
-    }
-  }
-  if (!clear) {
-    ArcWalker w(from, k, len / n);
-    for (int i = 1; i <= n; ++i) {
-      w.advance();
-      if (!freeAt(w, s_.marginM + kSweepAllowanceM)) return false;
+  // First a quick pass: few checks of boxes grown by how far a corner can stray within half a
+  // step either side. A box that clears covers that stretch of the motion; only the stretches
+  // around the boxes that do not clear are checked closely.
+  const int coarse = std::max(1, static_cast<int>(std::ceil(std::abs(len) / kCheckM)));
+  const double coarseLen = len / coarse;
+  const double stray = fine < kCheckM ? 0.5 * kCornerStepM * std::abs(coarseLen) / fine : 0;
+  const int perStretch = std::max(1, static_cast<int>(std::ceil(0.5 * std::abs(coarseLen) / fine)));
+  ArcWalker w(from, k, coarseLen);
+  for (int i = 0; i <= coarse; ++i) {
+    if (i > 0) w.advance();
+    if (stray > 0 && freeAt(w, s_.marginM + kSweepAllowanceM + stray)) continue;
+    // Closely over the half steps before and after this check, within the motion.
+    const double a = std::max(0.0, i - 0.5), b = std::min(static_cast<double>(coarse), i + 0.5);
+    const int n = std::max(1, static_cast<int>(std::ceil(perStretch * (b - a) * 2)));
+    ArcWalker f(driveArc(from, k, coarseLen * a), k, coarseLen * (b - a) / n);
+    if (i > 0 && !freeAt(f, s_.marginM + kSweepAllowanceM)) return false;
+    for (int j = 1; j <= n; ++j) {
+      f.advance();
+      if (!freeAt(f, s_.marginM + kSweepAllowanceM)) return false;
     }
   }
   end = driveArc(from, k, len);
@@ -289,6 +293,7 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
   }
   if (!anyGoalFree) {
     out.failure = "the vehicle does not fit the bay with this margin";
+    out.exhausted = true;
     return out;
   }
 
@@ -323,7 +328,6 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
   int goalIndex = -1, last = -1;
   int expansions = 0;
 
-  // The start itself may be a shot away.
   while (!open.empty()) {
     auto [f, i] = open.top();
     open.pop();
@@ -333,6 +337,7 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
     ++expansions;
     if (expansions > s_.maxExpansions || (expansions % 256 == 0 && elapsed() > s_.maxSeconds)) break;
 
+    // A Reeds-Shepp shot to the goal: from the start, and then the more often the nearer.
     const double h = heuristic(cur.pose);
     const int every = h < 10 ? 1 : h < 30 ? 4 : 16;
     if (expansions % every == 0 || i == 0) {
@@ -389,6 +394,7 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
   out.planSeconds = elapsed();
   if (last < 0) {
     out.failure = expansions > s_.maxExpansions ? "the search ran out of expansions" : open.empty() ? "no way to the bay" : "the search ran out of time";
+    out.exhausted = expansions <= s_.maxExpansions && open.empty();
     return out;
   }
 

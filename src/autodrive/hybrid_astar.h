@@ -33,6 +33,7 @@ struct PlannedPath {
   double planSeconds = 0;         // of this search (planWithAttempts: of all its attempts)
   double marginM = 0;             // the collision margin it was planned with
   std::string failure;            // why nothing was found
+  bool exhausted = false;         // nothing found, and nothing can be at this margin
 };
 
 struct PlannerSettings {
@@ -87,6 +88,7 @@ class HybridAStar {
   CollisionMap map_;
   double radius_ = 4;
   double hw_ = 1, hl_ = 2, centreAhead_ = 1, reachM_ = 3;
+  double rsHeuristicRangeM_ = 20;  // within this guide-grid distance the heuristic knows turns
   std::vector<Pose2> goalsRear_;
   P2 goalCentre_;
   // Driving distance to the goal's centre over the coarse grid, metres (< 0: unreachable).

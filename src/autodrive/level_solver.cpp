@@ -7,12 +7,12 @@
 
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
-#include "level/ReverseGearSR.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_tween.h"
-#include "platform/vehicle/held_drive_input.h"
+#include "platform/core/reflect_json.h"
+#include "platform/vehicle/vehicle_automation.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace autodrive {
@@ -27,7 +27,8 @@ struct Attempt {
   double marginM, turnRadiusFactor, cellM;
   int maxExpansions;
 };
-constexpr Attempt kAttempts[] = {{0.2, 1.12, 0.35, 15000}, {0.13, 1.08, 0.3, 20000}, {0.08, 1.05, 0.25, 40000}, {0.05, 1.04, 0.25, 80000}};
+constexpr Attempt kAttempts[] = {{0.2, 1.12, 0.35, 15000}, {0.13, 1.08, 0.3, 20000}, {0.08, 1.05, 0.25, 40000},
+                                 {0.05, 1.04, 0.25, 80000}, {0.02, 1.04, 0.25, 20000}};
 constexpr int kMaxPlans = 40;  // plans (the first and every replan) before giving up
 
 bool shown(const engine::Handle<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
@@ -70,32 +71,50 @@ bool LevelSolver::pressButtons(std::string& note) {
   return lm->isReadytoGo;
 }
 
-void LevelSolver::setReverse(bool on) {
-  if (engine::VehicleController::reverseGear == on) return;
-  // The HUD's gear button, as a player taps it.
-  if (ReverseGearSR* button = engine_.findObjectOfType<ReverseGearSR>()) {
-    engine::ClickResult r = engine_.system<engine::UiSystem>().click(button->gameObject());
-    if (!r.ok) button->showReverseButton();
+void LevelSolver::drive(const DriveCommand& cmd) {
+  // Through the automation `drive` command itself: the input it holds, and the reverse
+  // button pressed the way that command presses it.
+  engine::Json request{{"throttle", cmd.throttle}, {"brake", cmd.brake}, {"steer", cmd.steer}, {"handbrake", cmd.handbrake},
+                       {"reverse", cmd.reverse}};
+  try {
+    engine::automationDrive(engine_, request);
+  } catch (const std::exception& e) {
+    // Only a value out of its range gets here (the follower clamps each): stand still.
+    engine::Log::warning(std::string("level solver: drive refused: ") + e.what());
+    engine::automationDrive(engine_, engine::Json{{"brake", 1}});
   }
-  if (engine::VehicleController::reverseGear != on) engine::VehicleController::reverseGear = on;
 }
 
 PlannedPath planWithAttempts(HybridAStar& planner, const Pose2& from, std::vector<std::string>* events) {
+  // Two rounds: the widest attempt gets its full search at once, the others first a short one
+  // (a tight level is then soon found by a tight attempt instead of waiting for each wider one
+  // to give up), then their full one.
+  // An attempt that already proved there is no way at its margin is not run again.
+  constexpr int kFirstRoundExpansions = 6000;
+  constexpr int kAttemptCount = static_cast<int>(sizeof kAttempts / sizeof kAttempts[0]);
   PlannedPath path;
   double total = 0;
-  for (const Attempt& a : kAttempts) {
-    planner.configure(a.marginM, a.turnRadiusFactor, a.cellM, a.maxExpansions);
-    path = planner.plan(from);
-    total += path.planSeconds;
-    if (events) {
-      char line[240];
-      std::snprintf(line, sizeof line, "plan from (%.2f, %.2f, %.0f deg) margin %.2f radius x%.2f: %s, %.1f m, %d reversals, %d expansions, %.3f s",
-                    from.x, from.y, yawDegFromTheta(from.theta), a.marginM, a.turnRadiusFactor, path.found ? "found" : path.failure.c_str(),
-                    path.lengthM, path.reversals, path.expansions, path.planSeconds);
-      events->push_back(line);
+  bool settled[kAttemptCount] = {};
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kAttemptCount; ++i) {
+      const Attempt& a = kAttempts[i];
+      if (settled[i] || (round == 1 && i == 0)) continue;
+      planner.configure(a.marginM, a.turnRadiusFactor, a.cellM, round == 0 && i > 0 ? std::min(kFirstRoundExpansions, a.maxExpansions) : a.maxExpansions);
+      path = planner.plan(from);
+      total += path.planSeconds;
+      if (events) {
+        char line[240];
+        std::snprintf(line, sizeof line, "plan from (%.2f, %.2f, %.0f deg) margin %.2f radius x%.2f: %s, %.1f m, %d reversals, %d expansions, %.3f s",
+                      from.x, from.y, yawDegFromTheta(from.theta), a.marginM, a.turnRadiusFactor, path.found ? "found" : path.failure.c_str(),
+                      path.lengthM, path.reversals, path.expansions, path.planSeconds);
+        events->push_back(line);
+      }
+      if (path.found) {
+        path.planSeconds = total;
+        return path;
+      }
+      settled[i] = path.exhausted;
     }
-    if (path.found) break;
-  }
   path.planSeconds = total;
   return path;
 }
@@ -130,6 +149,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     report.note = "the engine did not start: " + buttonNote;
     return report;
   }
+  if (!buttonNote.empty()) report.events.push_back(buttonNote);
   problem_ = extractParkingProblem(engine_);
   if (!problem_.ok()) {
     report.note = problem_.error;
@@ -139,7 +159,6 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   follower_ = std::make_unique<PathFollower>(problem_.vehicle);
 
   engine::VehicleController* car = lm->PlayerSrObj.get();
-  engine::HeldDriveInput& held = engine_.system<engine::HeldDriveInput>();
   const double hw = problem_.vehicle.widthM / 2, hl = problem_.vehicle.lengthM / 2;
   auto bodyClearance = [&] {
     const Pose2 o = poseOf(car->transform());
@@ -156,6 +175,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   double t = 0, nextReport = 0;
   const bool trace = std::getenv("SPOTON_SOLVER_TRACE") != nullptr;
   bool waitingToReplan = false;
+  double lastClearance = report.smallestClearanceM;
   while (t < maxSeconds && !engine_.quitRequested()) {
     lm = LevelManager::StaticInstance.get();
     if (!lm || !lm->PlayerSrObj) break;
@@ -173,6 +193,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     reading.origin = poseOf(car->transform());
     reading.forwardSpeedMps = car->forwardSpeedKmh() / 3.6;
     reading.steerDeg = car->steerAngleDeg();
+    reading.clearanceM = lastClearance;
     reading.dt = kDt;
 
     if ((follower_->wantsReplan() || follower_->finished()) && std::abs(reading.forwardSpeedMps) < 0.05) {
@@ -190,21 +211,16 @@ SolveReport LevelSolver::solve(double maxSeconds) {
       }
     }
     const DriveCommand cmd = follower_->update(reading);
-    setReverse(cmd.reverse);
-    engine::DriveInput in;
-    in.throttle = cmd.throttle;
-    in.brake = cmd.brake;
-    in.steer = cmd.steer;
-    in.handbrake = cmd.handbrake;
-    held.hold(in);
+    drive(cmd);
     engine_.step(kDt);
     t += kDt;
     const double clearance = bodyClearance();
+    lastClearance = clearance;
     report.smallestClearanceM = std::min(report.smallestClearanceM, clearance);
     if (trace && std::fmod(t + 1e-6, 0.2) < kDt)
-      std::fprintf(stderr, "t=%5.2f pos (%6.2f, %6.2f) yaw %5.1f v %5.2f steer %5.1f cmd t%.2f b%.2f s%+.2f r%d xte %.2f clear %.2f\n", t,
+      std::fprintf(stderr, "t=%5.2f pos (%6.2f, %6.2f) yaw %5.1f v %5.2f steer %5.1f cmd t%.2f b%.2f s%+.2f r%d xte %.2f k %.3f clear %.2f\n", t,
                    reading.origin.x, reading.origin.y, yawDegFromTheta(reading.origin.theta), reading.forwardSpeedMps, reading.steerDeg,
-                   cmd.throttle, cmd.brake, cmd.steer, cmd.reverse, follower_->crossTrackErrorM(), clearance);
+                   cmd.throttle, cmd.brake, cmd.steer, cmd.reverse, follower_->crossTrackErrorM(), follower_->pathCurvature(), clearance);
     if (onProgress && t >= nextReport) {
       SolverProgress p;
       p.seconds = t;
@@ -226,9 +242,10 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   }
   if (!report.completed && !report.failed && report.note.empty()) report.note = "not parked in time";
   // Leave the vehicle standing.
-  engine::DriveInput stop;
+  DriveCommand stop;
   stop.brake = 1;
-  held.hold(stop);
+  stop.reverse = engine::VehicleController::reverseGear;
+  drive(stop);
   return report;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The level solver: plays the level loaded in an engine as a player would. It presses the
 // level's start-engine and seat-belt buttons, reads the parking task from the scene, plans a
-// path, and drives it with real physics through the driving inputs alone (the input the
-// automation `drive` command holds, and the reverse button), planning again when the vehicle
-// strays. It never moves the vehicle by hand.
+// path, and drives it with real physics through the driving inputs alone (sent as automation
+// `drive` commands: throttle, brake, steer, handbrake and reverse, which presses the HUD's
+// reverse button), planning again when the vehicle strays. It never moves the vehicle by hand.
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,7 +66,7 @@ class LevelSolver {
  private:
   bool pressButtons(std::string& note);
   bool replan(const Pose2& from, SolveReport& report);
-  void setReverse(bool on);
+  void drive(const DriveCommand& cmd);
 
   engine::Engine& engine_;
   ParkingProblem problem_;

@@ -49,9 +49,9 @@ struct ParkingProblem {
 };
 
 // Reads the level that is playing in `engine` (after its first frame). Obstacles are the
-// enabled, non-trigger colliders on active objects that stand above the ground and reach no
-// higher than nothing the vehicle would pass under, apart from the player's vehicle; the
-// trigger volumes that fail a level (water) count as obstacles too.
+// enabled, non-trigger colliders on active objects that stand up from the ground (top above
+// 0.08 m) and start below the vehicle's roof, apart from the player's vehicle; the trigger
+// volumes that fail a level (water) count as obstacles too.
 ParkingProblem extractParkingProblem(engine::Engine& engine);
 
 }  // namespace autodrive

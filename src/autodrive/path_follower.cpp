@@ -6,7 +6,7 @@
 namespace autodrive {
 
 PathFollower::PathFollower(const VehicleShape& vehicle, const FollowerSettings& settings) : v_(vehicle), s_(settings) {
-  if (s_.cruiseMps < 0) s_.cruiseMps = v_.lengthM > 6 ? 1.9 : 2.6;
+  if (s_.cruiseMps < 0) s_.cruiseMps = v_.lengthM > 6 ? 2.5 : 3.0;
 }
 
 Pose2 PathFollower::rearOf(const Pose2& o) const {
@@ -53,18 +53,23 @@ double PathFollower::steerFor(const Pose2& rear, const Run& run, double previewM
   return std::clamp(-leftDeg / v_.lockDeg, -1.0, 1.0);
 }
 
-// How fast the run can be driven from `index` on: the wheels must be able to swing to each
-// change of curvature ahead in the time it takes to get there.
+// How fast the run can be driven from where the vehicle is: the wheels must be able to swing
+// to each change of curvature ahead in the time it takes to cross it, and there must be room
+// to slow down to that before it comes.
 double PathFollower::speedLimit(const Run& run) const {
   const double swingPerS = v_.steerRateDegPerS / v_.lockDeg;  // lock fractions per second
   double limit = s_.cruiseMps;
-  const size_t end = std::min(run.last, index_ + 40);
-  for (size_t i = index_ + 10; i <= end; ++i) {
-    const double change = std::abs(std::atan(v_.wheelbaseM * points_[i].curvature) - std::atan(v_.wheelbaseM * points_[i - 10].curvature)) *
-                          180 / kPi / v_.lockDeg;  // per metre
-    if (change > 1e-3) limit = std::min(limit, 0.7 * swingPerS / change);
+  const size_t end = std::min(run.last, index_ + 60);
+  auto lockOf = [&](size_t i) { return std::atan(v_.wheelbaseM * points_[i].curvature) * 180 / kPi / v_.lockDeg; };
+  for (size_t i = index_ + 1; i <= end; ++i) {
+    const size_t from = i >= index_ + 10 ? i - 10 : index_;
+    const double change = std::abs(lockOf(i) - lockOf(from));  // over (at most) a metre
+    if (change < 0.05) continue;
+    const double atChange = std::max(s_.approachMps, 0.7 * swingPerS / change);
+    const double distance = (from - index_) * 0.1;
+    limit = std::min(limit, std::sqrt(atChange * atChange + 2 * s_.decelMps2 * distance));
   }
-  return std::max(limit, s_.approachMps);
+  return limit;
 }
 
 DriveCommand PathFollower::update(const VehicleReading& r) {
@@ -75,6 +80,9 @@ DriveCommand PathFollower::update(const VehicleReading& r) {
     cmd.reverse = lastDirection_ < 0;
     return cmd;
   }
+  // How fast the nearest obstacle comes closer (smoothed; > 0 closing in).
+  if (lastClearance_ >= 0 && r.dt > 0) closingMps_ += 0.3 * ((lastClearance_ - r.clearanceM) / r.dt - closingMps_);
+  lastClearance_ = r.clearanceM;
   const Run& run = runs_[run_];
   const Pose2 rear = rearOf(r.origin);
   const double v = r.forwardSpeedMps;
@@ -119,12 +127,30 @@ DriveCommand PathFollower::update(const VehicleReading& r) {
         lostReason_ = "off the path by " + std::to_string(crossTrack_) + " m, " + std::to_string(headingErrDeg) + " deg";
         return cmd;
       }
+      // Drifting while close to something: stop before it comes to a touch, and plan again
+      // from where the vehicle stands.
+      if (crossTrack_ > s_.nearStrayM && r.clearanceM < s_.nearClearanceM) {
+        state_ = State::Lost;
+        lostReason_ = "off the path by " + std::to_string(crossTrack_) + " m with " + std::to_string(r.clearanceM) + " m to spare";
+        return cmd;
+      }
       if (remaining < 0.05) {
         state_ = State::Stop;
         stillSeconds_ = 0;
         return cmd;
       }
-      const double wanted = std::min(speedLimit(run), std::max(s_.approachMps, std::sqrt(2 * s_.decelMps2 * std::max(0.0, remaining - 0.05))));
+      double wanted = std::min(speedLimit(run), std::max(s_.approachMps, std::sqrt(2 * s_.decelMps2 * std::max(0.0, remaining - 0.05))));
+      // While the wheels are still swinging toward where the path wants them, creep: the
+      // path's sharp changes of curvature are only followed closely at walking pace.
+      cmd.steer = static_cast<float>(steerFor(rear, run, std::abs(v) * 0.5 * v_.lockDeg / v_.steerRateDegPerS));
+      const double lag = std::abs(r.steerDeg / v_.lockDeg - cmd.steer);
+      if (lag > 0.45) wanted = 0;  // far off: stand while they turn, as at a cusp
+      else wanted = std::min(wanted, std::max(0.25, s_.cruiseMps * (1 - 1.5 * lag)));
+      // Close to something, slower still: less to correct when the tyres slip a little; and
+      // closing in on something, slow enough that it stays a second and a half away.
+      wanted = std::min(wanted, 0.45 + 2.5 * std::max(0.0, r.clearanceM));
+      if (closingMps_ > 0.05 && r.clearanceM < 1.5)
+        wanted = std::min(wanted, std::max(0.15, std::abs(v) * std::max(0.0, r.clearanceM - 0.03) / (closingMps_ * 1.5)));
       const double along = v * run.direction;  // > 0: moving the way the run goes
       const double err = wanted - along;
       integral_ = std::clamp(integral_ + err * r.dt, -1.0, 2.0);
@@ -142,7 +168,6 @@ DriveCommand PathFollower::update(const VehicleReading& r) {
         lostReason_ = "not moving";
         return cmd;
       }
-      cmd.steer = static_cast<float>(steerFor(rear, run, std::abs(v) * 0.5 * v_.lockDeg / v_.steerRateDegPerS));
       return cmd;
     }
     case State::Stop: {

@@ -25,6 +25,7 @@ struct VehicleReading {
   Pose2 origin;               // the vehicle's origin and heading on the ground
   double forwardSpeedMps = 0; // along its heading, negative backwards
   double steerDeg = 0;        // the road wheels, positive to the right
+  double clearanceM = 10;     // from the body box to the nearest obstacle
   double dt = 0.02;
 };
 
@@ -34,6 +35,8 @@ struct FollowerSettings {
   double decelMps2 = 0.45;    // planned slow-down toward a run's end
   double strayM = 0.45;       // off the path by more than this: replan
   double strayDeg = 14;
+  double nearStrayM = 0.18;   // ... or by more than this with less than nearClearanceM to spare
+  double nearClearanceM = 0.22;
   double stuckSeconds = 4;
 };
 
@@ -52,6 +55,8 @@ class PathFollower {
   // Changes of direction driven so far (over every path given).
   int reversalsDriven() const { return reversals_; }
   double crossTrackErrorM() const { return crossTrack_; }
+  // The curvature the path asks for where the vehicle is (1/m, in the path's own sense).
+  double pathCurvature() const { return points_.empty() ? 0 : points_[std::min(index_ + 1, points_.size() - 1)].curvature; }
 
  private:
   enum class State { Idle, Align, Drive, Stop, Done, Lost };
@@ -70,6 +75,7 @@ class PathFollower {
   size_t run_ = 0, index_ = 0;
   State state_ = State::Idle;
   double stillSeconds_ = 0, integral_ = 0, crossTrack_ = 0, stuck_ = 0;
+  double lastClearance_ = -1, closingMps_ = 0;
   int reversals_ = 0;
   int lastDirection_ = 0;
   std::string lostReason_;

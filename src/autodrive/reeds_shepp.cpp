@@ -133,13 +133,30 @@ bool LpRmSLmRp(double x, double y, double phi, double& t, double& u, double& v) 
 
 using Word = bool (*)(double, double, double, double&, double&, double&);
 
+// The unit lengths of a word's pieces (at most five).
+struct L {
+  double v[5];
+  int n;
+  L(std::initializer_list<double> l) : v{}, n(0) {
+    for (double x : l) v[n++] = x;
+  }
+};
+
 struct Collector {
+  bool lengthOnly = false;             // only the shortest total is wanted
+  double shortest = 1e300;
   std::vector<std::vector<RsPiece>> words;
   // `kinds` of the pieces, `lengths` their unit lengths.
-  void add(const char* kinds, const std::vector<double>& lengths) {
+  void add(const char* kinds, const L& lengths) {
+    if (lengthOnly) {
+      double sum = 0;
+      for (int i = 0; i < lengths.n; ++i) sum += std::abs(lengths.v[i]);
+      shortest = std::min(shortest, sum);
+      return;
+    }
     std::vector<RsPiece> w;
-    for (size_t i = 0; i < lengths.size(); ++i)
-      if (std::abs(lengths[i]) > 1e-10) w.push_back({kinds[i], lengths[i]});
+    for (int i = 0; i < lengths.n; ++i)
+      if (std::abs(lengths.v[i]) > 1e-10) w.push_back({kinds[i], lengths.v[i]});
     words.push_back(std::move(w));
   }
 };
@@ -164,8 +181,6 @@ void fourWays(Collector& c, Word word, const char* kinds, double x, double y, do
   if (word(x, -y, -phi, t, u, v)) c.add(reflected(kinds, buf), lengths(t, u, v, 1.0));
   if (word(-x, -y, phi, t, u, v)) c.add(reflected(kinds, buf), lengths(-t, -u, -v, -1.0));
 }
-
-using L = std::vector<double>;
 
 void allWords(Collector& c, double x, double y, double phi) {
   constexpr double q = 0.5 * kPi;
@@ -246,6 +261,15 @@ std::vector<RsPath> reedsSheppPaths(const Pose2& from, const Pose2& to, double r
   }
   std::sort(out.begin(), out.end(), [](const RsPath& a, const RsPath& b) { return a.lengthM < b.lengthM; });
   return out;
+}
+
+double reedsSheppLength(const Pose2& from, const Pose2& to, double r) {
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  const double c = std::cos(from.theta), s = std::sin(from.theta);
+  Collector words;
+  words.lengthOnly = true;
+  allWords(words, (c * dx + s * dy) / r, (-s * dx + c * dy) / r, wrapAngle(to.theta - from.theta));
+  return words.shortest * r;
 }
 
 }  // namespace autodrive

@@ -26,6 +26,10 @@ struct RsPath {
 // Every Reeds-Shepp path from `from` to `to` for turning radius `radiusM`, shortest first.
 std::vector<RsPath> reedsSheppPaths(const Pose2& from, const Pose2& to, double radiusM);
 
+// The length of the shortest of them, without building any (cheap enough for a search's
+// heuristic; the candidates are not driven out to check them).
+double reedsSheppLength(const Pose2& from, const Pose2& to, double radiusM);
+
 // Where the path has taken the vehicle after `s` metres of driving (0 <= s <= lengthM).
 Pose2 rsPoseAt(const Pose2& from, const RsPath& path, double radiusM, double s);
 

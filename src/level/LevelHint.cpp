@@ -6,7 +6,10 @@
 #include "state/GameState.h"
 
 void LevelHint::reflect(engine::Reflector<LevelHint>& r) {
-  r.field("titles", &LevelHint::titles).field("hints", &LevelHint::hints).field("titleText", &LevelHint::titleText).field("hintText", &LevelHint::hintText);
+  r.field("titles", &LevelHint::titles)
+      .field("hints", &LevelHint::hints)
+      .field("titleText", &LevelHint::titleText)
+      .field("hintText", &LevelHint::hintText);
 }
 
 void LevelHint::onStart() {

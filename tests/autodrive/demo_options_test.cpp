@@ -27,9 +27,9 @@ ProgramRun spoton(const std::string& args) {
 }
 
 TEST(SolverDemo, DrivesTheChosenLevelAndVehicle) {
-  const ProgramRun r = spoton("--demo-level 3 --demo-vehicle bus");
+  const ProgramRun r = spoton("--demo-level 20 --demo-vehicle bus");
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_NE(r.out.find("career level 3 with the bus"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("career level 20 with the bus"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Parked: level complete"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("0 collisions"), std::string::npos) << r.out;
 }

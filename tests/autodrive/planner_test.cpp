@@ -31,6 +31,8 @@ TEST(ReedsShepp, EveryPoseIsReachedAndTheShortestWayIsTheSameBothWays) {
     EXPECT_GE(best.lengthM + 1e-9, std::hypot(b.x - a.x, b.y - a.y));
     // Driving a path backwards in time is a path the other way, of the same length.
     EXPECT_NEAR(best.lengthM, ba.front().lengthM, 1e-6) << i;
+    // The search's cheap length agrees with the paths built in full.
+    EXPECT_NEAR(reedsSheppLength(a, b, r), best.lengthM, 1e-6) << i;
   }
 }
 

@@ -41,8 +41,7 @@ TEST(LevelContent, EveryLevelBuildsForEveryVehicleWithBaysItFits) {
       EXPECT_GE(b->bay.lengthM, fp.lengthM + 0.69f);
       EXPECT_GT(glm::distance(b->start.position, b->bay.place.position), fp.lengthM) << "the start is at the bay";
       // A vehicle standing in the middle of its bay is parked.
-      EXPECT_FLOAT_EQ(footprintInside(b->bay, {b->bay.place.position - glm::vec2(0, 0), b->bay.place.yawDeg}, {fp.name, v, fp.widthM, fp.lengthM, 0}),
-                      1.0f);
+      EXPECT_FLOAT_EQ(footprintInside(b->bay, {b->bay.place.position, b->bay.place.yawDeg}, {fp.name, v, fp.widthM, fp.lengthM, 0}), 1.0f);
       if (v == 0) starts.insert({static_cast<int>(b->start.position.x * 10), static_cast<int>(b->start.position.y * 10)});
       EXPECT_GE(timeLimitFor(l, fp), 15.0f);
     }

@@ -115,7 +115,8 @@ TEST_P(ParkingBayTest, OnlyAParkedVehicleCompletesTheLevel) {
         worstHeading = std::max(worstHeading, b.headingOffDeg);
         start();
       }
-  std::printf("level %d vehicle %d: %d of %d placements completed (%d in obstacles left out); worst completing: %.1f %% inside, %.1f deg off\n",
+  std::printf("level %d vehicle %d: %d of %d placements completed (%d in obstacles left out); "
+              "worst completing: %.1f %% inside, %.1f deg off\n",
               GetParam().level, GetParam().vehicle, completions, placements, skipped, worstInside * 100, worstHeading);
   EXPECT_GT(completions, 0) << "no placement in the bay completed";
   RecordProperty("worst_inside_percent", static_cast<int>(worstInside * 100));

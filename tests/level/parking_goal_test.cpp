@@ -1,7 +1,5 @@
 // The parking goal: completing a level by driving into the bay, the reward, stars, best time
 // and unlocks, the two clocks and the time-out, free driving's ring of scenes.
-#include <cstdio>
-
 #include "level_fixture.h"
 
 #include "platform/physics/physics.h"
@@ -219,10 +217,10 @@ TEST_F(GoalTest, ATimeChallengeClockShowsItsLimitBeforeTheEngineStarts) {
   choose(2, 0);
   load();
   frames(5);
-  const int limit = static_cast<int>(timeLimitFor(LevelLibrary::content().levels[0], vehicleFootprint(0)));
-  char expected[8];
-  std::snprintf(expected, sizeof expected, "%02d:%02d", limit / 60, limit % 60);
-  EXPECT_EQ(text(goal()._text), expected) << "the first level's limit for the car from levels.json";
+  const int limit = static_cast<int>(LevelLibrary::content().levels[0].timeLimitSeconds);
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%02d:%02d", limit / 60, limit % 60);
+  EXPECT_EQ(text(goal()._text), shown) << "the first level's limit from levels.json";
   choose(1, 0);
   load();
   EXPECT_EQ(text(goal()._text), "00:00") << "the count-up clock starts at zero";
