@@ -1,11 +1,16 @@
 #include "scenes/level_look.h"
 
+#include <algorithm>
+
 #include "level/PaintMaterial.h"
 #include "platform/engine.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/point_light.h"
 #include "platform/render/scene_lighting.h"
 #include "platform/vehicle/vehicle_spec.h"
+#include "scenes/lot_props.h"
+#include "scenes/vehicle_models.h"
 
 namespace level_look {
 
@@ -13,39 +18,165 @@ using namespace engine;
 
 Theme themeFor(int buildIndex) {
   Theme t;
-  const int pair = (buildIndex - 1) / 2;  // 0 town, 1 harbour, 2 desert
-  const bool evening = buildIndex % 2 == 0;
-  switch (pair) {
-    case 1:
-      t.ground = {0.55f, 0.56f, 0.55f, 1};
-      t.road = {0.24f, 0.25f, 0.28f, 1};
-      t.water = {0.1f, 0.32f, 0.5f, 0.85f};
-      t.building = {0.62f, 0.45f, 0.32f, 1};
+  // Shared by most looks; each case below changes what makes it its own.
+  t.road = {0.2f, 0.2f, 0.22f, 1};
+  t.lot = {0.25f, 0.25f, 0.27f, 1};
+  t.kerb = {0.72f, 0.72f, 0.7f, 1};
+  t.pavement = {0.6f, 0.6f, 0.58f, 1};
+  t.marking = {0.95f, 0.95f, 0.92f, 1};
+  t.markingYellow = {0.98f, 0.78f, 0.1f, 1};
+  t.water = {0.12f, 0.36f, 0.55f, 0.85f};
+  t.trunk = {0.4f, 0.28f, 0.18f, 1};
+  t.window = {0.2f, 0.3f, 0.42f, 1};
+  t.ambientSky = {0.46f, 0.52f, 0.62f, 1};
+  t.ambientGround = {0.3f, 0.28f, 0.25f, 1};
+  switch (std::clamp(buildIndex, 1, 6)) {
+    case 2:  // snow: white ground, pale overcast sky, close fog, snow-capped firs
+      t.look = Look::Snow;
+      t.name = "snow";
+      t.ground = {0.9f, 0.92f, 0.96f, 1};
+      t.groundPatch = {0.8f, 0.84f, 0.9f, 1};
+      t.road = {0.27f, 0.28f, 0.31f, 1};
+      t.lot = {0.33f, 0.34f, 0.37f, 1};
+      t.pavement = {0.82f, 0.84f, 0.88f, 1};
+      t.water = {0.55f, 0.7f, 0.8f, 0.9f};
+      t.building = {0.62f, 0.36f, 0.3f, 1};
+      t.buildingTrim = {0.93f, 0.94f, 0.96f, 1};
+      t.foliage[0] = {0.12f, 0.3f, 0.2f, 1};
+      t.foliage[1] = {0.15f, 0.34f, 0.24f, 1};
+      t.foliage[2] = {0.1f, 0.26f, 0.18f, 1};
+      t.skyTop = {0.56f, 0.64f, 0.76f, 1};
+      t.skyHorizon = {0.86f, 0.89f, 0.93f, 1};
+      t.fog = {0.84f, 0.87f, 0.92f, 1};
+      t.ambientSky = {0.62f, 0.68f, 0.78f, 1};
+      t.ambientGround = {0.55f, 0.58f, 0.64f, 1};
+      t.sun = {0.95f, 0.97f, 1.0f, 1};
+      t.sunIntensity = 0.7f;
+      t.sunPitchDeg = 30;
+      t.exposure = 0.9f;
+      t.fogStartMetres = 35;
+      t.fogEndMetres = 230;
+      t.conifers = t.snow = true;
       break;
-    case 2:
-      t.ground = {0.78f, 0.64f, 0.42f, 1};
+    case 3:  // night: dark blue sky, moonlight, lit street lamps, windows and headlights
+      t.look = Look::Night;
+      t.name = "night";
+      t.ground = {0.16f, 0.24f, 0.16f, 1};
+      t.groundPatch = {0.13f, 0.2f, 0.14f, 1};
+      t.building = {0.38f, 0.4f, 0.46f, 1};
+      t.buildingTrim = {0.25f, 0.26f, 0.3f, 1};
+      t.window = {1.0f, 0.82f, 0.5f, 1};
+      t.foliage[0] = {0.14f, 0.3f, 0.16f, 1};
+      t.foliage[1] = {0.18f, 0.34f, 0.18f, 1};
+      t.foliage[2] = {0.12f, 0.26f, 0.14f, 1};
+      t.skyTop = {0.01f, 0.02f, 0.07f, 1};
+      t.skyHorizon = {0.09f, 0.12f, 0.24f, 1};
+      t.fog = {0.06f, 0.08f, 0.16f, 1};
+      t.ambientSky = {0.24f, 0.28f, 0.44f, 1};
+      t.ambientGround = {0.1f, 0.1f, 0.13f, 1};
+      t.sun = {0.55f, 0.65f, 0.95f, 1};
+      t.sunIntensity = 0.45f;
+      t.sunPitchDeg = 55;
+      t.sunYawDeg = 30;
+      t.exposure = 1.1f;
+      t.fogStartMetres = 60;
+      t.fogEndMetres = 300;
+      t.lampsLit = t.headlights = true;
+      break;
+    case 4:  // warm evening: low orange sun, long shadows, lamps coming on
+      t.look = Look::Evening;
+      t.name = "evening";
+      t.ground = {0.42f, 0.46f, 0.26f, 1};
+      t.groundPatch = {0.5f, 0.48f, 0.3f, 1};
+      t.building = {0.8f, 0.62f, 0.5f, 1};
+      t.buildingTrim = {0.55f, 0.4f, 0.32f, 1};
+      t.window = {0.98f, 0.72f, 0.42f, 1};
+      t.foliage[0] = {0.3f, 0.42f, 0.18f, 1};
+      t.foliage[1] = {0.36f, 0.46f, 0.2f, 1};
+      t.foliage[2] = {0.26f, 0.38f, 0.16f, 1};
+      t.skyTop = {0.2f, 0.24f, 0.5f, 1};
+      t.skyHorizon = {1.0f, 0.62f, 0.36f, 1};
+      t.fog = {0.95f, 0.62f, 0.42f, 1};
+      t.ambientSky = {0.5f, 0.44f, 0.5f, 1};
+      t.ambientGround = {0.34f, 0.26f, 0.2f, 1};
+      t.sun = {1.0f, 0.66f, 0.4f, 1};
+      t.sunIntensity = 0.95f;
+      t.sunPitchDeg = 14;
+      t.sunYawDeg = -110;
+      t.fogStartMetres = 80;
+      t.fogEndMetres = 360;
+      t.lampsLit = true;
+      break;
+    case 5:  // autumn park: golden grass, red and orange trees, soft light
+      t.look = Look::AutumnPark;
+      t.name = "autumn park";
+      t.ground = {0.4f, 0.46f, 0.22f, 1};
+      t.groundPatch = {0.66f, 0.42f, 0.16f, 1};
+      t.road = {0.23f, 0.22f, 0.23f, 1};
+      t.building = {0.7f, 0.66f, 0.56f, 1};
+      t.buildingTrim = {0.45f, 0.3f, 0.22f, 1};
+      t.foliage[0] = {0.85f, 0.42f, 0.1f, 1};
+      t.foliage[1] = {0.72f, 0.16f, 0.08f, 1};
+      t.foliage[2] = {0.92f, 0.7f, 0.16f, 1};
+      t.trunk = {0.3f, 0.2f, 0.14f, 1};
+      t.skyTop = {0.4f, 0.56f, 0.78f, 1};
+      t.skyHorizon = {0.9f, 0.84f, 0.72f, 1};
+      t.fog = {0.88f, 0.82f, 0.7f, 1};
+      t.ambientSky = {0.54f, 0.52f, 0.5f, 1};
+      t.ambientGround = {0.36f, 0.3f, 0.2f, 1};
+      t.sun = {1.0f, 0.88f, 0.7f, 1};
+      t.sunIntensity = 0.9f;
+      t.sunPitchDeg = 32;
+      t.sunYawDeg = -40;
+      t.fogStartMetres = 70;
+      t.fogEndMetres = 320;
+      break;
+    case 6:  // desert: sand, sandstone, cacti, a hot hazy sky
+      t.look = Look::Desert;
+      t.name = "desert";
+      t.ground = {0.86f, 0.72f, 0.5f, 1};
+      t.groundPatch = {0.78f, 0.62f, 0.42f, 1};
       t.road = {0.3f, 0.28f, 0.27f, 1};
-      t.water = {0.2f, 0.45f, 0.5f, 0.85f};
-      t.building = {0.85f, 0.72f, 0.52f, 1};
+      t.lot = {0.36f, 0.33f, 0.31f, 1};
+      t.kerb = {0.85f, 0.8f, 0.7f, 1};
+      t.pavement = {0.82f, 0.72f, 0.56f, 1};
+      t.water = {0.2f, 0.5f, 0.55f, 0.85f};
+      t.building = {0.88f, 0.74f, 0.54f, 1};
+      t.buildingTrim = {0.7f, 0.52f, 0.36f, 1};
+      t.window = {0.25f, 0.3f, 0.34f, 1};
+      t.foliage[0] = {0.3f, 0.5f, 0.25f, 1};
+      t.foliage[1] = {0.36f, 0.56f, 0.28f, 1};
+      t.foliage[2] = {0.26f, 0.44f, 0.22f, 1};
+      t.skyTop = {0.28f, 0.55f, 0.88f, 1};
+      t.skyHorizon = {0.96f, 0.88f, 0.74f, 1};
+      t.fog = {0.93f, 0.84f, 0.68f, 1};
+      t.ambientSky = {0.56f, 0.58f, 0.64f, 1};
+      t.ambientGround = {0.5f, 0.4f, 0.28f, 1};
+      t.sun = {1.0f, 0.95f, 0.82f, 1};
+      t.sunIntensity = 1.15f;
+      t.sunPitchDeg = 62;
+      t.sunYawDeg = -20;
+      t.fogStartMetres = 100;
+      t.fogEndMetres = 420;
+      t.desert = true;
       break;
-    default:
-      t.ground = {0.34f, 0.5f, 0.28f, 1};
-      t.road = {0.21f, 0.21f, 0.23f, 1};
-      t.water = {0.12f, 0.36f, 0.55f, 0.85f};
-      t.building = {0.72f, 0.72f, 0.76f, 1};
+    default:  // bright city day: green grass, blue sky, glass towers
+      t.look = Look::CityDay;
+      t.name = "city day";
+      t.ground = {0.32f, 0.52f, 0.26f, 1};
+      t.groundPatch = {0.38f, 0.58f, 0.3f, 1};
+      t.building = {0.74f, 0.76f, 0.8f, 1};
+      t.buildingTrim = {0.5f, 0.54f, 0.6f, 1};
+      t.window = {0.3f, 0.5f, 0.68f, 1};
+      t.foliage[0] = {0.22f, 0.5f, 0.2f, 1};
+      t.foliage[1] = {0.3f, 0.56f, 0.22f, 1};
+      t.foliage[2] = {0.18f, 0.44f, 0.18f, 1};
+      t.skyTop = {0.22f, 0.48f, 0.88f, 1};
+      t.skyHorizon = {0.74f, 0.85f, 0.96f, 1};
+      t.fog = {0.76f, 0.85f, 0.95f, 1};
+      t.sun = {1.0f, 0.97f, 0.9f, 1};
+      t.sunIntensity = 1.05f;
       break;
-  }
-  t.marking = {0.93f, 0.93f, 0.9f, 1};
-  if (evening) {
-    t.skyTop = {0.16f, 0.2f, 0.42f, 1};
-    t.skyHorizon = {0.95f, 0.6f, 0.38f, 1};
-    t.sun = {1.0f, 0.78f, 0.55f, 1};
-    t.sunIntensity = 0.75f;
-  } else {
-    t.skyTop = {0.33f, 0.55f, 0.86f, 1};
-    t.skyHorizon = {0.78f, 0.86f, 0.94f, 1};
-    t.sun = {1.0f, 0.96f, 0.88f, 1};
-    t.sunIntensity = 1.0f;
   }
   return t;
 }
@@ -85,11 +216,14 @@ void addLighting(Engine& e, const Theme& theme) {
   SceneLighting& sky = env.addComponent<SceneLighting>();
   sky.skyTop = theme.skyTop;
   sky.skyHorizon = theme.skyHorizon;
-  sky.fogColor = theme.skyHorizon;
-  sky.fogStartMetres = 90;
-  sky.fogEndMetres = 380;
+  sky.ambientSky = theme.ambientSky;
+  sky.ambientGround = theme.ambientGround;
+  sky.fogColor = theme.fog;
+  sky.fogStartMetres = theme.fogStartMetres;
+  sky.fogEndMetres = theme.fogEndMetres;
+  sky.exposure = theme.exposure;
   GameObject& sun = e.createObject("Sun");
-  sun.transform().setLocalEulerAngles({45, -60, 0});
+  sun.transform().setLocalEulerAngles({theme.sunPitchDeg, theme.sunYawDeg, 0});
   Light& light = sun.addComponent<Light>();
   light.setColor(theme.sun);
   light.setIntensity(theme.sunIntensity);
@@ -97,44 +231,114 @@ void addLighting(Engine& e, const Theme& theme) {
 
 void obstacleLook(GameObject& o, ObstacleKind kind, Vec3 sizeM, const Theme& theme) {
   const Vec3 up{0, sizeM.y * 0.5f, 0};
+  Engine& e = o.engine();
   switch (kind) {
-    case ObstacleKind::Cone:
-      addMesh(o, MeshShape::cone(sizeM.x, sizeM.y, 0.12f), material(Surface::Cone, theme), up);
-      addMesh(o, MeshShape::box({sizeM.x * 1.1f, 0.05f, sizeM.z * 1.1f}), material(Surface::Marking, theme), {0, 0.025f, 0});
+    case ObstacleKind::Cone: {
+      // A traffic cone: square rubber base, orange body, a white reflective band.
+      addMesh(o, MeshShape::box({sizeM.x * 1.15f, 0.05f, sizeM.z * 1.15f}), Material::ofColor({0.12f, 0.12f, 0.13f, 1}, 0.1f),
+              {0, 0.025f, 0});
+      addMesh(o, MeshShape::cone(sizeM.x * 0.9f, sizeM.y - 0.05f, 0.12f), material(Surface::Cone, theme), {0, 0.05f + (sizeM.y - 0.05f) * 0.5f, 0});
+      const float bandLow = 0.45f, bandHigh = 0.62f;  // share of the height
+      const float dLow = sizeM.x * 0.9f * (1 - bandLow * 0.88f), dHigh = sizeM.x * 0.9f * (1 - bandHigh * 0.88f);
+      Material white = Material::ofColor({0.97f, 0.97f, 0.97f, 1}, 0.6f);
+      if (theme.lampsLit) white.emission = {0.25f, 0.25f, 0.25f, 1};
+      addMesh(o, MeshShape::cone(dLow * 1.04f, sizeM.y * (bandHigh - bandLow), dHigh / dLow), white,
+              {0, 0.05f + sizeM.y * (bandLow + bandHigh) * 0.5f, 0});
       break;
-    case ObstacleKind::Barrier:
-      addMesh(o, MeshShape::roundedBox(sizeM, 0.08f), material(Surface::Barrier, theme), up);
+    }
+    case ObstacleKind::Barrier: {
+      // A road barrier: red and white panels on two dark feet.
+      const int panels = 4;
+      for (int i = 0; i < panels; ++i) {
+        const Color c = i % 2 ? Color{0.95f, 0.95f, 0.95f, 1} : Color{0.85f, 0.1f, 0.08f, 1};
+        const float w = sizeM.x / panels;
+        addMesh(o, MeshShape::box({w, sizeM.y * 0.45f, sizeM.z * 0.5f}), Material::ofColor(c, 0.4f),
+                {-sizeM.x * 0.5f + w * (static_cast<float>(i) + 0.5f), sizeM.y * 0.7f, 0});
+      }
+      for (float side : {-0.38f, 0.38f})
+        addMesh(o, MeshShape::box({0.18f, sizeM.y * 0.5f, sizeM.z}), Material::ofColor({0.15f, 0.15f, 0.16f, 1}, 0.2f),
+                {side * sizeM.x, sizeM.y * 0.25f, 0});
       break;
+    }
     case ObstacleKind::Bollard:
       addMesh(o, MeshShape::cylinder(sizeM.x, sizeM.y), material(Surface::Bollard, theme), up);
+      addMesh(o, MeshShape::cylinder(sizeM.x * 1.04f, sizeM.y * 0.12f), Material::ofColor({0.98f, 0.75f, 0.1f, 1}, 0.5f), {0, sizeM.y * 0.78f, 0});
+      addMesh(o, MeshShape::sphere(sizeM.x), Material::ofColor({0.2f, 0.2f, 0.22f, 1}, 0.4f), {0, sizeM.y, 0});
       break;
     case ObstacleKind::Wall:
-      addMesh(o, MeshShape::box(sizeM), material(Surface::Building, theme), up);
+      // A concrete wall with a cap and a painted hazard band at the foot.
+      addMesh(o, MeshShape::box(sizeM), Material::ofColor(theme.pavement, 0.1f), up);
+      addMesh(o, MeshShape::box({sizeM.x + 0.06f, 0.12f, sizeM.z + 0.06f}), Material::ofColor(theme.kerb, 0.2f), {0, sizeM.y + 0.06f, 0});
+      addMesh(o, MeshShape::box({sizeM.x + 0.02f, 0.3f, sizeM.z + 0.02f}), Material::ofColor(theme.markingYellow, 0.3f), {0, 0.25f, 0});
       break;
     case ObstacleKind::Kerb:
       // The kerbstone, with a low rail along it at the height the box reaches.
-      addMesh(o, MeshShape::box({sizeM.x, 0.18f, sizeM.z}), material(Surface::Barrier, theme), {0, 0.09f, 0});
+      addMesh(o, MeshShape::box({sizeM.x, 0.18f, sizeM.z}), Material::ofColor(theme.kerb, 0.2f), {0, 0.09f, 0});
       addMesh(o, MeshShape::box({sizeM.x * 0.4f, 0.08f, sizeM.z}), material(Surface::Bollard, theme), {0, sizeM.y - 0.04f, 0});
       break;
-    case ObstacleKind::ParkedCar:
-      addMesh(o, MeshShape::roundedBox({sizeM.x, sizeM.y * 0.5f, sizeM.z}, 0.2f), material(Surface::ParkedCar, theme),
-              {0, sizeM.y * 0.3f, 0});
-      addMesh(o, MeshShape::roundedBox({sizeM.x * 0.85f, sizeM.y * 0.45f, sizeM.z * 0.5f}, 0.18f),
-              Material::ofColor({0.16f, 0.2f, 0.26f, 1}, 0.95f), {0, sizeM.y * 0.75f, -sizeM.z * 0.05f});
+    case ObstacleKind::ParkedCar: {
+      // One of the models in a colour picked by where it stands, so a row of them varies.
+      const Vec3 p = o.transform().position();
+      const int variant = static_cast<int>(std::abs(std::floor(p.x * 3.1f) * 7 + std::floor(p.z * 1.7f) * 13));
+      lot_props::parkedCar(e, o, variant, sizeM);
       break;
+    }
   }
 }
 
 void bayLook(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme) {
-  GameObject& paint = e.createObject("BayPaint", &bay);
-  const Material line = material(Surface::Marking, theme);
-  addMesh(paint, MeshShape::box({sizeM.x, 0.02f, 0.15f}), line, {0, 0.03f, sizeM.y * 0.5f});
-  for (float side : {-0.5f, 0.5f})
-    addMesh(paint, MeshShape::box({0.15f, 0.02f, sizeM.y}), line, {side * sizeM.x, 0.03f, 0});
-  MeshRenderer& glow = addMesh(paint, MeshShape::box({sizeM.x - 0.3f, 0.02f, sizeM.y - 0.3f}), material(Surface::BayMarker, theme),
-                               {0, 0.035f, 0});
+  lot_props::bayMarkings(e, bay, sizeM, lot_props::BayKind::Goal, theme);
+  MeshRenderer& glow = addMesh(bay, MeshShape::plane(sizeM.x - 0.3f, sizeM.y - 0.3f), material(Surface::BayMarker, theme), {0, 0.02f, 0});
   glow.setCastShadows(false);
 }
+
+namespace {
+lot_props::Rect rectOf(const GroundPlacement& p, Vec2 size) { return {p.position, p.yawDeg, size}; }
+lot_props::Rect rectOf(const GroundSlab& s) { return {s.place.position, s.place.yawDeg, s.sizeM}; }
+}  // namespace
+
+void roadLook(Engine& e, GameObject& road, const std::vector<GroundSlab>& slabs, size_t index, int vehicleIndex, const Theme& theme) {
+  std::vector<lot_props::Rect> crossing, clear;
+  for (size_t i = 0; i < slabs.size(); ++i)
+    if (i != index) crossing.push_back(rectOf(slabs[i]));
+  for (int i = 0; i < LevelContent::kLevelCount; ++i) {
+    const BuiltLevel l = LevelLibrary::built(i, vehicleIndex);
+    clear.push_back(rectOf(l.bay.place, {l.bay.widthM, l.bay.lengthM}));
+  }
+  lot_props::roadMarkings(e, road, rectOf(slabs[index]), crossing, clear, theme);
+}
+
+void dressGrounds(Engine& e, const LevelContent& content, int vehicleIndex, Vec2 freeGoalSizeM, const Theme& theme) {
+  lot_props::Grounds g;
+  for (const auto* track : {&content.track1, &content.track2})
+    for (const GroundSlab& s : *track) g.roads.push_back(rectOf(s));
+  const VehicleFootprint v = vehicleFootprint(vehicleIndex);
+  for (int i = 0; i < LevelContent::kLevelCount; ++i) {
+    const BuiltLevel l = LevelLibrary::built(i, vehicleIndex);
+    // The bay with room to swing in, the start with the vehicle's length, every obstacle.
+    g.keepClear.push_back(rectOf(l.bay.place, {l.bay.widthM + v.lengthM, l.bay.lengthM + v.lengthM}));
+    g.keepClear.push_back(rectOf(l.start, {v.widthM + 3, v.lengthM * 2 + 4}));
+    // The ground between the start and the bay, wide enough to turn a vehicle in.
+    const Vec2 a = l.start.position, b = l.bay.place.position;
+    const float along = glm::length(b - a);
+    const float yaw = along > 0.01f ? glm::degrees(std::atan2(b.x - a.x, b.y - a.y)) : 0.0f;
+    g.keepClear.push_back({(a + b) * 0.5f, yaw, {v.lengthM * 4 + l.bay.widthM, along + v.lengthM * 3}});
+    for (const ObstacleSpec& o : l.obstacles) {
+      const Vec3 size = o.size();
+      g.keepClear.push_back(rectOf(o.place, {size.x + 3, size.z + 3}));
+    }
+  }
+  for (const ObstacleSpec& o : content.track2Obstacles) g.keepClear.push_back(rectOf(o.place, {o.size().x + 3, o.size().z + 3}));
+  for (const GroundSlab& z : content.crashZones) g.keepClear.push_back({z.place.position, z.place.yawDeg, z.sizeM + Vec2(4, 4)});
+  // Stones are there to be driven into: room all round them.
+  for (Vec2 s : content.stones) g.keepClear.push_back({s, 0, {16, 16}});
+  for (Vec2 s : content.stonePiles) g.keepClear.push_back({s, 0, {16, 16}});
+  g.keepClear.push_back(rectOf(content.freeSpawn, {10, 12}));
+  g.keepClear.push_back(rectOf(content.freeGoal, freeGoalSizeM + Vec2(3, 4)));
+  lot_props::dressGrounds(e, e.createObject("Grounds"), g, theme);
+}
+
+void buildingLook(Engine& e, GameObject& o, Vec3 sizeM, int variant, const Theme& theme) { lot_props::building(e, o, sizeM, variant, theme); }
 
 void finishMarkerLook(Engine& e, GameObject& marker, const Theme& theme) {
   GameObject& arrow = e.createObject("Arrow", &marker);
@@ -150,31 +354,28 @@ Color defaultPaint(int vehicleIndex) {
   return kPaints[static_cast<size_t>(vehicleIndex) % std::size(kPaints)];
 }
 
-std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, const VehicleSpec& vehicleSpec, PaintMaterial& paint) {
-  const Vec3 body = vehicleSpec.bodySizeM;
-  const Vec3 centre = vehicleSpec.bodyCentreM;
-  // The lower body in the paint, a glass cabin on the upper part (set back on a car, the whole
-  // length on a bus or truck).
-  GameObject& shell = e.createObject("Body", &vehicle);
-  const float lower = body.y * 0.55f;
-  MeshRenderer& panels = addMesh(shell, MeshShape::roundedBox({body.x, lower, body.z}, 0.2f), Material::ofColor(paint.color(), 0.75f),
-                                 {centre.x, centre.y - body.y * 0.5f + lower * 0.5f, centre.z});
-  paint.addUser(panels);
-  const bool long_ = body.z > 6;
-  const Vec3 cabin{body.x * 0.9f, body.y - lower, long_ ? body.z * 0.96f : body.z * 0.5f};
-  addMesh(shell, MeshShape::roundedBox(cabin, 0.18f), Material::ofColor({0.16f, 0.2f, 0.26f, 1}, 0.95f),
-          {centre.x, centre.y + body.y * 0.5f - cabin.y * 0.5f, centre.z - (long_ ? 0 : body.z * 0.08f)});
-
-  std::vector<Handle<GameObject>> wheels;
-  Material tyre = Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.1f);
-  tyre.accentColor = {0.72f, 0.74f, 0.78f, 1};
-  for (size_t i = 0; i < vehicleSpec.wheels.size(); ++i) {
-    GameObject& w = e.createObject("Wheel" + std::to_string(i), &vehicle);
-    w.transform().setLocalPosition(vehicleSpec.wheels[i].positionM);
-    addMesh(w, MeshShape::wheel(vehicleSpec.tyres.widthM, vehicleSpec.tyres.radiusM * 2), tyre);
-    wheels.emplace_back(&w);
+std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, const VehicleSpec& vehicleSpec, PaintMaterial& paint,
+                                            const Theme& theme) {
+  vehicle_models::BuiltVehicle built = vehicle_models::build(e, vehicle, vehicleSpec, &paint, paint.color());
+  VehicleLights& lights = vehicle.addComponent<VehicleLights>();
+  lights.lamps = built.lamps;
+  lights.headlights = theme.headlights;
+  if (theme.headlights) {
+    // Two beams ahead of the vehicle, from the front of its body, dipped a little.
+    const float front = vehicleSpec.bodyCentreM.z + vehicleSpec.bodySizeM.z * 0.5f;
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject& beam = e.createObject("Headlight", &vehicle);
+      beam.transform().setLocalPosition({side * vehicleSpec.bodySizeM.x * 0.35f, vehicleSpec.bodyCentreM.y * 0.8f, front + 0.1f});
+      beam.transform().setLocalEulerAngles({8, 0, 0});
+      PointLight& l = beam.addComponent<PointLight>();
+      l.color = {1.0f, 0.95f, 0.85f, 1};
+      l.intensity = 3.0f;
+      l.rangeMetres = 26;
+      l.spotAngleDegrees = 55;
+      l.spotSoftness = 0.4f;
+    }
   }
-  return wheels;
+  return built.wheels;
 }
 
 }  // namespace level_look

@@ -20,12 +20,25 @@ class PaintMaterial;
 
 namespace level_look {
 
-// The colours of one pair of level scenes (1-2, 3-4, 5-6); the second scene of a pair is its
-// evening variant.
+// The six looks of the level scenes, one per scene: the free-driving weather buttons lead to
+// scenes 1 (sunny day), 3 (night) and 2 (snow).
+enum class Look { CityDay = 1, Snow = 2, Night = 3, Evening = 4, AutumnPark = 5, Desert = 6 };
+
+// Everything that tells one look from another: sky, light, fog, ground and the colours of the
+// scenery.
 struct Theme {
-  engine::Color ground, road, marking, water, building;
-  engine::Color skyTop, skyHorizon, sun;
-  float sunIntensity = 1;
+  Look look = Look::CityDay;
+  const char* name = "city day";
+  engine::Color ground, groundPatch, road, lot, kerb, pavement, marking, markingYellow, water;
+  engine::Color building, buildingTrim, window;
+  engine::Color foliage[3], trunk;
+  engine::Color skyTop, skyHorizon, fog, ambientSky, ambientGround, sun;
+  float sunIntensity = 1, sunPitchDeg = 45, sunYawDeg = -60, exposure = 1;
+  float fogStartMetres = 90, fogEndMetres = 380;
+  bool lampsLit = false;    // street lamps and lit windows
+  bool headlights = false;  // vehicles drive with their lamps on
+  bool conifers = false;    // pointed trees (with snow on them in the snow look)
+  bool snow = false, desert = false;
 };
 Theme themeFor(int buildIndex);
 
@@ -40,14 +53,25 @@ engine::MeshRenderer& addMesh(engine::GameObject& o, const engine::MeshShape& sh
 void addLighting(engine::Engine& e, const Theme& theme);
 // The visible shape of an obstacle whose collision box is `sizeM` (standing on the ground).
 void obstacleLook(engine::GameObject& o, ObstacleKind kind, engine::Vec3 sizeM, const Theme& theme);
+// The painted lines, arrows and kerbs of road slab `index` of a layout (`slabs`), on its
+// placed object `road`; kerbs stay out of every level's bay (as laid out for the vehicle).
+void roadLook(engine::Engine& e, engine::GameObject& road, const std::vector<GroundSlab>& slabs, size_t index, int vehicleIndex,
+              const Theme& theme);
+// Lots of parked cars, lamp posts, trees, fences and signs round the layouts, clear of every
+// level's start, bay and obstacles as laid out for the driven vehicle, and of the free-driving
+// stand and goal.
+void dressGrounds(engine::Engine& e, const LevelContent& content, int vehicleIndex, engine::Vec2 freeGoalSizeM, const Theme& theme);
+// A building standing on `o`'s origin, filling `sizeM`.
+void buildingLook(engine::Engine& e, engine::GameObject& o, engine::Vec3 sizeM, int variant, const Theme& theme);
 // A parking bay's painted frame and glow; a finish marker's floating arrow.
 void bayLook(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, const Theme& theme);
 void finishMarkerLook(engine::Engine& e, engine::GameObject& marker, const Theme& theme);
 
-// A vehicle's body (painted with `paint`), cabin and wheels from its vehicle data; returns the
-// wheel objects in the data's order, for the controller to place.
+// A vehicle's model (its body painted with `paint`) from its vehicle data, with its lamps
+// (headlamps on and shining in the looks that want them); returns the wheel objects in the
+// data's order, for the controller to place.
 std::vector<engine::Handle<engine::GameObject>> vehicleLook(engine::Engine& e, engine::GameObject& vehicle,
-                                                            const engine::VehicleSpec& spec, PaintMaterial& paint);
+                                                            const engine::VehicleSpec& spec, PaintMaterial& paint, const Theme& theme);
 // The default paint of each vehicle index.
 engine::Color defaultPaint(int vehicleIndex);
 

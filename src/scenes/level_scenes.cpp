@@ -95,13 +95,14 @@ GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& entry, c
   return o;
 }
 
-GameObject& track(Engine& e, const std::string& name, const std::vector<GroundSlab>& slabs, const Theme& theme) {
+GameObject& track(Engine& e, const std::string& name, const std::vector<GroundSlab>& slabs, int vehicleIndex, const Theme& theme) {
   GameObject& t = e.createObject(name);
   for (size_t i = 0; i < slabs.size(); ++i) {
     GameObject& road = e.createObject("Road" + std::to_string(i), &t);
     place(road, slabs[i].place);
     level_look::addMesh(road, MeshShape::box({slabs[i].sizeM.x, 0.02f, slabs[i].sizeM.y}), level_look::material(Surface::Road, theme),
                         {0, 0.01f + 0.001f * static_cast<float>(i), 0});
+    level_look::roadLook(e, road, slabs, i, vehicleIndex, theme);
   }
   return t;
 }
@@ -216,12 +217,13 @@ void buildLevelScene(Engine& e, int buildIndex) {
     const Vec3 size{14, 8.0f + static_cast<float>((i * 7) % 5) * 3, 18};
     GameObject& b = box(e, "Building" + std::to_string(i), &town, size, false);
     b.transform().setPosition({side * 78, 0, -20 + (i / 2) * 30.0f});
-    level_look::addMesh(b, MeshShape::box(size), level_look::material(Surface::Building, theme), {0, size.y * 0.5f, 0});
+    level_look::buildingLook(e, b, size, i, theme);
   }
 
   // ---- the two layouts ----------------------------------------------------------------------
-  GameObject& track1 = track(e, "track1", content.track1, theme);
-  GameObject& track2 = track(e, "track2", content.track2, theme);
+  GameObject& track1 = track(e, "track1", content.track1, driven, theme);
+  GameObject& track2 = track(e, "track2", content.track2, driven, theme);
+  level_look::dressGrounds(e, content, driven, kFreeGoalSizeM, theme);
   GameObject& obstacles = e.createObject("obstacles");
   for (const ObstacleSpec& o : content.track2Obstacles) obstacle(e, obstacles, o, theme);
   track2.setActive(false);
@@ -334,7 +336,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
     controller.steeringMethod = PlayerPrefs::GetInt(PrefKeys::Controll);
     controller.gameSoundsMuted = PlayerPrefs::GetInt(PrefKeys::GMusic) == 1;
     controller.vehicleSoundsMuted = PlayerPrefs::GetInt(PrefKeys::VSound) == 1;
-    controller.wheelObjects = level_look::vehicleLook(e, car, vehicleSpec, paint);
+    controller.wheelObjects = level_look::vehicleLook(e, car, vehicleSpec, paint, theme);
     controller.steeringWheelUi = hud.steeringWheel;
     controller.arrowButtonsUi = hud.arrows;
     car.addComponent<EnergyBarSR>().progressBarImg = hud.energyBar;

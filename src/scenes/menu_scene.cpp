@@ -43,6 +43,7 @@
 #include "scenes/fuel_ui.h"
 #include "scenes/menu_content.h"
 #include "scenes/ui_build.h"
+#include "scenes/vehicle_models.h"
 #include "state/CommonToast.h"
 #include "state/PrefKeys.h"
 
@@ -202,20 +203,9 @@ void buildMenu(engine::Engine& e) {
                                                engine::Material::ofColor({0.35f, 0.37f, 0.42f, 1}, 0.6f));
   turntable.transform().setLocalPosition({0, 0.1f, 0});
   engine::GameObject& car = e.createObject("Car", &turntable);
-  car.addComponent<engine::MeshRenderer>(engine::MeshShape::roundedBox({1.8f, 1.0f, 4.4f}, 0.25f),
-                                         engine::Material::ofColor({0.15f, 0.42f, 0.85f, 1}, 0.7f));
-  car.transform().setLocalPosition({0, 0.75f, 0});
+  car.transform().setLocalPosition({0, 0.1f, 0});
   car.transform().setLocalEulerAngles({0, 35, 0});
-  engine::GameObject& cabin = e.createObject("Cabin", &car);
-  cabin.addComponent<engine::MeshRenderer>(engine::MeshShape::roundedBox({1.6f, 0.7f, 2.2f}, 0.25f),
-                                           engine::Material::ofColor({0.75f, 0.85f, 0.95f, 1}, 0.9f));
-  cabin.transform().setLocalPosition({0, 0.8f, -0.2f});
-  for (int w = 0; w < 4; ++w) {
-    engine::GameObject& wheel = e.createObject("Wheel" + std::to_string(w), &car);
-    wheel.addComponent<engine::MeshRenderer>(engine::MeshShape{engine::MeshKind::Wheel, {0.3f, 0.7f, 0.7f}, 0},
-                                             engine::Material::ofColor({0.08f, 0.08f, 0.09f, 1}));
-    wheel.transform().setLocalPosition({w % 2 ? 0.85f : -0.85f, -0.35f, w < 2 ? 1.4f : -1.4f});
-  }
+  vehicle_models::buildShowroom(e, car);
 
   engine::GameObject& light = e.createObject("Directional Light");
   light.addComponent<engine::Light>();

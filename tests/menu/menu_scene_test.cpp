@@ -499,5 +499,24 @@ TEST_F(MenuFlowTest, TheFreeCashButtonPaysForAVideo) {
   EXPECT_EQ(text("Canvas/Home/Header/Coins"), "5200");
 }
 
+TEST_F(MenuFlowTest, TheShowroomShowsTheChosenVehicleModel) {
+  startMenu();
+  engine::GameObject& showroom = obj("Showroom/Turntable/Car");
+  auto shownModels = [&] {
+    std::vector<std::string> on;
+    for (engine::GameObject* c : showroom.children())
+      if (c->activeSelf()) on.push_back(c->name());
+    return on;
+  };
+  steps(1);
+  EXPECT_EQ(shownModels(), std::vector<std::string>{"Vehicle0"});
+  engine::PlayerPrefs::SetInt(PrefKeys::CarID, 2);
+  steps(1);
+  EXPECT_EQ(shownModels(), std::vector<std::string>{"Vehicle2"}) << "the truck after choosing it";
+  engine::PlayerPrefs::SetInt(PrefKeys::CarID, 99);
+  steps(1);
+  EXPECT_EQ(shownModels().size(), 1u) << "an unknown choice still shows one vehicle";
+}
+
 }  // namespace
 }  // namespace menutest

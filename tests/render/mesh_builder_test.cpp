@@ -26,6 +26,8 @@ const ShapeCase kShapes[] = {
     {"cone", MeshShape::cone(0.36f, 0.7f, 0.12f), {-0.18f, -0.35f, -0.18f}, {0.18f, 0.35f, 0.18f}, true},
     {"sphere", MeshShape::sphere(2.6f), {-1.3f, -1.3f, -1.3f}, {1.3f, 1.3f, 1.3f}, true},
     {"wheel", MeshShape::wheel(0.3f, 0.72f), {-0.15f, -0.36f, -0.36f}, {0.15f, 0.36f, 0.36f}, false},
+    // Convex, but its slope runs through the centre, which the centre-based check can not judge.
+    {"wedge", MeshShape::wedge({1.5f, 0.6f, 0.8f}), {-0.75f, -0.3f, -0.4f}, {0.75f, 0.3f, 0.4f}, false},
 };
 
 using Key = std::tuple<long, long, long>;
@@ -92,6 +94,21 @@ TEST(MeshBuilder, PlaneFacesUpAndWheelRimTakesTheAccentColour) {
   }
   EXPECT_GT(rim, 0);
   EXPECT_GT(tyre, 0);
+}
+
+TEST(MeshBuilder, WedgeSlopesDownTowardTheFront) {
+  const MeshData w = buildMesh(MeshShape::wedge({2, 1, 3}));
+  for (const MeshVertex& v : w.vertices) {
+    // Every corner lies on or under the slope from the back's top edge to the front's bottom.
+    const float slopeY = 0.5f - (v.position.z + 1.5f) / 3.0f;
+    EXPECT_LE(v.position.y, slopeY + 1e-5f);
+  }
+  const MeshVertex* slope = nullptr;
+  for (const MeshVertex& v : w.vertices)
+    if (v.normal.y > 0) slope = &v;
+  ASSERT_NE(slope, nullptr);
+  EXPECT_GT(slope->normal.z, 0) << "the sloping face looks forward and up";
+  EXPECT_NEAR(slope->normal.z / slope->normal.y, 1.0f / 3.0f, 1e-4f);
 }
 
 TEST(MeshBuilder, ShapesWithinAMillimetreShareACacheKey) {

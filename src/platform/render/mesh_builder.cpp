@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -155,6 +157,24 @@ void buildWheel(Builder& b, float halfWidth, float radius) {
   buildLathe(b, profile, 0, 20, Vec3(1));
 }
 
+// The right-angled prism of MeshKind::Wedge: flat-shaded, five faces.
+void buildWedge(Builder& b, Vec3 h) {
+  const Vec3 back0(-h.x, -h.y, -h.z), front0(-h.x, -h.y, h.z), top0(-h.x, h.y, -h.z);
+  const Vec3 dx(2 * h.x, 0, 0);
+  auto face = [&](Vec3 n, std::initializer_list<Vec3> corners) {
+    std::vector<uint32_t> id;
+    for (const Vec3& c : corners) id.push_back(b.vertex(c, n, 0));
+    if (id.size() == 3) b.triangle(id[0], id[1], id[2]);
+    else b.quad(id[0], id[1], id[2], id[3]);
+  };
+  face({-1, 0, 0}, {back0, front0, top0});
+  face({1, 0, 0}, {back0 + dx, front0 + dx, top0 + dx});
+  face({0, -1, 0}, {back0, back0 + dx, front0 + dx, front0});
+  face({0, 0, -1}, {back0, top0, top0 + dx, back0 + dx});
+  // The slope: its normal leans forward by the box's proportions.
+  face(glm::normalize(Vec3(0, 2 * h.z, 2 * h.y)), {top0, front0, front0 + dx, top0 + dx});
+}
+
 }  // namespace
 
 const char* meshKindName(MeshKind kind) {
@@ -166,6 +186,7 @@ const char* meshKindName(MeshKind kind) {
     case MeshKind::Sphere: return "Sphere";
     case MeshKind::Plane: return "Plane";
     case MeshKind::Wheel: return "Wheel";
+    case MeshKind::Wedge: return "Wedge";
     case MeshKind::Custom: return "Custom";
   }
   return "?";
@@ -217,6 +238,7 @@ MeshData buildMesh(const MeshShape& shape) {
       break;
     }
     case MeshKind::Wheel: buildWheel(b, half.x, half.y); break;
+    case MeshKind::Wedge: buildWedge(b, half); break;
     case MeshKind::Custom:
       if (const MeshData* c = customMesh(shape.customMesh)) appendMesh(m, *c, glm::scale(Mat4(1), size));
       break;

@@ -21,6 +21,9 @@ enum class MeshKind {
   Plane,       // flat, facing up (+y), size.x by size.z; size.y is ignored
   Wheel,       // tyre and rim, axle along x: width size.x, diameter size.y (size.z ignored).
                // The tyre takes the material's colour, the rim and hub its accent colour.
+  Wedge,       // triangular prism filling the box: full height at the back (-z), falling in a
+               // straight slope to nothing at the front (+z); its flat sides face x. Windscreens,
+               // bonnet slopes and (laid on its side) the heads of painted arrows.
   Custom,      // a mesh made by the game (registerCustomMesh in mesh_builder.h), in its own
                // metres around its own origin; `size` scales it per axis (1, 1, 1 = as built).
 };
@@ -44,6 +47,7 @@ struct MeshShape {
   static MeshShape sphere(float diameter) { return {MeshKind::Sphere, {diameter, diameter, diameter}, 0}; }
   static MeshShape plane(float width, float depth) { return {MeshKind::Plane, {width, 0, depth}, 0}; }
   static MeshShape wheel(float width, float diameter) { return {MeshKind::Wheel, {width, diameter, diameter}, 0}; }
+  static MeshShape wedge(Vec3 size) { return {MeshKind::Wedge, size, 0}; }
   static MeshShape custom(int meshId, Vec3 scale = Vec3(1)) { return {MeshKind::Custom, scale, 0, meshId}; }
 };
 

@@ -1,0 +1,575 @@
+#include "scenes/vehicle_models.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "level/PaintMaterial.h"
+#include "platform/core/reflect_json.h"
+#include "platform/core/time.h"
+#include "platform/engine.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/vehicle/gearbox.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_library.h"
+#include "platform/vehicle/vehicle_spec.h"
+#include "platform/prefs/player_prefs.h"
+#include "scenes/level_look.h"
+#include "state/PrefKeys.h"
+
+using namespace engine;
+
+namespace vehicle_models {
+namespace {
+
+// ---- the shared finishes ------------------------------------------------------------------------
+const Material kGlass = Material::ofColor({0.05f, 0.08f, 0.12f, 1}, 0.7f);
+const Material kTrim = Material::ofColor({0.06f, 0.06f, 0.07f, 1}, 0.25f);
+const Material kGrey = Material::ofColor({0.32f, 0.33f, 0.35f, 1}, 0.3f);
+const Material kChrome = Material::ofColor({0.72f, 0.74f, 0.78f, 1}, 0.9f);
+const Material kCargo = Material::ofColor({0.9f, 0.9f, 0.88f, 1}, 0.35f);
+const Material kPlate = Material::ofColor({0.1f, 0.28f, 0.75f, 1}, 0.5f);
+
+// Lamp lenses when off; VehicleLights lights them.
+const Color kHeadLens{0.85f, 0.88f, 0.9f, 1};
+const Color kTailLens{0.45f, 0.03f, 0.03f, 1};
+const Color kReverseLens{0.8f, 0.8f, 0.8f, 1};
+const Color kIndicatorLens{0.75f, 0.4f, 0.05f, 1};
+
+Material lens(Color c) { return Material::ofColor(c, 0.9f); }
+
+// Puts the parts of one model together: parts without a rotation sit as offset meshes on one
+// body object, rotated ones get an object of their own.
+class Kit {
+ public:
+  Kit(Engine& e, GameObject& root, PaintMaterial* paint, Color colour, bool detailed)
+      : e_(e), root_(root), paint_(paint), colour_(paint ? paint->color() : colour), detailed(detailed) {
+    body_ = &e.createObject("Body", &root);
+  }
+
+  MeshRenderer& part(const MeshShape& shape, const Material& m, Vec3 centre) {
+    MeshRenderer& r = body_->addComponent<MeshRenderer>(shape, m);
+    r.setOffset(centre);
+    return r;
+  }
+  MeshRenderer& part(const MeshShape& shape, const Material& m, Vec3 centre, Vec3 eulerDeg, GameObject* parent = nullptr) {
+    GameObject& o = e_.createObject("Part", parent ? parent : body_);
+    o.transform().setLocalPosition(centre);
+    o.transform().setLocalEulerAngles(eulerDeg);
+    return o.addComponent<MeshRenderer>(shape, m);
+  }
+  // A box between two corners (rounded when `radius` > 0).
+  MeshRenderer& block(Vec3 lo, Vec3 hi, const Material& m, float radius = 0) {
+    const Vec3 size = glm::abs(hi - lo);
+    return part(radius > 0 ? MeshShape::roundedBox(size, radius) : MeshShape::box(size), m, (lo + hi) * 0.5f);
+  }
+  MeshRenderer& painted(MeshRenderer& r) {
+    if (paint_) paint_->addUser(r);
+    return r;
+  }
+  MeshRenderer& paintBlock(Vec3 lo, Vec3 hi, float radius = 0) { return painted(block(lo, hi, paintMaterial(), radius)); }
+  Material paintMaterial() const { return Material::ofColor(colour_, 0.75f); }
+
+  void lamp(std::vector<Handle<MeshRenderer>>& group, Vec3 lo, Vec3 hi, Color lensColour) {
+    MeshRenderer& r = block(lo, hi, lens(lensColour));
+    r.setCastShadows(false);
+    group.emplace_back(&r);
+  }
+
+  Engine& engine() { return e_; }
+  GameObject& root() { return root_; }
+
+
+ private:
+  Engine& e_;
+  GameObject& root_;
+  GameObject* body_ = nullptr;
+  PaintMaterial* paint_;
+  Color colour_;
+
+ public:
+  LampSet lamps;
+  const bool detailed;
+};
+
+// A strut between two points in a y-z plane at `x` (pillars of a sloping windscreen).
+void strut(Kit& k, float x, Vec2 fromYz, Vec2 toYz, float thickness, const Material& m, bool paint) {
+  const Vec2 d = toYz - fromYz;
+  const float length = glm::length(d);
+  // A positive pitch turns +z down toward -y.
+  const float pitch = glm::degrees(std::atan2(-d.x, d.y));
+  const Vec2 mid = (fromYz + toYz) * 0.5f;
+  MeshRenderer& r = k.part(MeshShape::box({thickness, thickness, length}), m, {x, mid.x, mid.y}, {pitch, 0, 0});
+  if (paint) k.painted(r);
+}
+
+// ---- lamps, bumpers, plates and mirrors at the two ends ----------------------------------------
+struct Ends {
+  float halfW;
+  float front, rear;  // z of the front and rear faces
+  float lampY;        // centre height of the head and tail lamps
+  float bumperY;      // centre height of the bumpers
+  float lampW = 0.34f, lampH = 0.13f;
+  float bumperH = 0.2f;
+};
+
+void ends(Kit& k, const Ends& s) {
+  const float hw = s.halfW;
+  for (float side : {-1.0f, 1.0f}) {
+    const float outer = side * (hw - 0.06f);
+    const float inner = side * (hw - 0.06f - s.lampW);
+    const float x0 = std::min(outer, inner), x1 = std::max(outer, inner);
+    auto& indicators = side < 0 ? k.lamps.indicatorLeft : k.lamps.indicatorRight;
+    // Front: headlamp, its indicator outboard below.
+    k.lamp(k.lamps.head, {x0, s.lampY - s.lampH / 2, s.front - 0.04f}, {x1, s.lampY + s.lampH / 2, s.front + 0.025f}, kHeadLens);
+    const float ix0 = side < 0 ? -hw + 0.03f : hw - 0.15f;
+    k.lamp(indicators, {ix0, s.lampY - s.lampH / 2 - 0.09f, s.front - 0.04f}, {ix0 + 0.12f, s.lampY - s.lampH / 2 - 0.01f, s.front + 0.02f},
+           kIndicatorLens);
+    // Rear: tail and brake lamp, the reversing lamp inboard, the indicator below.
+    k.lamp(k.lamps.tail, {x0, s.lampY - s.lampH / 2, s.rear - 0.025f}, {x1, s.lampY + s.lampH / 2, s.rear + 0.04f}, kTailLens);
+    const float rx = side * (hw - 0.1f - s.lampW);
+    k.lamp(k.lamps.reverse, {std::min(rx, rx - side * 0.14f), s.lampY - s.lampH / 2, s.rear - 0.02f},
+           {std::max(rx, rx - side * 0.14f), s.lampY + s.lampH / 2 - 0.03f, s.rear + 0.03f}, kReverseLens);
+    k.lamp(indicators, {ix0, s.lampY - s.lampH / 2 - 0.09f, s.rear - 0.02f}, {ix0 + 0.12f, s.lampY - s.lampH / 2 - 0.01f, s.rear + 0.04f},
+           kIndicatorLens);
+  }
+  // Bumpers wrap a little round the corners.
+  k.block({-hw - 0.02f, s.bumperY - s.bumperH / 2, s.front - 0.18f}, {hw + 0.02f, s.bumperY + s.bumperH / 2, s.front + 0.07f}, kTrim, 0.07f);
+  k.block({-hw - 0.02f, s.bumperY - s.bumperH / 2, s.rear - 0.07f}, {hw + 0.02f, s.bumperY + s.bumperH / 2, s.rear + 0.18f}, kTrim, 0.07f);
+  if (k.detailed) {
+    const float py = s.bumperY + s.bumperH / 2 + 0.08f;
+    k.block({-0.24f, py - 0.065f, s.front}, {0.24f, py + 0.065f, s.front + 0.035f}, kPlate);
+    k.block({-0.24f, py - 0.065f, s.rear - 0.035f}, {0.24f, py + 0.065f, s.rear}, kPlate);
+  }
+}
+
+void mirrors(Kit& k, float halfW, float y, float z, float size = 1) {
+  for (float side : {-1.0f, 1.0f}) {
+    k.painted(k.part(MeshShape::roundedBox(Vec3(0.2f, 0.13f, 0.11f) * size, 0.04f * size), k.paintMaterial(),
+                     {side * (halfW + 0.1f * size), y, z}));
+    k.part(MeshShape::box(Vec3(0.012f, 0.09f, 0.05f) * size), kGlass, {side * (halfW + 0.1f * size), y, z - 0.055f * size});
+  }
+}
+
+// The wheels, placed where the data puts them; the controller moves them from there on.
+std::vector<Handle<GameObject>> wheels(Kit& k, const VehicleSpec& spec) {
+  std::vector<Handle<GameObject>> out;
+  Material tyre = Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.1f);
+  tyre.accentColor = {0.72f, 0.74f, 0.78f, 1};
+  const float r = spec.tyres.radiusM, w = spec.tyres.widthM;
+  for (size_t i = 0; i < spec.wheels.size(); ++i) {
+    GameObject& wheel = k.engine().createObject("Wheel" + std::to_string(i), &k.root());
+    wheel.transform().setLocalPosition(spec.wheels[i].positionM);
+    wheel.addComponent<MeshRenderer>(MeshShape::wheel(w, r * 2), tyre);
+    // Spokes across the rim, so that a turning wheel is seen turning.
+    if (k.detailed)
+      for (float a : {0.0f, 60.0f, 120.0f}) {
+        GameObject& spoke = k.engine().createObject("Spoke", &wheel);
+        spoke.transform().setLocalEulerAngles({a, 0, 0});
+        spoke.addComponent<MeshRenderer>(MeshShape::box({w * 1.28f, r * 1.18f, r * 0.16f}), Material::ofColor({0.55f, 0.57f, 0.6f, 1}, 0.8f));
+      }
+    out.emplace_back(&wheel);
+  }
+  return out;
+}
+
+// The z of the front and rear axles, and the wheels' outer x.
+struct Axles {
+  float front = 1.3f, rear = -1.3f, track = 0.8f, radius = 0.32f, centreY = 0.32f;
+};
+Axles axlesOf(const VehicleSpec& s) {
+  Axles a;
+  if (s.wheels.empty()) return a;
+  a.front = a.rear = s.wheels[0].positionM.z;
+  a.track = 0;
+  for (const WheelSpec& w : s.wheels) {
+    a.front = std::max(a.front, w.positionM.z);
+    a.rear = std::min(a.rear, w.positionM.z);
+    a.track = std::max(a.track, std::abs(w.positionM.x));
+  }
+  a.radius = s.tyres.radiusM;
+  a.centreY = s.wheels[0].positionM.y;
+  return a;
+}
+
+// The lower body with a wheel well round each axle: full-width panels ahead of, between and
+// behind the wells, a full-length shoulder above them, and a dark core inside the wells.
+void lowerBody(Kit& k, float halfW, float sill, float archTop, float belt, float front, float rear, const Axles& ax, float radius,
+               const Material* cladding = nullptr) {
+  const float gap = ax.radius + 0.09f;
+  k.paintBlock({-halfW, archTop - 0.02f, rear}, {halfW, belt, front}, std::min(radius, (belt - archTop) * 0.5f));
+  const float spans[][2] = {{rear, ax.rear - gap}, {ax.rear + gap, ax.front - gap}, {ax.front + gap, front}};
+  for (const auto& span : spans) {
+    const float s[2] = {std::max(span[0], rear), std::min(span[1], front)};
+    if (s[1] - s[0] < 0.05f) continue;
+    if (cladding) k.block({-halfW, sill, s[0]}, {halfW, archTop, s[1]}, *cladding, std::min(0.08f, (archTop - sill) * 0.4f));
+    else k.paintBlock({-halfW, sill, s[0]}, {halfW, archTop, s[1]}, std::min(0.08f, (archTop - sill) * 0.4f));
+  }
+  const float inner = std::max(0.2f, ax.track - 0.16f);
+  k.block({-inner, sill + 0.04f, std::max(rear, ax.rear - gap) + 0.1f}, {inner, archTop, front - 0.1f}, kTrim);
+  // Arch liners: a dark lip over each well.
+  for (float z : {ax.front, ax.rear})
+    if (z > rear && z < front) k.block({-halfW - 0.015f, archTop - 0.06f, z - gap - 0.03f}, {halfW + 0.015f, archTop + 0.02f, z + gap + 0.03f}, cladding ? *cladding : kTrim,
+            0.03f);
+}
+
+// ---- cars: the saloon, the SUV, the van and the sports car share one recipe ------------------
+struct CarShape {
+  float sill, belt, roof;             // heights: bottom of the panels, window line, roof
+  float wsBase, wsTop, rwTop, rwBase; // z: windscreen foot and head, rear window head and foot
+  float inset = 0.12f;                // glasshouse inset from the body side
+  float radius = 0.16f;               // edge radius of the panels
+  bool solidRear = false;             // van: a panel box behind the front doors, no side glass
+  float lampY = 0;                    // 0: a little under the window line
+};
+
+void car(Kit& k, const VehicleSpec& spec, const CarShape& c, Style style) {
+  const Axles ax = axlesOf(spec);
+  const float halfW = spec.bodySizeM.x * 0.5f;
+  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
+  const float rear = spec.bodyCentreM.z - spec.bodySizeM.z * 0.5f;
+  const float archTop = std::min(ax.centreY + ax.radius + 0.07f, c.belt - 0.12f);
+  const Material* cladding = style == Style::Suv ? &kGrey : nullptr;
+  lowerBody(k, halfW, c.sill, archTop, c.belt, front, rear, ax, c.radius, cladding);
+
+  // The glasshouse: a glass core under the roof, wedges for the sloping screens, the roof and
+  // the pillars in the paint.
+  const float gw = halfW - c.inset;
+  const float h = c.roof - c.belt;
+  const Material& core = c.solidRear ? kGlass : kGlass;
+  k.block({-gw, c.belt - 0.01f, c.rwTop}, {gw, c.roof, c.wsTop}, core);
+  if (c.wsBase - c.wsTop > 0.05f) k.part(MeshShape::wedge({gw * 2, h, c.wsBase - c.wsTop}), kGlass, {0, c.belt + h / 2, (c.wsBase + c.wsTop) / 2});
+  if (c.rwTop - c.rwBase > 0.05f)
+    k.part(MeshShape::wedge({gw * 2, h, c.rwTop - c.rwBase}), kGlass, {0, c.belt + h / 2, (c.rwTop + c.rwBase) / 2}, {0, 180, 0});
+  k.paintBlock({-gw - 0.03f, c.roof - 0.03f, c.rwTop - 0.05f}, {gw + 0.03f, c.roof + 0.05f, c.wsTop + 0.05f}, 0.04f);
+  for (float side : {-1.0f, 1.0f}) {
+    strut(k, side * (gw - 0.02f), {c.belt, c.wsBase}, {c.roof, c.wsTop}, 0.08f, k.paintMaterial(), true);
+    if (c.rwTop - c.rwBase > 0.05f) strut(k, side * (gw - 0.02f), {c.belt, c.rwBase}, {c.roof, c.rwTop}, 0.12f, k.paintMaterial(), true);
+  }
+  // B pillar (and a C pillar on the longer glasshouses) across both sides at once.
+  const float mid = c.wsTop - (c.wsTop - c.rwTop) * (style == Style::Van ? 0.12f : 0.42f);
+  k.paintBlock({-gw - 0.012f, c.belt, mid - 0.06f}, {gw + 0.012f, c.roof, mid + 0.06f});
+  if (c.solidRear) {
+    // The van's load box: paint behind the cab, a window in the back doors.
+    k.paintBlock({-gw - 0.02f, c.belt - 0.01f, rear + 0.02f}, {gw + 0.02f, c.roof, mid}, 0.08f);
+    k.block({-gw + 0.12f, c.belt + 0.12f, rear + 0.005f}, {gw - 0.12f, c.roof - 0.15f, rear + 0.03f}, kGlass);
+    k.block({-0.015f, c.sill + 0.1f, rear - 0.005f}, {0.015f, c.roof - 0.05f, rear + 0.04f}, kTrim);
+    // The sliding door's rail.
+    k.block({gw + 0.01f, c.belt + 0.25f, mid - 1.3f}, {gw + 0.035f, c.belt + 0.29f, mid - 0.05f}, kTrim);
+  } else if (style == Style::Suv || style == Style::Car) {
+    const float cp = c.rwTop + (mid - c.rwTop) * 0.3f;
+    if (style == Style::Suv) k.paintBlock({-gw - 0.012f, c.belt, c.rwTop}, {gw + 0.012f, c.roof, c.rwTop + 0.22f});
+    else k.paintBlock({-gw - 0.012f, c.belt, cp - 0.05f}, {gw + 0.012f, c.roof, cp + 0.05f});
+  }
+
+  // The nose: a grille between the lamps, a bonnet crease.
+  const float lampY = c.lampY > 0 ? c.lampY : c.belt - 0.13f;
+  k.block({-halfW * 0.42f, lampY - 0.1f, front - 0.05f}, {halfW * 0.42f, lampY + 0.05f, front + 0.02f}, kTrim, 0.03f);
+  Ends e{halfW, front, rear, lampY, c.sill + 0.1f};
+  e.lampW = std::min(0.38f, halfW * 0.38f);
+  ends(k, e);
+  mirrors(k, gw, c.belt + 0.09f, c.wsBase - 0.18f);
+  if (k.detailed)
+    for (float side : {-1.0f, 1.0f})
+      for (float z : {mid + 0.35f, mid - 0.55f})
+        if (!c.solidRear || z > mid)
+          k.block({side * halfW - 0.02f, c.belt - 0.14f, z - 0.1f}, {side * halfW + 0.02f, c.belt - 0.1f, z + 0.1f}, kChrome);
+
+  switch (style) {
+    case Style::Suv:
+      // Roof rails and a spare wheel on the tailgate.
+      for (float side : {-1.0f, 1.0f}) k.block({side * (gw - 0.12f) - 0.03f, c.roof + 0.05f, c.rwTop}, {side * (gw - 0.12f) + 0.03f, c.roof + 0.1f, c.wsTop}, kChrome);
+      k.part(MeshShape::wheel(0.24f, ax.radius * 1.9f), Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.1f), {0, c.belt + 0.05f, rear - 0.13f},
+             {0, 90, 0});
+      k.block({-halfW * 0.55f, c.sill - 0.05f, front - 0.35f}, {halfW * 0.55f, c.sill + 0.05f, front + 0.05f}, kChrome);
+      break;
+    case Style::Sports: {
+      // A rear wing on two posts, side intakes, a splitter.
+      const float wingY = c.belt + 0.2f;
+      k.painted(k.part(MeshShape::wedge({halfW * 1.8f, 0.06f, 0.32f}), k.paintMaterial(), {0, wingY, rear + 0.22f}));
+      for (float side : {-1.0f, 1.0f}) k.block({side * 0.55f - 0.03f, c.belt - 0.02f, rear + 0.15f}, {side * 0.55f + 0.03f, wingY - 0.02f, rear + 0.3f}, kTrim);
+      for (float side : {-1.0f, 1.0f})
+        k.block({side * halfW - 0.02f, c.sill + 0.12f, ax.rear + ax.radius + 0.15f}, {side * halfW + 0.02f, c.belt - 0.1f, ax.rear + ax.radius + 0.7f},
+                kTrim, 0.02f);
+      k.block({-halfW + 0.05f, c.sill - 0.04f, front - 0.25f}, {halfW - 0.05f, c.sill, front + 0.1f}, kTrim);
+      break;
+    }
+    default: break;
+  }
+}
+
+CarShape shapeFor(Style style, const VehicleSpec& s) {
+  const float bottom = s.bodyCentreM.y - s.bodySizeM.y * 0.5f;
+  const float top = s.bodyCentreM.y + s.bodySizeM.y * 0.5f;
+  const float len = s.bodySizeM.z, zc = s.bodyCentreM.z;
+  auto z = [&](float share) { return zc + len * share; };  // share of the length from the centre
+  CarShape c{};
+  switch (style) {
+    case Style::Suv:
+      c = {bottom + 0.1f, bottom + 0.78f, top - 0.04f, z(0.2f), z(0.06f), z(-0.43f), z(-0.47f)};
+      c.radius = 0.14f;
+      break;
+    case Style::Van:
+      c = {bottom + 0.02f, bottom + 0.72f, top - 0.03f, z(0.36f), z(0.22f), z(-0.49f), z(-0.49f)};
+      c.solidRear = true;
+      c.inset = 0.05f;
+      break;
+    case Style::Sports:
+      c = {bottom + 0.03f, bottom + 0.5f, top - 0.05f, z(0.17f), z(-0.08f), z(-0.19f), z(-0.4f)};
+      c.inset = 0.16f;
+      c.radius = 0.17f;
+      break;
+    default:
+      c = {bottom + 0.04f, bottom + 0.66f, top - 0.05f, z(0.2f), z(0.02f), z(-0.25f), z(-0.39f)};
+      break;
+  }
+  return c;
+}
+
+// ---- the bus ------------------------------------------------------------------------------------
+void bus(Kit& k, const VehicleSpec& spec) {
+  const Axles ax = axlesOf(spec);
+  const float hw = spec.bodySizeM.x * 0.5f;
+  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
+  const float rear = spec.bodyCentreM.z - spec.bodySizeM.z * 0.5f;
+  const float top = spec.bodyCentreM.y + spec.bodySizeM.y * 0.5f;
+  const float sill = ax.centreY - ax.radius * 0.3f;
+  const float archTop = ax.centreY + ax.radius + 0.1f;
+  const float winLo = archTop + 0.35f, winHi = top - 0.55f;
+  lowerBody(k, hw, sill, archTop, top, front, rear, ax, 0.22f);
+  // A white band under the windows, the window band itself with pillars, a roof unit.
+  k.block({-hw - 0.012f, winLo - 0.22f, rear + 0.2f}, {hw + 0.012f, winLo - 0.1f, front - 0.2f}, Material::ofColor({0.95f, 0.95f, 0.93f, 1}, 0.4f));
+  k.block({-hw - 0.01f, winLo, rear + 0.5f}, {hw + 0.01f, winHi, front - 0.3f}, kGlass, 0.04f);
+  const int pillars = static_cast<int>((front - rear - 0.8f) / 1.5f);
+  for (int i = 0; i <= pillars; ++i) {
+    const float z = rear + 0.5f + (front - rear - 0.8f) * static_cast<float>(i) / static_cast<float>(pillars);
+    k.paintBlock({-hw - 0.02f, winLo - 0.02f, z - 0.07f}, {hw + 0.02f, winHi + 0.02f, z + 0.07f});
+  }
+  k.block({-hw * 0.6f, top - 0.02f, rear + 2.2f}, {hw * 0.6f, top + 0.24f, rear + 5.0f}, Material::ofColor({0.75f, 0.76f, 0.78f, 1}, 0.4f), 0.08f);
+  // Windscreen, a lit route sign above it, a small rear window.
+  k.block({-hw + 0.1f, archTop + 0.12f, front - 0.02f}, {hw - 0.1f, winHi + 0.05f, front + 0.02f}, kGlass, 0.02f);
+  k.block({-hw + 0.12f, winHi + 0.1f, front - 0.02f}, {hw - 0.12f, top - 0.1f, front + 0.03f}, kTrim);
+  Material sign = Material::ofColor({1.0f, 0.6f, 0.1f, 1}, 0.5f);
+  sign.emission = {0.9f, 0.5f, 0.05f, 1};
+  k.block({-hw + 0.5f, winHi + 0.15f, front + 0.02f}, {hw - 0.9f, top - 0.15f, front + 0.04f}, sign).setCastShadows(false);
+  k.block({hw - 0.75f, winHi + 0.15f, front + 0.02f}, {hw - 0.2f, top - 0.15f, front + 0.04f}, sign).setCastShadows(false);
+  k.block({-hw + 0.3f, winLo + 0.2f, rear - 0.02f}, {hw - 0.3f, winHi - 0.1f, rear + 0.02f}, kGlass, 0.02f);
+  // Two doors on the kerb side, a glass panel each with a dark frame and a split.
+  for (float zc : {front - 1.05f, (ax.front + ax.rear) * 0.5f + 0.6f}) {
+    k.block({hw - 0.01f, sill + 0.08f, zc - 0.6f}, {hw + 0.03f, winHi, zc + 0.6f}, kTrim);
+    k.block({hw + 0.02f, sill + 0.14f, zc - 0.54f}, {hw + 0.045f, winHi - 0.06f, zc + 0.54f}, kGlass);
+    k.block({hw + 0.03f, sill + 0.14f, zc - 0.02f}, {hw + 0.05f, winHi - 0.06f, zc + 0.02f}, kTrim);
+  }
+  Ends e{hw, front, rear, sill + 0.45f, sill + 0.12f};
+  e.lampW = 0.42f;
+  e.lampH = 0.16f;
+  e.bumperH = 0.26f;
+  ends(k, e);
+  // Mirrors on arms reaching forward.
+  for (float side : {-1.0f, 1.0f}) {
+    k.block({side * (hw + 0.02f) - 0.025f, winHi - 0.05f, front - 0.2f}, {side * (hw + 0.22f) + 0.025f, winHi, front + 0.35f}, kTrim);
+    k.block({side * (hw + 0.22f) - 0.05f, winHi - 0.55f, front + 0.28f}, {side * (hw + 0.22f) + 0.05f, winHi, front + 0.4f}, kTrim, 0.03f);
+  }
+}
+
+// ---- the truck ------------------------------------------------------------------------------------
+void truck(Kit& k, const VehicleSpec& spec) {
+  const Axles ax = axlesOf(spec);
+  const float hw = spec.bodySizeM.x * 0.5f;
+  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
+  const float rear = spec.bodyCentreM.z - spec.bodySizeM.z * 0.5f;
+  const float top = spec.bodyCentreM.y + spec.bodySizeM.y * 0.5f;
+  const float archTop = ax.centreY + ax.radius + 0.08f;
+  const float cabBack = ax.front - ax.radius - 0.55f;
+  const float cabTop = top - 0.35f;
+  const float sill = ax.centreY + 0.05f;
+  // Chassis rails the whole length, a fuel tank and side guards between the axles.
+  k.block({-0.55f, ax.centreY + 0.15f, rear + 0.1f}, {0.55f, ax.centreY + 0.45f, front - 0.3f}, kTrim);
+  k.part(MeshShape::cylinder(0.5f, 1.1f), kChrome, {-hw + 0.35f, ax.centreY + 0.25f, cabBack - 0.8f}, {90, 0, 0});
+  for (float side : {-1.0f, 1.0f})
+    k.block({side * (hw - 0.08f) - 0.03f, ax.centreY + 0.05f, ax.rear + ax.radius + 0.2f}, {side * (hw - 0.08f) + 0.03f, ax.centreY + 0.4f,
+                                                                                           cabBack - 1.5f}, kGrey);
+  // The cab.
+  const Axles cabAxles{ax.front, rear - 10, ax.track, ax.radius, ax.centreY};
+  lowerBody(k, hw, sill, archTop, archTop + 0.5f, front, cabBack, cabAxles, 0.12f);
+  k.paintBlock({-hw, archTop + 0.45f, cabBack}, {hw, cabTop, front}, 0.18f);
+  k.painted(k.part(MeshShape::wedge({hw * 1.7f, top - cabTop - 0.02f, 1.3f}), k.paintMaterial(), {0, (cabTop + top) * 0.5f - 0.04f, cabBack + 0.75f}));
+  k.block({-hw + 0.1f, archTop + 0.95f, front - 0.02f}, {hw - 0.1f, cabTop - 0.12f, front + 0.025f}, kGlass, 0.03f);
+  k.block({-hw - 0.012f, archTop + 0.95f, front - 1.1f}, {hw + 0.012f, cabTop - 0.15f, front - 0.2f}, kGlass, 0.03f);
+  // Grille with chrome bars, lamps and a deep bumper.
+  k.block({-hw * 0.55f, archTop - 0.05f, front - 0.02f}, {hw * 0.55f, archTop + 0.6f, front + 0.03f}, kTrim);
+  for (int i = 0; i < 3; ++i) {
+    const float y = archTop + 0.07f + 0.18f * static_cast<float>(i);
+    k.block({-hw * 0.52f, y, front + 0.02f}, {hw * 0.52f, y + 0.05f, front + 0.05f}, kChrome);
+  }
+  Ends e{hw, front, rear, archTop - 0.1f, sill + 0.05f};
+  e.lampW = 0.36f;
+  e.lampH = 0.16f;
+  e.bumperH = 0.3f;
+  ends(k, e);
+  mirrors(k, hw, cabTop - 0.5f, front - 0.35f, 1.6f);
+  // The cargo box: white, ribbed, the paint as a band along it, doors at the back.
+  const float boxFront = cabBack - 0.12f;
+  const float boxBottom = archTop + 0.1f;
+  k.block({-hw, boxBottom, rear}, {hw, top, boxFront}, kCargo, 0.06f);
+  k.paintBlock({-hw - 0.012f, boxBottom + 0.25f, rear + 0.1f}, {hw + 0.012f, boxBottom + 0.55f, boxFront - 0.1f});
+  for (float z = rear + 0.9f; z < boxFront - 0.5f; z += 1.1f)
+    k.block({-hw - 0.02f, boxBottom + 0.05f, z - 0.04f}, {hw + 0.02f, top - 0.05f, z + 0.04f}, Material::ofColor({0.78f, 0.79f, 0.8f, 1}, 0.4f));
+  k.block({-0.02f, boxBottom + 0.05f, rear - 0.02f}, {0.02f, top - 0.05f, rear + 0.01f}, kTrim);
+  for (float side : {-1.0f, 1.0f})
+    k.block({side * 0.35f - 0.03f, boxBottom + 0.3f, rear - 0.04f}, {side * 0.35f + 0.03f, top - 0.3f, rear}, kChrome);
+  // An underrun bar at the back.
+  k.block({-hw + 0.15f, sill - 0.05f, rear + 0.05f}, {hw - 0.15f, sill + 0.1f, rear + 0.2f}, kGrey);
+}
+
+}  // namespace
+
+Style styleFor(const VehicleSpec& spec) {
+  if (spec.name == "bus") return Style::Bus;
+  if (spec.name == "truck") return Style::Truck;
+  if (spec.name == "suv") return Style::Suv;
+  if (spec.name == "van") return Style::Van;
+  if (spec.name == "sports car") return Style::Sports;
+  return Style::Car;
+}
+
+BuiltVehicle build(Engine& e, GameObject& vehicle, const VehicleSpec& spec, PaintMaterial* paint, Color colour, bool detailed) {
+  Kit k(e, vehicle, paint, colour, detailed);
+  const Style style = styleFor(spec);
+  switch (style) {
+    case Style::Bus: bus(k, spec); break;
+    case Style::Truck: truck(k, spec); break;
+    default: car(k, spec, shapeFor(style, spec), style); break;
+  }
+  BuiltVehicle out;
+  out.wheels = wheels(k, spec);
+  out.lamps = k.lamps;
+  return out;
+}
+
+int bakedModel(Engine& e, const VehicleSpec& spec) {
+  static std::map<std::string, int> baked;
+  if (auto it = baked.find(spec.name); it != baked.end()) return it->second;
+  // Built the usual way under a hidden object with a marker paint, then merged.
+  const Color marker{1, 0, 1, 1};
+  GameObject& scratch = e.createObject("BakeScratch");
+  scratch.setActive(false);
+  build(e, scratch, spec, nullptr, marker, false);
+  MeshData merged;
+  for (MeshRenderer* r : scratch.getComponentsInChildren<MeshRenderer>(true)) {
+    Mat4 m = r->transform().localToWorld();
+    if (r->offset() != Vec3(0)) m = glm::translate(m, r->offset());
+    const bool painted = r->material().color == marker;
+    // Small roundings do not show on a car across the lot: plain boxes there save triangles.
+    MeshShape shape = r->shape();
+    if (shape.kind == MeshKind::RoundedBox && shape.roundness <= 0.1f) shape = MeshShape::box(shape.size);
+    // A standing wheel shows as a plain disc: a cylinder laid on its side.
+    if (shape.kind == MeshKind::Wheel) {
+      m = glm::rotate(m, glm::radians(90.0f), Vec3(0, 0, 1));
+      shape = MeshShape::cylinder(shape.size.y, shape.size.x);
+    }
+    appendMesh(merged, buildMesh(shape), m, painted ? 0.0f : 1.0f);
+  }
+  e.destroy(scratch);
+  const int id = merged.indices.empty() ? 0 : registerCustomMesh(std::move(merged));
+  baked[spec.name] = id;
+  return id;
+}
+
+void buildShowroom(Engine& e, GameObject& parent) {
+  ShowroomVehicles& show = parent.addComponent<ShowroomVehicles>();
+  for (int i = 0; i < VehicleLibrary::count(); ++i) {
+    const VehicleSpec spec = VehicleLibrary::vehicleSpec(i);
+    GameObject& v = e.createObject("Vehicle" + std::to_string(i), &parent);
+    PaintMaterial& paint = PaintMaterial::named("Paint_" + spec.name, level_look::defaultPaint(i));
+    BuiltVehicle built = build(e, v, spec, &paint, paint.color());
+    VehicleLights& lights = v.addComponent<VehicleLights>();
+    lights.lamps = built.lamps;
+    // The bus and the truck are longer than the turntable's view: shown a little smaller.
+    const float fit = std::min(1.0f, 5.2f / std::max(1.0f, spec.bodySizeM.z));
+    v.transform().setLocalScale(Vec3(fit));
+    v.setActive(false);
+    show.vehicles.emplace_back(&v);
+  }
+}
+
+}  // namespace vehicle_models
+
+void ShowroomVehicles::reflect(engine::Reflector<ShowroomVehicles>& r) {
+  r.field("shown", [](const ShowroomVehicles& s) { return engine::Json(s.shown_); });
+}
+
+void ShowroomVehicles::onUpdate() {
+  if (vehicles.empty()) return;
+  const int chosen = std::clamp(engine::PlayerPrefs::GetInt(PrefKeys::CarID), 0, static_cast<int>(vehicles.size()) - 1);
+  if (chosen == shown_) return;
+  for (size_t i = 0; i < vehicles.size(); ++i)
+    if (engine::GameObject* v = vehicles[i].get()) v->setActive(static_cast<int>(i) == chosen);
+  shown_ = chosen;
+}
+
+// ---- VehicleLights ------------------------------------------------------------------------------
+
+void VehicleLights::reflect(engine::Reflector<VehicleLights>& r) {
+  r.field("headlights", &VehicleLights::headlights)
+      .field("signal", &VehicleLights::signal)
+      .field("braking", [](const VehicleLights& l) { return engine::Json(l.braking_); })
+      .field("reversing", [](const VehicleLights& l) { return engine::Json(l.reversing_); })
+      .field("indicating", [](const VehicleLights& l) { return engine::Json(l.indicating_); })
+      .handler("Signal", &VehicleLights::Signal);
+}
+
+void VehicleLights::onUpdate() {
+  braking_ = reversing_ = false;
+  indicating_ = signal;
+  if (const VehicleController* v = gameObject().getComponent<VehicleController>(); v && v->canControl) {
+    const DriveInput& in = v->driveInput();
+    reversing_ = v->currentGear() == kReverseGear;
+    // The brake pedal: while it only slows the vehicle (held at a stop it means reverse on a
+    // keyboard, and the reversing lamps say so).
+    braking_ = (in.brake > 0.05f && !(in.brakeReverses && reversing_)) || in.handbrake;
+    const float lock = std::max(1.0f, v->vehicleSpec().steering.lockDeg);
+    if (signal == 0 && v->speedKmh() < kIndicateBelowKmh && std::abs(v->steerAngleDeg()) >= kIndicateSteerShare * lock)
+      indicating_ = v->steerAngleDeg() > 0 ? 1 : -1;
+  }
+  blinkOn_ = std::fmod(engine::Time::time(), 0.8) < 0.45;
+  leftLit_ = indicating_ < 0 && blinkOn_;
+  rightLit_ = indicating_ > 0 && blinkOn_;
+  // The driver's own indicator stalk and hazard switch, where the vehicle has them (a
+  // "TurnSignals" component, read by name: they flash on their own clock and win while on).
+  for (const auto& c : gameObject().components()) {
+    if (c->typeInfo().name != "TurnSignals") continue;
+    const engine::Json f = c->typeInfo().fieldsJson(*c);
+    auto flag = [&](const char* key) { return f.contains(key) && f[key].is_boolean() && f[key].get<bool>(); };
+    if (flag("left") || flag("right") || flag("hazard")) {
+      leftLit_ = flag("leftLampLit");
+      rightLit_ = flag("rightLampLit");
+      indicating_ = flag("hazard") ? 2 : flag("left") ? -1 : 1;
+    }
+    break;
+  }
+  apply();
+}
+
+void VehicleLights::apply() {
+  using engine::Color;
+  auto set = [](const std::vector<engine::Handle<engine::MeshRenderer>>& group, Color base, Color glow, float strength) {
+    for (const auto& h : group)
+      if (engine::MeshRenderer* r = h.get()) {
+        engine::Material m = r->material();
+        const float lit = std::min(1.0f, strength);
+        m.color = {base.r + (glow.r - base.r) * lit, base.g + (glow.g - base.g) * lit, base.b + (glow.b - base.b) * lit, 1};
+        m.emission = {glow.r * strength, glow.g * strength, glow.b * strength, 1};
+        if (m != r->material()) r->setMaterial(m);
+      }
+  };
+  set(lamps.head, vehicle_models::kHeadLens, {1.0f, 0.96f, 0.85f, 1}, headlights ? 1.4f : 0.0f);
+  set(lamps.tail, vehicle_models::kTailLens, {1.0f, 0.08f, 0.05f, 1}, braking_ ? 1.3f : headlights ? 0.45f : 0.0f);
+  set(lamps.reverse, vehicle_models::kReverseLens, {1, 1, 1, 1}, reversing_ ? 1.2f : 0.0f);
+  set(lamps.indicatorLeft, vehicle_models::kIndicatorLens, {1.0f, 0.6f, 0.05f, 1}, leftLit_ ? 1.4f : 0.0f);
+  set(lamps.indicatorRight, vehicle_models::kIndicatorLens, {1.0f, 0.6f, 0.05f, 1}, rightLit_ ? 1.4f : 0.0f);
+}
