@@ -206,17 +206,8 @@ GameObject& buildSoundPanel(HudBuild& b) {
   return sound;
 }
 
-// The level-complete panel: stars, the result rows, the bonus lines and its buttons.
-GameObject& buildCompletePanel(HudBuild& b) {
-  Engine& e = b.e;
-  GameObject& root = b.root;
-  LevelHud& h = b.h;
-  GameObject* card = nullptr;
-  UiTween* anim = nullptr;
-  GameObject& complete = modalPanel(e, "CompletePanel", root, {760, 600}, &card, &anim);
-  h.completePanel = &complete;
-  h.completeAnim = anim;
-  anim->autoPlay = true;
+// The star rows of the complete panel: three, two and one stars, and the empty row.
+void buildStars(Engine& e, GameObject* card, LevelHud& h) {
   GameObject& starRow = widget(e, "Stars", *card, kTop, {0, 20}, {300, 90});
   for (int count : {3, 2, 1}) {
     GameObject& shown = fill(e, "Stars" + std::to_string(count), starRow);
@@ -229,7 +220,10 @@ GameObject& buildCompletePanel(HudBuild& b) {
   for (int i = 0; i < 3; ++i)
     hudImage(e, "Star" + std::to_string(i), empty, kLeft, {i * 100.0f + 5, 0}, {90, 90}, "star_empty", {1, 1, 1, 0.4f});
   h.stars.emplace_back(&empty);
+}
 
+// The result rows of the complete panel: distance (or time), damage (or time bonus), rewards, total.
+void buildResultRows(Engine& e, GameObject* card, LevelHud& h) {
   auto row = [&](int i, const char* caption, LevelHud::Ref<Text>* captionOut, LevelHud::Ref<Text>* valueOut, const char* value) {
     float y = 130 + i * 56.0f;
     Text& c = label(e, std::string("Caption") + std::to_string(i), *card, kTopLeft, {60, y}, {360, 48}, caption, 26);
@@ -253,6 +247,22 @@ GameObject& buildCompletePanel(HudBuild& b) {
   h.timeBonusCaption = &timeBonus;
   row(2, "REWARDS", nullptr, &h.rewardsValue, "$ 0");
   row(3, "TOTAL BONUS", nullptr, &h.totalValue, "$ 0");
+}
+
+// The level-complete panel: stars, the result rows, the bonus lines and its buttons.
+GameObject& buildCompletePanel(HudBuild& b) {
+  Engine& e = b.e;
+  GameObject& root = b.root;
+  LevelHud& h = b.h;
+  GameObject* card = nullptr;
+  UiTween* anim = nullptr;
+  GameObject& complete = modalPanel(e, "CompletePanel", root, {760, 600}, &card, &anim);
+  h.completePanel = &complete;
+  h.completeAnim = anim;
+  anim->autoPlay = true;
+  buildStars(e, card, h);
+
+  buildResultRows(e, card, h);
   GameObject& bonus = widget(e, "BonusLines", *card, kTop, {0, 370}, {640, 50});
   const char* icons[] = {"star", "clock", "trophy", "coin"};
   for (int i = 0; i < 4; ++i) {

@@ -283,14 +283,37 @@ void buildHazards(LevelBuild& build) {
   }
 }
 
-// Every level: its obstacle group, start point, parking goal, finish marker and camera points.
-LevelMarkers buildLevels(LevelBuild& build) {
+// One level's parking goal: the bay trigger at its end point, wired to the HUD, with its time limit.
+void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& ends, LevelMarkers& m) {
   Engine& e = build.e;
   const LevelContent& content = build.content;
   const int driven = build.driven;
   const Theme& theme = build.theme;
   LevelManager& lm = build.lm;
   const LevelHud& hud = build.hud;
+  const std::string n = std::to_string(i);
+  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme);
+  end.setActive(false);
+  // The trigger is laid out only while the vehicle stands parked in the lines.
+  end.getComponent<BoxCollider>()->setEnabled(false);
+  ParkingBay& bay = end.addComponent<ParkingBay>();
+  bay.widthM = l.bay.widthM;
+  bay.lengthM = l.bay.lengthM;
+  ParkingDestination& goal = end.addComponent<ParkingDestination>();
+  wireGoal(goal, hud, m.finished);
+  const float limit = timeLimitFor(content.levels[static_cast<size_t>(i)], vehicleFootprint(driven));
+  goal.minutes = std::floor(limit / 60);
+  goal.seconds = limit - goal.minutes * 60;
+  m.goals.emplace_back(&goal);
+  lm.EndPos.emplace_back(&end);
+}
+
+// Every level: its obstacle group, start point, parking goal, finish marker and camera points.
+LevelMarkers buildLevels(LevelBuild& build) {
+  Engine& e = build.e;
+  const int driven = build.driven;
+  const Theme& theme = build.theme;
+  LevelManager& lm = build.lm;
   const int levelCount = LevelContent::kLevelCount;
   GameObject& levels = e.createObject("Levels");
   GameObject& starts = e.createObject("StartPoints");
@@ -298,7 +321,6 @@ LevelMarkers buildLevels(LevelBuild& build) {
   GameObject& finished = e.createObject("FinishMarkers");
   GameObject& camPoints = e.createObject("CameraPoints");
   LevelMarkers m{finished};
-  std::vector<Handle<ParkingDestination>>& goals = m.goals;
   std::vector<Handle<GameObject>>& playerCamPos = m.playerCamPos, &parkCamPos = m.parkCamPos;
   for (int i = 0; i < levelCount; ++i) {
     const BuiltLevel l = LevelLibrary::built(i, driven);
@@ -313,20 +335,7 @@ LevelMarkers buildLevels(LevelBuild& build) {
     place(start, l.start);
     lm.PlayerPos.emplace_back(&start);
 
-    GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme);
-    end.setActive(false);
-    // The trigger is laid out only while the vehicle stands parked in the lines.
-    end.getComponent<BoxCollider>()->setEnabled(false);
-    ParkingBay& bay = end.addComponent<ParkingBay>();
-    bay.widthM = l.bay.widthM;
-    bay.lengthM = l.bay.lengthM;
-    ParkingDestination& goal = end.addComponent<ParkingDestination>();
-    wireGoal(goal, hud, finished);
-    const float limit = timeLimitFor(content.levels[static_cast<size_t>(i)], vehicleFootprint(driven));
-    goal.minutes = std::floor(limit / 60);
-    goal.seconds = limit - goal.minutes * 60;
-    goals.emplace_back(&goal);
-    lm.EndPos.emplace_back(&end);
+    buildLevelGoal(build, l, i, ends, m);
 
     GameObject& marker = e.createObject("Finish" + n, &finished);
     place(marker, l.bay.place);

@@ -504,18 +504,8 @@ engine::GameObject& buildCashStore(MenuBuild& menu, const HomeCash& cash) {
   return store;
 }
 
-// Settings: volume, steering method, quality and the way to the driving assists.
-engine::GameObject& buildSettings(MenuBuild& menu) {
-  engine::Engine& e = menu.e;
-  GameManager& gm = menu.gm;
-  engine::GameObject& root = menu.root;
-  engine::GameObject* card = nullptr;
-  engine::GameObject& settingsRoot = dialog(root, "Settings", {900, 580}, &card);
-  gm.soundMenuObj = &settingsRoot;
-  gm.soundAnim = &popIn(*card);
-  auto& settings = settingsRoot.addComponent<SoundManager>();
-  label(*card, "Title", "SETTINGS", {450, 50}, {500, 60}, 44);
-  label(*card, "SoundLabel", "SOUND", {130, 140}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+// The volume slider of the settings card, at full volume.
+engine::Slider& volumeSlider(engine::GameObject* card) {
   engine::GameObject& sliderObj = widget(*card, "Volume", {560, 140}, {520, 40});
   image(sliderObj, "pill", palette::kMuted);
   auto& slider = sliderObj.addComponent<engine::Slider>();
@@ -533,14 +523,11 @@ engine::GameObject& buildSettings(MenuBuild& menu) {
   image(handle, "circle", palette::kText).setRaycastTarget(false);
   slider.setHandleRect(handle.getComponent<engine::RectTransform>());
   slider.setValueWithoutNotify(1);
-  settings.soundvol = &slider;
-  engine::bindValueChanged(slider, settings, "setSoundVol");
-  steeringButton(*card, "Wheel", {250, 280}, "steering_wheel", settings, "ControllMenuWheel", settings.wheelSteerON,
-                 settings.wheelSteerOFF);
-  steeringButton(*card, "Arrows", {450, 280}, "arrow_left", settings, "ControllMenuTouch", settings.ArrowSteerON,
-                 settings.ArrowSteerOFF);
-  steeringButton(*card, "Tilt", {650, 280}, "arrow_up", settings, "ControllMenuTilt", settings.TiltON, settings.TiltOFF);
-  label(*card, "QualityLabel", "QUALITY", {130, 410}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  return slider;
+}
+
+// The three quality buttons of the settings card.
+void qualityButtons(engine::GameObject* card, SoundManager& settings) {
   struct QualityButton {
     const char* name;
     const char* text;
@@ -560,6 +547,30 @@ engine::GameObject& buildSettings(MenuBuild& menu) {
     settings.qualitycol[static_cast<size_t>(i)] = palette::kButton;
     engine::bindClick(q, settings, "SetQualityLevel", qualities[i].level);
   }
+}
+
+// Settings: volume, steering method, quality and the way to the driving assists.
+engine::GameObject& buildSettings(MenuBuild& menu) {
+  engine::Engine& e = menu.e;
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
+  engine::GameObject* card = nullptr;
+  engine::GameObject& settingsRoot = dialog(root, "Settings", {900, 580}, &card);
+  gm.soundMenuObj = &settingsRoot;
+  gm.soundAnim = &popIn(*card);
+  auto& settings = settingsRoot.addComponent<SoundManager>();
+  label(*card, "Title", "SETTINGS", {450, 50}, {500, 60}, 44);
+  label(*card, "SoundLabel", "SOUND", {130, 140}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  engine::Slider& slider = volumeSlider(card);
+  settings.soundvol = &slider;
+  engine::bindValueChanged(slider, settings, "setSoundVol");
+  steeringButton(*card, "Wheel", {250, 280}, "steering_wheel", settings, "ControllMenuWheel", settings.wheelSteerON,
+                 settings.wheelSteerOFF);
+  steeringButton(*card, "Arrows", {450, 280}, "arrow_left", settings, "ControllMenuTouch", settings.ArrowSteerON,
+                 settings.ArrowSteerOFF);
+  steeringButton(*card, "Tilt", {650, 280}, "arrow_up", settings, "ControllMenuTilt", settings.TiltON, settings.TiltOFF);
+  label(*card, "QualityLabel", "QUALITY", {130, 410}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  qualityButtons(card, settings);
   engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "OptionMenu");
   // The driving assists' own pages (switches, steering feel, keys), opened over this panel.
   AssistsSettingsPage& assistsPage = buildAssistsSettings(e, root);
