@@ -61,14 +61,18 @@ TouchDriveButton& pedal(Engine& e, const std::string& name, GameObject& parent, 
   return b;
 }
 
-}  // namespace
+// What the HUD sections share: the engine, the canvas they hang from and the handles they fill.
+struct HudBuild {
+  Engine& e;
+  GameObject& root;
+  LevelHud& h;
+};
 
-LevelHud buildLevelHud(Engine& e) {
-  LevelHud h;
-  GameObject& root = canvas(e, "Canvas");
-  h.canvas = &root;
-
-  // ---- readouts -----------------------------------------------------------------------------
+// The readouts: distance, gear, energy bar, stage, clock, collisions and the fuel gauge.
+GameObject& buildReadouts(HudBuild& b) {
+  Engine& e = b.e;
+  GameObject& root = b.root;
+  LevelHud& h = b.h;
   GameObject& hud = fill(e, "HUD", root);
   h.distance = &hudLabel(e, "DistanceText", hud, kTopLeft, {20, 16}, {220, 40}, "0 M", 24);
   h.gear = &hudLabel(e, "GearText", hud, kTopLeft, {20, 62}, {220, 40}, "1 Gear", 24);
@@ -88,8 +92,14 @@ LevelHud buildLevelHud(Engine& e) {
   // The fuel gauge sits under the pause and camera buttons; it brings the fuel model with it.
   GameObject& gauge = buildFuelGauge(e, hud);
   if (auto* rt = gauge.getComponent<RectTransform>()) rt->place(kTopRight, {-20, 140}, {130, 130}, kTopRight);
+  return hud;
+}
 
-  // ---- on-screen controls -------------------------------------------------------------------
+// The driving controls: pause and camera buttons, steering wheel or arrows, pedals, gear and horn.
+GameObject& buildDriveControls(HudBuild& b) {
+  Engine& e = b.e;
+  GameObject& root = b.root;
+  LevelHud& h = b.h;
   GameObject& controls = fill(e, "Controller", root);
   h.controls = &controls;
   h.pauseButton = &iconButton(e, "PauseButton", controls, kTopRight, {-20, 66}, 64, "pause");
@@ -114,7 +124,14 @@ LevelHud buildLevelHud(Engine& e) {
   h.reverseButton->gameObject().getComponent<Image>()->setSprite(kForwardGearSprite);
   h.reverseButton->gameObject().getComponent<Image>()->setPreserveAspect(true);
   h.hornButton = &iconButton(e, "HornButton", controls, kBottomRight, {-156, -260}, 80, "horn");
+  return controls;
+}
 
+// The start-engine and seat-belt buttons with their pulsing hints, on the driving controls.
+GameObject& buildEngineButtons(HudBuild& b) {
+  Engine& e = b.e;
+  LevelHud& h = b.h;
+  GameObject& controls = *h.controls;
   Button& start = button(e, "StartEngineButton", controls, kBottom, {0, -40}, {170, 170}, "START", kRedButton);
   start.gameObject().getComponent<Image>()->setSprite("circle");
   GameObject& startIcon = widget(e, "EngineIcon", start.gameObject(), kTop, {0, 16}, {64, 64});
@@ -136,8 +153,14 @@ LevelHud buildLevelHud(Engine& e) {
   Image& hint2 = hudImage(e, "Help2", controls, kBottom, {200, -180}, {70, 70}, "arrow_down", kGold);
   pulse(hint2.gameObject(), 1.25f, 0.8f);
   h.help2 = &hint2.gameObject();
+  return start.gameObject();
+}
 
-  // ---- pause menu ---------------------------------------------------------------------------
+// The pause menu with its paint swatches.
+GameObject& buildPausePanel(HudBuild& b) {
+  Engine& e = b.e;
+  GameObject& root = b.root;
+  LevelHud& h = b.h;
   GameObject* card = nullptr;
   UiTween* anim = nullptr;
   GameObject& pause = modalPanel(e, "PausePanel", root, {540, 500}, &card, &anim);
@@ -156,7 +179,16 @@ LevelHud buildLevelHud(Engine& e) {
     h.paintButtons.emplace_back(&swatch);
   }
   pause.setActive(false);
+  return pause;
+}
 
+// The sound and steering sub-panel of the pause menu.
+GameObject& buildSoundPanel(HudBuild& b) {
+  Engine& e = b.e;
+  GameObject& root = b.root;
+  LevelHud& h = b.h;
+  GameObject* card = nullptr;
+  UiTween* anim = nullptr;
   GameObject& sound = modalPanel(e, "SoundPanel", root, {560, 440}, &card, &anim);
   h.soundPanel = &sound;
   h.soundAnim = anim;
@@ -171,12 +203,11 @@ LevelHud buildLevelHud(Engine& e) {
   h.steeringToggle = &iconButton(e, "SteeringToggle", *card, kTopLeft, {250, 260}, 64, "retry", kBlueButton);
   h.soundBack = &button(e, "Back", *card, kBottom, {0, -24}, {260, 60}, "BACK", kGreyButton, "chevron_left");
   sound.setActive(false);
+  return sound;
+}
 
-  // ---- level complete -----------------------------------------------------------------------
-  GameObject& complete = modalPanel(e, "CompletePanel", root, {760, 600}, &card, &anim);
-  h.completePanel = &complete;
-  h.completeAnim = anim;
-  anim->autoPlay = true;
+// The star rows of the complete panel: three, two and one stars, and the empty row.
+void buildStars(Engine& e, GameObject* card, LevelHud& h) {
   GameObject& starRow = widget(e, "Stars", *card, kTop, {0, 20}, {300, 90});
   for (int count : {3, 2, 1}) {
     GameObject& shown = fill(e, "Stars" + std::to_string(count), starRow);
@@ -189,7 +220,10 @@ LevelHud buildLevelHud(Engine& e) {
   for (int i = 0; i < 3; ++i)
     hudImage(e, "Star" + std::to_string(i), empty, kLeft, {i * 100.0f + 5, 0}, {90, 90}, "star_empty", {1, 1, 1, 0.4f});
   h.stars.emplace_back(&empty);
+}
 
+// The result rows of the complete panel: distance (or time), damage (or time bonus), rewards, total.
+void buildResultRows(Engine& e, GameObject* card, LevelHud& h) {
   auto row = [&](int i, const char* caption, LevelHud::Ref<Text>* captionOut, LevelHud::Ref<Text>* valueOut, const char* value) {
     float y = 130 + i * 56.0f;
     Text& c = label(e, std::string("Caption") + std::to_string(i), *card, kTopLeft, {60, y}, {360, 48}, caption, 26);
@@ -213,6 +247,22 @@ LevelHud buildLevelHud(Engine& e) {
   h.timeBonusCaption = &timeBonus;
   row(2, "REWARDS", nullptr, &h.rewardsValue, "$ 0");
   row(3, "TOTAL BONUS", nullptr, &h.totalValue, "$ 0");
+}
+
+// The level-complete panel: stars, the result rows, the bonus lines and its buttons.
+GameObject& buildCompletePanel(HudBuild& b) {
+  Engine& e = b.e;
+  GameObject& root = b.root;
+  LevelHud& h = b.h;
+  GameObject* card = nullptr;
+  UiTween* anim = nullptr;
+  GameObject& complete = modalPanel(e, "CompletePanel", root, {760, 600}, &card, &anim);
+  h.completePanel = &complete;
+  h.completeAnim = anim;
+  anim->autoPlay = true;
+  buildStars(e, card, h);
+
+  buildResultRows(e, card, h);
   GameObject& bonus = widget(e, "BonusLines", *card, kTop, {0, 370}, {640, 50});
   const char* icons[] = {"star", "clock", "trophy", "coin"};
   for (int i = 0; i < 4; ++i) {
@@ -225,8 +275,16 @@ LevelHud buildLevelHud(Engine& e) {
   h.completeRetry = &button(e, "Retry", *card, kBottom, {0, -30}, {200, 70}, "RETRY", kBlueButton, "retry");
   h.next = &button(e, "Next", *card, kBottom, {230, -30}, {200, 70}, "CONTINUE", kGreenButton, "next");
   complete.setActive(false);
+  return complete;
+}
 
-  // ---- level failed -------------------------------------------------------------------------
+// The level-failed panel with the rewarded continue and skip.
+GameObject& buildFailedPanel(HudBuild& b) {
+  Engine& e = b.e;
+  GameObject& root = b.root;
+  LevelHud& h = b.h;
+  GameObject* card = nullptr;
+  UiTween* anim = nullptr;
   GameObject& failed = modalPanel(e, "FailedPanel", root, {640, 460}, &card, &anim);
   h.failedPanel = &failed;
   anim->autoPlay = true;
@@ -236,12 +294,36 @@ LevelHud buildLevelHud(Engine& e) {
   h.failedRetry = &button(e, "Retry", *card, kBottom, {-150, -36}, {260, 70}, "RETRY", kBlueButton, "retry");
   h.failedHome = &button(e, "Home", *card, kBottom, {150, -36}, {260, 70}, "HOME", kGreyButton, "home");
   failed.setActive(false);
+  return failed;
+}
 
-  // ---- loading ------------------------------------------------------------------------------
+// The loading indicator over everything.
+GameObject& buildLoading(HudBuild& b) {
+  Engine& e = b.e;
+  GameObject& root = b.root;
+  LevelHud& h = b.h;
   GameObject& loading = fill(e, "Loading", root);
   loading.addComponent<Image>().setColor({0.02f, 0.03f, 0.06f, 0.92f});
   label(e, "Text", loading, kCentre, {0, 0}, {500, 80}, "Loading...", 40);
   loading.setActive(false);
   h.loading = &loading;
+  return loading;
+}
+
+}  // namespace
+
+LevelHud buildLevelHud(Engine& e) {
+  LevelHud h;
+  GameObject& root = canvas(e, "Canvas");
+  h.canvas = &root;
+  HudBuild b{e, root, h};
+  buildReadouts(b);
+  buildDriveControls(b);
+  buildEngineButtons(b);
+  buildPausePanel(b);
+  buildSoundPanel(b);
+  buildCompletePanel(b);
+  buildFailedPanel(b);
+  buildLoading(b);
   return h;
 }

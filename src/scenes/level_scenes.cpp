@@ -180,19 +180,33 @@ void bindRewarded(Button& b, RewardedAdPanel& panel, int rewardIndex) {
   bindClick(b, panel, "ShowRewardedAd");
 }
 
-}  // namespace
+// What the level sections share: the level content, the vehicle laid out for, the band's look,
+// the level controller they fill and the HUD they wire.
+struct LevelBuild {
+  Engine& e;
+  const LevelContent& content;
+  int driven;
+  Theme theme;
+  LevelManager& lm;
+  LevelHud hud;
+};
 
-void buildLevelScene(Engine& e, int buildIndex) {
-  const LevelContent& content = LevelLibrary::content();
-  // Bays, lanes and obstacles are laid out for the vehicle the player drives.
-  const int driven = GameState::VehicleIndex(VehicleLibrary::count());
-  const Theme theme = level_look::themeFor(buildIndex);
-  const int levelCount = LevelContent::kLevelCount;
+// The two road layouts; the second and its obstacles start hidden.
+struct LevelWorld {
+  GameObject& track1;
+  GameObject& track2;
+  GameObject& obstacles;
+};
 
-  // The level controller comes first, so that its first frame runs before the others'.
-  GameObject& managerObject = e.createObject("LevelManager");
-  LevelManager& lm = managerObject.addComponent<LevelManager>();
+// What the levels leave for the cameras, the free-driving goal and the complete panel.
+struct LevelMarkers {
+  GameObject& finished;
+  std::vector<Handle<ParkingDestination>> goals;
+  std::vector<Handle<GameObject>> playerCamPos, parkCamPos;
+};
 
+// The effects source and the sounds the buttons and the level play.
+SoundController& buildSounds(Engine& e) {
   GameObject& soundObject = e.createObject("SoundController");
   AudioSource& effects = soundObject.addComponent<AudioSource>();
   SoundController& sounds = soundObject.addComponent<SoundController>();
@@ -202,7 +216,15 @@ void buildLevelScene(Engine& e, int buildIndex) {
   sounds.LevComptSound = clip("level_complete", 2.0f);
   sounds.HornSound = clip("horn", 0.6f);
   sounds.audioSources = {&effects};
+  return sounds;
+}
 
+// Light, ground, the buildings around the grounds and the two road layouts.
+LevelWorld buildWorld(LevelBuild& build) {
+  Engine& e = build.e;
+  const LevelContent& content = build.content;
+  const Theme& theme = build.theme;
+  const int driven = build.driven;
   level_look::addLighting(e, theme);
 
   GameObject& ground = e.createObject("Ground");
@@ -220,7 +242,6 @@ void buildLevelScene(Engine& e, int buildIndex) {
     level_look::buildingLook(e, b, size, i, theme);
   }
 
-  // ---- the two layouts ----------------------------------------------------------------------
   GameObject& track1 = track(e, "track1", content.track1, driven, theme);
   GameObject& track2 = track(e, "track2", content.track2, driven, theme);
   level_look::dressGrounds(e, content, driven, kFreeGoalSizeM, theme);
@@ -228,12 +249,15 @@ void buildLevelScene(Engine& e, int buildIndex) {
   for (const ObstacleSpec& o : content.track2Obstacles) obstacle(e, obstacles, o, theme);
   track2.setActive(false);
   obstacles.setActive(false);
+  return {track1, track2, obstacles};
+}
 
-  // ---- the UI -------------------------------------------------------------------------------
-  LevelHud hud = buildLevelHud(e);
-  if (GameObject* controls = hud.controls.get()) levelHint(*controls, content);
-
-  // ---- crash zones and stones ---------------------------------------------------------------
+// The water crash zones and the stones, single and in piles.
+void buildHazards(LevelBuild& build) {
+  Engine& e = build.e;
+  const LevelContent& content = build.content;
+  const Theme& theme = build.theme;
+  const LevelHud& hud = build.hud;
   GameObject& hazards = e.createObject("CrashZones");
   for (size_t i = 0; i < content.crashZones.size(); ++i) {
     const GroundSlab& z = content.crashZones[i];
@@ -260,15 +284,47 @@ void buildLevelScene(Engine& e, int buildIndex) {
     pile.transform().setPosition({content.stonePiles[i].x, 0, content.stonePiles[i].y});
     for (int k = 0; k < 3; ++k) stone("Stone" + std::to_string(k), pile, {k * 0.75f - 0.75f, 0, (k % 2) * 0.6f}, false);
   }
+}
 
-  // ---- levels -------------------------------------------------------------------------------
+// One level's parking goal: the bay trigger at its end point, wired to the HUD, with its time limit.
+void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& ends, LevelMarkers& m) {
+  Engine& e = build.e;
+  const LevelContent& content = build.content;
+  const int driven = build.driven;
+  const Theme& theme = build.theme;
+  LevelManager& lm = build.lm;
+  const LevelHud& hud = build.hud;
+  const std::string n = std::to_string(i);
+  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme);
+  end.setActive(false);
+  // The trigger is laid out only while the vehicle stands parked in the lines.
+  end.getComponent<BoxCollider>()->setEnabled(false);
+  ParkingBay& bay = end.addComponent<ParkingBay>();
+  bay.widthM = l.bay.widthM;
+  bay.lengthM = l.bay.lengthM;
+  ParkingDestination& goal = end.addComponent<ParkingDestination>();
+  wireGoal(goal, hud, m.finished);
+  const float limit = timeLimitFor(content.levels[static_cast<size_t>(i)], vehicleFootprint(driven));
+  goal.minutes = std::floor(limit / 60);
+  goal.seconds = limit - goal.minutes * 60;
+  m.goals.emplace_back(&goal);
+  lm.EndPos.emplace_back(&end);
+}
+
+// Every level: its obstacle group, start point, parking goal, finish marker and camera points.
+LevelMarkers buildLevels(LevelBuild& build) {
+  Engine& e = build.e;
+  const int driven = build.driven;
+  const Theme& theme = build.theme;
+  LevelManager& lm = build.lm;
+  const int levelCount = LevelContent::kLevelCount;
   GameObject& levels = e.createObject("Levels");
   GameObject& starts = e.createObject("StartPoints");
   GameObject& ends = e.createObject("EndPoints");
   GameObject& finished = e.createObject("FinishMarkers");
   GameObject& camPoints = e.createObject("CameraPoints");
-  std::vector<Handle<ParkingDestination>> goals;
-  std::vector<Handle<GameObject>> playerCamPos, parkCamPos;
+  LevelMarkers m{finished};
+  std::vector<Handle<GameObject>>& playerCamPos = m.playerCamPos, &parkCamPos = m.parkCamPos;
   for (int i = 0; i < levelCount; ++i) {
     const BuiltLevel l = LevelLibrary::built(i, driven);
     const std::string n = std::to_string(i);
@@ -282,20 +338,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
     place(start, l.start);
     lm.PlayerPos.emplace_back(&start);
 
-    GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme);
-    end.setActive(false);
-    // The trigger is laid out only while the vehicle stands parked in the lines.
-    end.getComponent<BoxCollider>()->setEnabled(false);
-    ParkingBay& bay = end.addComponent<ParkingBay>();
-    bay.widthM = l.bay.widthM;
-    bay.lengthM = l.bay.lengthM;
-    ParkingDestination& goal = end.addComponent<ParkingDestination>();
-    wireGoal(goal, hud, finished);
-    const float limit = timeLimitFor(content.levels[static_cast<size_t>(i)], vehicleFootprint(driven));
-    goal.minutes = std::floor(limit / 60);
-    goal.seconds = limit - goal.minutes * 60;
-    goals.emplace_back(&goal);
-    lm.EndPos.emplace_back(&end);
+    buildLevelGoal(build, l, i, ends, m);
 
     GameObject& marker = e.createObject("Finish" + n, &finished);
     place(marker, l.bay.place);
@@ -309,18 +352,33 @@ void buildLevelScene(Engine& e, int buildIndex) {
     parkCamPos.emplace_back(
         &viewPoint(e, "ParkCam" + n, camPoints, l.bay.place.world(), 65, headingDeg(l.start.position, l.bay.place.position)));
   }
+  return m;
+}
 
-  // ---- free driving -------------------------------------------------------------------------
+// The free-driving stand and its goal.
+GameObject& buildFreeDriving(LevelBuild& build, LevelMarkers& markers) {
+  Engine& e = build.e;
+  const LevelContent& content = build.content;
+  const Theme& theme = build.theme;
+  const LevelHud& hud = build.hud;
   GameObject& stand = e.createObject("FreemodeStand");
   GameObject& platform = e.createObject("Platform", &stand);
   place(platform, content.freeSpawn);
   level_look::addMesh(platform, MeshShape::box({8, 0.06f, 10}), level_look::material(Surface::Stand, theme), {0, 0.03f, 0});
   GameObject& freeGoal = goalObject(e, "FreeDriveGoal", &stand, content.freeGoal, kFreeGoalSizeM, theme);
   ParkingDestination& freeDestination = freeGoal.addComponent<ParkingDestination>();
-  wireGoal(freeDestination, hud, finished);
-  goals.emplace_back(&freeDestination);
+  wireGoal(freeDestination, hud, markers.finished);
+  markers.goals.emplace_back(&freeDestination);
+  return stand;
+}
 
-  // ---- vehicles -----------------------------------------------------------------------------
+// Every vehicle, hidden until the level picks one; returns their paints.
+std::vector<PaintMaterial*> buildVehicles(LevelBuild& build) {
+  Engine& e = build.e;
+  const LevelContent& content = build.content;
+  const Theme& theme = build.theme;
+  LevelManager& lm = build.lm;
+  const LevelHud& hud = build.hud;
   GameObject& vehicles = e.createObject("Vehicles");
   std::vector<PaintMaterial*> paints;
   for (int i = 0; i < VehicleLibrary::count(); ++i) {
@@ -342,8 +400,16 @@ void buildLevelScene(Engine& e, int buildIndex) {
     car.addComponent<EnergyBarSR>().progressBarImg = hud.energyBar;
     lm.AllCars.emplace_back(&car);
   }
+  return paints;
+}
 
-  // ---- cameras ------------------------------------------------------------------------------
+// The main camera with its chase, orbit and intro-flight parts.
+GameObject& buildCameras(LevelBuild& build, const LevelMarkers& markers) {
+  Engine& e = build.e;
+  const int driven = build.driven;
+  const LevelHud& hud = build.hud;
+  const std::vector<Handle<GameObject>>& playerCamPos = markers.playerCamPos;
+  const std::vector<Handle<GameObject>>& parkCamPos = markers.parkCamPos;
   GameObject& camTarget = e.createObject("CameraTarget");
   GameObject& camView = e.createObject("CameraTargetView");
   GameObject& cameraObject = e.createObject("Main Camera");
@@ -368,8 +434,16 @@ void buildLevelScene(Engine& e, int buildIndex) {
   intro.lerpSR = &intro;
   intro.playerCamPos = playerCamPos;
   intro.ParkCamPos = parkCamPos;
+  return cameraObject;
+}
 
-  // ---- the level controller's references ------------------------------------------------------
+// The level controller's references to the world and the HUD.
+void wireLevelManager(LevelBuild& build, const LevelWorld& world, GameObject& stand, GameObject& finished) {
+  LevelManager& lm = build.lm;
+  const LevelHud& hud = build.hud;
+  GameObject& track1 = world.track1;
+  GameObject& track2 = world.track2;
+  GameObject& obstacles = world.obstacles;
   lm.levcomptObj = hud.completePanel;
   lm.pauseMenuObj = hud.pausePanel;
   lm.levFailedObj = hud.failedPanel;
@@ -397,8 +471,12 @@ void buildLevelScene(Engine& e, int buildIndex) {
 
   // The remaining-collisions label starts at the chosen vehicle's allowance.
   hud.collisions->setText("Collision : " + std::to_string(ParkingDestination::CollisionAllowance(PlayerPrefs::GetInt(PrefKeys::CarID))));
+}
 
-  // ---- buttons ------------------------------------------------------------------------------
+// The driving buttons: pause, start engine (with its fuel), seat belt, horn, camera and gear.
+void bindDriveButtons(LevelBuild& build, SoundController& sounds) {
+  LevelManager& lm = build.lm;
+  const LevelHud& hud = build.hud;
   bindClick(*hud.pauseButton, lm, "PauseMenu1");
   bindClick(*hud.startEngine, lm, "startEngineButton");
   // Starting the engine of a career or time-challenge level costs one level's fuel (free driving
@@ -416,7 +494,12 @@ void buildLevelScene(Engine& e, int buildIndex) {
   ReverseGearSR& reverse = hud.reverseButton->gameObject().addComponent<ReverseGearSR>();
   reverse.gearSP = {kForwardGearSprite, kReverseGearSprite};
   bindClick(*hud.reverseButton, reverse, "showReverseButton");
+}
 
+// The pause menu, its sound sub-panel and the paint swatches.
+void bindPauseButtons(LevelBuild& build, const std::vector<PaintMaterial*>& paints) {
+  LevelManager& lm = build.lm;
+  const LevelHud& hud = build.hud;
   bindClick(*hud.resume, lm, "ResumeMenu");
   bindClick(*hud.pauseRetry, lm, "PauseRetryLev");
   bindClick(*hud.pauseHome, lm, "PauseTotoHome");
@@ -436,7 +519,13 @@ void buildLevelScene(Engine& e, int buildIndex) {
     painter.newcolor = colours;
     bindClick(swatch, painter, "changeCol");
   }
+}
 
+// The complete and failed panels, the rewarded continue and the bonuses once complete opens.
+void bindResultButtons(LevelBuild& build, const LevelMarkers& markers) {
+  LevelManager& lm = build.lm;
+  const LevelHud& hud = build.hud;
+  const std::vector<Handle<ParkingDestination>>& goals = markers.goals;
   bindClick(*hud.next, lm, "NextLev");
   bindClick(*hud.completeRetry, lm, "RetryLev");
   bindClick(*hud.completeHome, lm, "BacktoHome");
@@ -461,9 +550,38 @@ void buildLevelScene(Engine& e, int buildIndex) {
         return;
       }
   });
+}
+
+}  // namespace
+
+void buildLevelScene(Engine& e, int buildIndex) {
+  const LevelContent& content = LevelLibrary::content();
+  // Bays, lanes and obstacles are laid out for the vehicle the player drives.
+  const int driven = GameState::VehicleIndex(VehicleLibrary::count());
+  const Theme theme = level_look::themeFor(buildIndex);
+
+  // The level controller comes first, so that its first frame runs before the others'.
+  GameObject& managerObject = e.createObject("LevelManager");
+  LevelManager& lm = managerObject.addComponent<LevelManager>();
+  SoundController& sounds = buildSounds(e);
+
+  LevelBuild build{e, content, driven, theme, lm, {}};
+  const LevelWorld world = buildWorld(build);
+  build.hud = buildLevelHud(e);
+  if (GameObject* controls = build.hud.controls.get()) levelHint(*controls, content);
+  buildHazards(build);
+  LevelMarkers markers = buildLevels(build);
+  GameObject& stand = buildFreeDriving(build, markers);
+  const std::vector<PaintMaterial*> paints = buildVehicles(build);
+  GameObject& cameraObject = buildCameras(build, markers);
+  wireLevelManager(build, world, stand, markers.finished);
+
+  bindDriveButtons(build, sounds);
+  bindPauseButtons(build, paints);
+  bindResultButtons(build, markers);
 
   // Last, once the HUD, the vehicles and the cameras exist.
-  installLevelAssists(e, hud, cameraObject, lm.AllCars);
+  installLevelAssists(e, build.hud, cameraObject, lm.AllCars);
 }
 
 void registerLevelScenes(Engine& engine) {

@@ -190,10 +190,25 @@ void steeringButton(engine::GameObject& card, const std::string& name, Vec2 cent
   engine::bindClick(b, settings, handler);
 }
 
-void buildMenu(engine::Engine& e) {
-  const MenuContent& content = menuContent();
+// What the menu's sections share: the menu content, the manager that drives the panels, the
+// canvas they hang from, the loading indicator the level pages show and the garage camera.
+struct MenuBuild {
+  engine::Engine& e;
+  const MenuContent& content;
+  GameManager& gm;
+  engine::GameObject& root;
+  engine::GameObject& loading;
+  GarageCamera& garageCamera;
+};
 
-  // ---- world: camera, light and the showroom behind the panels ------------------------------
+// The home page's free-cash button and the badge that replaces it once adverts are bought off.
+struct HomeCash {
+  engine::Button& freeCash;
+  engine::GameObject& noAdsBadge;
+};
+
+// The world behind the panels: the showroom with its car, the light and the garage camera.
+GarageCamera& buildShowroom(engine::Engine& e) {
   engine::GameObject& showroom = e.createObject("Showroom");
   engine::GameObject& floor = e.createObject("Floor", &showroom);
   floor.addComponent<engine::MeshRenderer>(engine::MeshShape{engine::MeshKind::Plane, {40, 0, 40}, 0},
@@ -219,8 +234,11 @@ void buildMenu(engine::Engine& e) {
   auto& garageCamera = cameraObj.addComponent<GarageCamera>();
   garageCamera.target = &turntable;
   garageCamera.camPosition = {{0, 2.5f, -8}, {6, 3, -5}, {-6, 3, -5}};
+  return garageCamera;
+}
 
-  // ---- scene services ---------------------------------------------------------------------
+// The scene services: the button sounds, the fuel model and the game manager.
+GameManager& buildMenuServices(engine::Engine& e, const MenuContent& content) {
   engine::GameObject& soundObj = e.createObject("SoundController");
   auto& sound = soundObj.addComponent<SoundController>();
   sound.BtnSound = clipNamed("click", 0.03f);
@@ -232,11 +250,12 @@ void buildMenu(engine::Engine& e) {
   auto& gm = managerObj.addComponent<GameManager>();
   gm.startingScore = content.startingScore;
   gm.profileSP = kAvatarSprite;
+  return gm;
+}
 
-  engine::GameObject& root = canvas(e, "Canvas");
-
-  // Loading indicator, built first so the level pages can refer to it; drawn last (moved to the
-  // end of the canvas below).
+// The loading indicator, built first so the level pages can refer to it; drawn last (moved to
+// the end of the canvas by buildMenu).
+engine::GameObject& buildLoading(engine::GameObject& root) {
   engine::GameObject& loading = fill(root, "Loading");
   image(fill(loading, "Backdrop"), "", {0.02f, 0.03f, 0.05f, 0.94f});
   label(loading, "Text", "Loading...", {640, 470}, {600, 60}, 40);
@@ -248,8 +267,14 @@ void buildMenu(engine::Engine& e) {
   pulse.loopType = engine::LoopType::Yoyo;
   pulse.autoPlay = true;
   loading.setActive(false);
+  return loading;
+}
 
-  // ---- home ---------------------------------------------------------------------------------
+// Home: the title, the steering chooser, the way in, the panel buttons, exit and free cash.
+HomeCash buildHome(MenuBuild& menu) {
+  engine::Engine& e = menu.e;
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
   PagePanel home = page(root, "Home");
   gm.MainMenuObj = home.root;
   gm.profileIMG = home.avatar;
@@ -276,8 +301,13 @@ void buildMenu(engine::Engine& e) {
   const bool noAds = PlayerPrefs::GetInt(PrefKeys::NoAds) == 1;
   freeCash.gameObject().setActive(!noAds);
   noAdsBadge.setActive(noAds);
+  return {freeCash, noAdsBadge};
+}
 
-  // ---- vehicle selection: the vehicles, then the way into a mode ----------------------------
+// Vehicle selection: the three vehicles, then the way into a mode.
+engine::GameObject& buildVehicleSelection(MenuBuild& menu) {
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
   PagePanel sel = page(root, "VehicleSelection");
   gm.SelectionMenuObj = sel.root;
   gm.profileIMG2 = sel.avatar;
@@ -314,8 +344,13 @@ void buildMenu(engine::Engine& e) {
   engine::bindClick(button(*sel.root, "Store", "Store", {930, 670}, {200, 70}), gm, "CashStoreShow");
   engine::bindClick(button(*sel.root, "Garage", "GARAGE", {1160, 670}, {200, 70}), gm, "GotoGarageMenu");
   sel.root->setActive(false);
+  return *sel.root;
+}
 
-  // ---- mode selection: free driving by weather ---------------------------------------------------
+// Mode selection: free driving by weather.
+engine::GameObject& buildModeSelection(MenuBuild& menu) {
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
   PagePanel mode = page(root, "ModeSelection");
   gm.ModeObj = mode.root;
   gm.profileIMG3 = mode.avatar;
@@ -344,8 +379,14 @@ void buildMenu(engine::Engine& e) {
   gm.modeAnim.emplace_back(&slideIn(weatherTag, {0, -40}));
   engine::bindClick(button(*mode.root, "Back", "BACK", {110, 670}, {180, 70}, palette::kMuted), gm, "ModetoSelMenu");
   mode.root->setActive(false);
+  return *mode.root;
+}
 
-  // ---- level pages ------------------------------------------------------------------------------
+// The career level page, with star ratings.
+engine::GameObject& buildCareerLevels(MenuBuild& menu) {
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
+  engine::GameObject& loading = menu.loading;
   PagePanel careerPage = page(root, "LevelPage");
   gm.LevelPageObj = careerPage.root;
   gm.profileIMG4 = careerPage.avatar;
@@ -354,7 +395,14 @@ void buildMenu(engine::Engine& e) {
   gm.levelAnim.emplace_back(&popIn(levelGrid(*careerPage.root, &loading, true), 0.92f));
   engine::bindClick(button(*careerPage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LeveltoSelMenu");
   careerPage.root->setActive(false);
+  return *careerPage.root;
+}
 
+// The time-challenge level page, without stars or coins.
+engine::GameObject& buildTimeLevels(MenuBuild& menu) {
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
+  engine::GameObject& loading = menu.loading;
   PagePanel timePage = page(root, "LevelPageTime");
   gm.LevelPageObjTIME = timePage.root;
   gm.profileIMG5 = timePage.avatar;
@@ -364,8 +412,15 @@ void buildMenu(engine::Engine& e) {
   gm.levelAnimTIME.emplace_back(&popIn(levelGrid(*timePage.root, &loading, false), 0.92f));
   engine::bindClick(button(*timePage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LevelTIMEtoSelMenu");
   timePage.root->setActive(false);
+  return *timePage.root;
+}
 
-  // ---- garage -----------------------------------------------------------------------------------
+// The garage: the vehicles of the menu content, with their prices and locks.
+engine::GameObject& buildGarage(MenuBuild& menu) {
+  const MenuContent& content = menu.content;
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
+  GarageCamera& garageCamera = menu.garageCamera;
   engine::GameObject* card = nullptr;
   engine::GameObject& garage = dialog(root, "Garage", {1100, 560}, &card);
   gm.GarageObj = &garage;
@@ -399,8 +454,16 @@ void buildMenu(engine::Engine& e) {
   engine::bindClick(view, garageCamera, "NextTarget");
   engine::bindClick(button(*card, "Back", "BACK", {110, 500}, {180, 70}, palette::kMuted), gm, "GaragetoBackMenu");
   garage.setActive(false);
+  return garage;
+}
 
-  // ---- cash store -------------------------------------------------------------------------------
+// The cash store: four cash packs and the free cash for a video.
+engine::GameObject& buildCashStore(MenuBuild& menu, const HomeCash& cash) {
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
+  engine::GameObject* card = nullptr;
+  engine::Button& freeCash = cash.freeCash;
+  engine::GameObject& noAdsBadge = cash.noAdsBadge;
   engine::GameObject& store = dialog(root, "CashStore", {1160, 580}, &card);
   gm.cashStoreObj = &store;
   gm.cashStoreAnim = &popIn(*card);
@@ -428,14 +491,11 @@ void buildMenu(engine::Engine& e) {
   }
   engine::bindClick(button(*card, "Back", "BACK", {110, 540}, {180, 60}, palette::kMuted), gm, "CashStoreHide");
   store.setActive(false);
+  return store;
+}
 
-  // ---- settings ---------------------------------------------------------------------------------
-  engine::GameObject& settingsRoot = dialog(root, "Settings", {900, 580}, &card);
-  gm.soundMenuObj = &settingsRoot;
-  gm.soundAnim = &popIn(*card);
-  auto& settings = settingsRoot.addComponent<SoundManager>();
-  label(*card, "Title", "SETTINGS", {450, 50}, {500, 60}, 44);
-  label(*card, "SoundLabel", "SOUND", {130, 140}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+// The volume slider of the settings card, at full volume.
+engine::Slider& volumeSlider(engine::GameObject* card) {
   engine::GameObject& sliderObj = widget(*card, "Volume", {560, 140}, {520, 40});
   image(sliderObj, "pill", palette::kMuted);
   auto& slider = sliderObj.addComponent<engine::Slider>();
@@ -453,14 +513,11 @@ void buildMenu(engine::Engine& e) {
   image(handle, "circle", palette::kText).setRaycastTarget(false);
   slider.setHandleRect(handle.getComponent<engine::RectTransform>());
   slider.setValueWithoutNotify(1);
-  settings.soundvol = &slider;
-  engine::bindValueChanged(slider, settings, "setSoundVol");
-  steeringButton(*card, "Wheel", {250, 280}, "steering_wheel", settings, "ControllMenuWheel", settings.wheelSteerON,
-                 settings.wheelSteerOFF);
-  steeringButton(*card, "Arrows", {450, 280}, "arrow_left", settings, "ControllMenuTouch", settings.ArrowSteerON,
-                 settings.ArrowSteerOFF);
-  steeringButton(*card, "Tilt", {650, 280}, "arrow_up", settings, "ControllMenuTilt", settings.TiltON, settings.TiltOFF);
-  label(*card, "QualityLabel", "QUALITY", {130, 410}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  return slider;
+}
+
+// The three quality buttons of the settings card.
+void qualityButtons(engine::GameObject* card, SoundManager& settings) {
   struct QualityButton {
     const char* name;
     const char* text;
@@ -480,13 +537,43 @@ void buildMenu(engine::Engine& e) {
     settings.qualitycol[static_cast<size_t>(i)] = palette::kButton;
     engine::bindClick(q, settings, "SetQualityLevel", qualities[i].level);
   }
+}
+
+// Settings: volume, steering method, quality and the way to the driving assists.
+engine::GameObject& buildSettings(MenuBuild& menu) {
+  engine::Engine& e = menu.e;
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
+  engine::GameObject* card = nullptr;
+  engine::GameObject& settingsRoot = dialog(root, "Settings", {900, 580}, &card);
+  gm.soundMenuObj = &settingsRoot;
+  gm.soundAnim = &popIn(*card);
+  auto& settings = settingsRoot.addComponent<SoundManager>();
+  label(*card, "Title", "SETTINGS", {450, 50}, {500, 60}, 44);
+  label(*card, "SoundLabel", "SOUND", {130, 140}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  engine::Slider& slider = volumeSlider(card);
+  settings.soundvol = &slider;
+  engine::bindValueChanged(slider, settings, "setSoundVol");
+  steeringButton(*card, "Wheel", {250, 280}, "steering_wheel", settings, "ControllMenuWheel", settings.wheelSteerON,
+                 settings.wheelSteerOFF);
+  steeringButton(*card, "Arrows", {450, 280}, "arrow_left", settings, "ControllMenuTouch", settings.ArrowSteerON,
+                 settings.ArrowSteerOFF);
+  steeringButton(*card, "Tilt", {650, 280}, "arrow_up", settings, "ControllMenuTilt", settings.TiltON, settings.TiltOFF);
+  label(*card, "QualityLabel", "QUALITY", {130, 410}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  qualityButtons(card, settings);
   engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "OptionMenu");
   // The driving assists' own pages (switches, steering feel, keys), opened over this panel.
   AssistsSettingsPage& assistsPage = buildAssistsSettings(e, root);
   engine::bindClick(button(*card, "Assists", "驾驶辅助", {770, 530}, {200, 60}, palette::kButton), assistsPage, "OpenAssists");
   settingsRoot.setActive(false);
+  return settingsRoot;
+}
 
-  // ---- info -------------------------------------------------------------------------------------
+// Info: version, rights, e-mail and the page buttons with the account-deletion confirmation.
+engine::GameObject& buildInfo(MenuBuild& menu) {
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
+  engine::GameObject* card = nullptr;
   engine::GameObject& info = dialog(root, "Info", {900, 580}, &card);
   gm.InfomenuObj = &info;
   gm.infoMenuAnim = &popIn(*card);
@@ -522,8 +609,14 @@ void buildMenu(engine::Engine& e) {
   engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "InfoMenu");
   pop.setSiblingIndex(card->children().size() - 1);  // over the back button too
   info.setActive(false);
+  return info;
+}
 
-  // ---- exit dialog --------------------------------------------------------------------------------
+// The exit dialog with its rotating pictures.
+engine::GameObject& buildExitDialog(MenuBuild& menu) {
+  GameManager& gm = menu.gm;
+  engine::GameObject& root = menu.root;
+  engine::GameObject* card = nullptr;
   engine::GameObject& exitDialog = dialog(root, "ExitDialog", {800, 520}, &card);
   gm.exitMenuObj = &exitDialog;
   gm.exitAnim = &popIn(*card);
@@ -548,8 +641,14 @@ void buildMenu(engine::Engine& e) {
   engine::bindClick(quit, gm, "quietgame");
   engine::bindClick(button(*card, "Cancel", "BACK", {570, 440}, {240, 80}, palette::kMuted, 34), gm, "cancelMenu");
   exitDialog.setActive(false);
+  return exitDialog;
+}
 
-  // ---- start prompt ---------------------------------------------------------------------------------
+// The start prompt and its splash.
+engine::GameObject& buildStartPrompt(MenuBuild& menu) {
+  engine::Engine& e = menu.e;
+  engine::GameObject& root = menu.root;
+  engine::GameObject* card = nullptr;
   engine::GameObject& prompt = e.createObject("StartPrompt", &root);
   auto& startPromp = prompt.addComponent<StartPromp>();
   engine::GameObject& splash = dialog(prompt, "Splash", {820, 460}, &card);
@@ -568,6 +667,28 @@ void buildMenu(engine::Engine& e) {
   engine::bindClick(go, startPromp, "Yes_sure");
   go.onClick.addListener(closeSplash);
   startPromp.splashScreen = &splash;
+  return prompt;
+}
+
+void buildMenu(engine::Engine& e) {
+  const MenuContent& content = menuContent();
+  GarageCamera& garageCamera = buildShowroom(e);
+  GameManager& gm = buildMenuServices(e, content);
+  engine::GameObject& root = canvas(e, "Canvas");
+  engine::GameObject& loading = buildLoading(root);
+  MenuBuild menu{e, content, gm, root, loading, garageCamera};
+
+  const HomeCash cash = buildHome(menu);
+  buildVehicleSelection(menu);
+  buildModeSelection(menu);
+  buildCareerLevels(menu);
+  buildTimeLevels(menu);
+  buildGarage(menu);
+  buildCashStore(menu, cash);
+  buildSettings(menu);
+  buildInfo(menu);
+  buildExitDialog(menu);
+  buildStartPrompt(menu);
 
   loading.setSiblingIndex(root.children().size() - 1);
 }
