@@ -137,7 +137,7 @@ TEST(SceneScale, FollowsTheFrameTimeWithinItsFloor) {
   c.reset();
   for (int i = 0; i < 6; ++i) c.addFrame(30);  // slow at full resolution
   ASSERT_LT(c.scale(), 1.0f);
-  for (int i = 0; i < 6; ++i) c.addFrame(31);  // and no faster smaller
+  for (int i = 0; i < 12; ++i) c.addFrame(31);  // and no faster smaller, two steps running
   EXPECT_FLOAT_EQ(c.scale(), 1.0f);
   for (int i = 0; i < 60; ++i) c.addFrame(30);
   EXPECT_FLOAT_EQ(c.scale(), 1.0f) << "no new try at once";
