@@ -4,7 +4,13 @@
 // play well inside a 60 Hz frame.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+#include <vector>
+
 #include "level/LevelManager.h"
+#include "level/EnergyBarSR.h"
+#include "level/ParkingDestination.h"
+#include "platform/ui/image.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/player_prefs.h"
@@ -70,6 +76,60 @@ void BM_LevelFrameWhileDriving(benchmark::State& state) {
   state.counters["kmh"] = lm.PlayerSrObj->speedKmh();
 }
 BENCHMARK(BM_LevelFrameWhileDriving)->Unit(benchmark::kMicrosecond);
+
+// A frame of level 1 while the car ploughs along its row of cones, the cones as loose bodies
+// (arg 1, as the levels build them) or as fixed boxes (arg 0, as they were before).
+void BM_LevelFrameThroughCones(benchmark::State& state) {
+  Log::setStderrEnabled(false);
+  Engine e;
+  registerLevelScenes(e);
+  chooseCareer(0);
+  e.scenes().loadSceneNow(1);
+  e.step(0.02);
+  LevelManager& lm = *LevelManager::StaticInstance;
+  lm.startEngineButton();
+  lm.SeatBeltButton();
+  std::vector<GameObject*> cones;
+  for (GameObject* o : lm.AllLevels[0]->children())
+    if (o->name() == "Cone") cones.push_back(o);
+  if (state.range(0) == 0)
+    for (GameObject* c : cones) destroy(*c->getComponent<Rigidbody>());
+  std::vector<std::pair<Vec3, Quat>> conePoses;
+  for (GameObject* c : cones) conePoses.emplace_back(c->transform().position(), c->transform().rotation());
+  // Lined up behind the left-hand row of cones.
+  const Vec3 first = cones.front()->transform().position();
+  GameObject& car = lm.PlayerSrObj->gameObject();
+  auto restart = [&] {
+    car.transform().setPosition({first.x, 0.05f, first.z - 12});
+    car.transform().setEulerAngles({0, 0, 0});
+    car.getComponent<Rigidbody>()->setVelocity({0, 0, 0});
+    car.getComponent<Rigidbody>()->setAngularVelocity({0, 0, 0});
+    for (size_t i = 0; i < cones.size(); ++i) {
+      cones[i]->transform().setPosition(conePoses[i].first);
+      cones[i]->transform().setRotation(conePoses[i].second);
+      if (auto* rb = cones[i]->getComponent<Rigidbody>()) rb->setVelocity({0, 0, 0}), rb->setAngularVelocity({0, 0, 0});
+    }
+  };
+  restart();
+  DriveInput in;
+  in.throttle = 0.5f;
+  e.system<HeldDriveInput>().hold(in);
+  int frame = 0;
+  for (auto _ : state) {
+    e.step(0.02);
+    if (++frame % 120 == 0) {
+      state.PauseTiming();
+      restart();
+      // The hits cost collisions and energy; keep the level running.
+      if (ParkingDestination* g = e.findObjectOfType<ParkingDestination>()) g->CollisionCount = 1000;
+      if (auto* bar = car.getComponent<EnergyBarSR>(); bar && bar->progressBarImg) bar->progressBarImg->setFillAmount(1);
+      state.ResumeTiming();
+    }
+  }
+  if (Time::timeScale() != 1) state.SkipWithError("the level stopped running");
+  state.counters["cones"] = static_cast<double>(cones.size());
+}
+BENCHMARK(BM_LevelFrameThroughCones)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include "ads/ADCensor.h"
 #include "ads/ADManagerMessageSender.h"
-#include "ads/GameSound.h"
+#include "pages/GameSound.h"
 #include "platform/compat.h"
 #include "platform/core/reflect_json.h"
 #include "platform/engine.h"

@@ -1,8 +1,10 @@
 #include "ads/adMobManager.h"
 
+#include "platform/host/host_bridge.h"
 #include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
+#include "state/PrefKeys.h"
 
 namespace {
 
@@ -56,6 +58,21 @@ void adMobManager::onStart() {
   consent = consentFor(value);
   engine::Log::info("Ads requested");
 }
+
+namespace {
+
+void showBanner(const char* name) {
+  if (PlayerPrefs::GetInt(PrefKeys::NoAds) == 1) return;
+  engine::HostBridge::callHost(adMobManager::kShowBannerMethod, {name});
+}
+void hideBanner(const char* name) { engine::HostBridge::callHost(adMobManager::kHideBannerMethod, {name}); }
+
+}  // namespace
+
+void adMobManager::showBannerView1() { showBanner("Banner1"); }
+void adMobManager::hideBannerView1() { hideBanner("Banner1"); }
+void adMobManager::showBannerView2() { showBanner("Banner2"); }
+void adMobManager::hideBannerView2() { hideBanner("Banner2"); }
 
 void adMobManager::SetGameConsent(int choice) {
   consent = consentFor(choice);

@@ -1,7 +1,7 @@
 #pragma once
-// adMobManager: the first advertising provider. Its banner and interstitial operations are
-// empty in this build (adverts go through ADManager); what it still does is keep the player's
-// advertising-consent choice ("myconcent": 1 after Unset or Accept, 2 after Deny).
+// adMobManager: the first advertising provider. Its interstitial operations are empty in this
+// build (adverts go through ADManager) and its banners are shown by the host; it also keeps the
+// player's advertising-consent choice ("myconcent": 1 after Unset or Accept, 2 after Deny).
 //
 // Callers reach it through myAdmobInstance, which is set on its first frame (so it is empty
 // during the first frame of the scene that creates it). One copy lives across scene loads; a
@@ -33,13 +33,17 @@ class adMobManager : public engine::Behaviour {
   // Button handler of the consent prompt.
   void SetGameConsent(int value);
 
-  // No effect in this build.
+  // The banners are the host's: showing one asks the host for kShowBannerMethod with the
+  // banner's name ("Banner1" on the menu, "Banner2" in a level), unless the player bought
+  // "NoAds"; hiding asks for kHideBannerMethod. Loading needs nothing here.
+  static constexpr const char* kShowBannerMethod = "ShowBanner";
+  static constexpr const char* kHideBannerMethod = "HideBanner";
   void LoadBanner1() {}
-  void showBannerView1() {}
-  void hideBannerView1() {}
+  void showBannerView1();
+  void hideBannerView1();
   void LoadBanner2() {}
-  void showBannerView2() {}
-  void hideBannerView2() {}
+  void showBannerView2();
+  void hideBannerView2();
   void ShowInterAdPlay() {}
   void ShowInterAdGarage() {}
   void ShowInterAdExit() {}

@@ -5,8 +5,8 @@
 
 const char* appUsage() {
   return "usage: spoton [--headless] [--automation] [--data-dir DIR] [--config FILE] [--seed N]\n"
-         "              [--fullscreen] [--test-scene] [--demo-seconds S] [--extract-chinese FILE]\n"
-         "              [--version] [--help]\n";
+         "              [--fullscreen] [--test-scene] [--demo-seconds S] [--demo-level N]\n"
+         "              [--demo-vehicle car|bus|truck|INDEX] [--extract-chinese FILE] [--version] [--help]\n";
 }
 
 std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& error) {
@@ -58,6 +58,27 @@ std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& er
         return std::nullopt;
       }
       o.demoSeconds = d;
+    } else if (a == "--demo-level") {
+      auto v = value("--demo-level");
+      if (!v) return std::nullopt;
+      int n = -1;
+      auto r = std::from_chars(v->data(), v->data() + v->size(), n);
+      if (r.ec != std::errc() || r.ptr != v->data() + v->size() || n < 0 || n > 29) {
+        error = "--demo-level needs a level number from 0 to 29, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.demoLevel = n;
+    } else if (a == "--demo-vehicle") {
+      auto v = value("--demo-vehicle");
+      if (!v) return std::nullopt;
+      int n = -1;
+      auto r = std::from_chars(v->data(), v->data() + v->size(), n);
+      const bool index = r.ec == std::errc() && r.ptr == v->data() + v->size() && n >= 0 && n < 100;
+      if (!index && *v != "car" && *v != "bus" && *v != "truck") {
+        error = "--demo-vehicle needs car, bus, truck or a vehicle number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.demoVehicle = *v;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

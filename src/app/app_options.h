@@ -12,7 +12,9 @@ struct AppOptions {
   std::string configFile;         // empty: the default configuration file
   std::optional<unsigned> seed;   // fixes every random choice
   std::string extractChinese;     // run the character extractor on this file and exit
-  double demoSeconds = 10;        // length of the headless demo, in game seconds
+  double demoSeconds = 120;       // the headless demo stops after this many game seconds at most
+  int demoLevel = 0;              // the level index (0..29) the headless demo solves
+  std::string demoVehicle = "car";  // its vehicle: "car", "bus", "truck" or a vehicle index
   bool showHelp = false;
   bool showVersion = false;
 };

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app_options.h"
+#include "assists/KeyBindings.h"
 #include "headless_demo.h"
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
@@ -23,6 +25,7 @@
 #include "platform/web/web_client.h"
 #include "ads/AdsSetup.h"
 #include "localization/ChineseCharcterExtractor.h"
+#include "scenes/desktop_host_content.h"
 #include "scenes/game_registry.h"
 
 namespace {
@@ -105,6 +108,9 @@ int main(int argc, char** argv) {
 
   // Loading logs its own errors, once each.
   engine::Config config = engine::Config::load(opt.configFile);
+  // The key bindings live beside the configuration file that is in use.
+  if (!opt.configFile.empty())
+    KeyBindings::setCurrentPath(std::filesystem::path(opt.configFile).parent_path() / "controls.txt");
 
   engine::Engine eng;
 
@@ -145,6 +151,7 @@ int main(int argc, char** argv) {
   }
 
   ConfigureAds(config);
+  configureDesktopHost(config);
   if (opt.seed) engine::Random::initState(*opt.seed);
   // The synthesised sounds, with or without a sound device, so clips last as long headless.
   engine::registerBuiltInClips();
@@ -161,5 +168,5 @@ int main(int argc, char** argv) {
     engine::DesktopRuntime::runWindowLoop(eng);
     return 0;
   }
-  return runHeadlessDemo(eng, opt.demoSeconds);
+  return runHeadlessDemo(eng, DemoChoice{opt.demoLevel, opt.demoVehicle, opt.demoSeconds});
 }

@@ -1,5 +1,7 @@
 #include "level/EnergyBarSR.h"
 
+#include "level/CollisionItem.h"
+
 #include <algorithm>
 #include <array>
 
@@ -63,7 +65,8 @@ void EnergyBarSR::onStart() {
 }
 
 void EnergyBarSR::onCollisionEnter(const engine::Collision& collision) {
-  (void)collision;  // any body counts
+  // Any body counts, once per contact: leaning on an obstacle is not a new hit.
+  if (const auto* item = collision.gameObject().getComponent<CollisionItem>(); item && item->continuesContact()) return;
   LevelManager* lm = LevelManager::StaticInstance.get();
   engine::Image* bar = progressBarImg.get();
   if (bar && !CanCollid && lm && lm->isReadytoGo && GameState::Mode() == PlayMode::Career) {

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/image.h"
+#include "platform/vehicle/vehicle_automation.h"
 
 void ReverseGearSR::reflect(engine::Reflector<ReverseGearSR>& r) {
   r.field("gearSP", &ReverseGearSR::gearSP)
@@ -19,7 +20,17 @@ void ReverseGearSR::onStart() {
     playerObj = &v->gameObject();
     playerBody_ = v->gameObject().getComponent<engine::Rigidbody>();
   }
+  engine::Handle<ReverseGearSR> self(this);
+  engine::setReverseRequestHandler([self](bool on) {
+    if (ReverseGearSR* button = self.get()) {
+      if (isReverseGear != on) button->showReverse();
+    } else {
+      isReverseGear = on;
+    }
+  });
 }
+
+void ReverseGearSR::onDestroy() { engine::setReverseRequestHandler({}); }
 
 void ReverseGearSR::showReverse() {
   if (LevelManager* lm = LevelManager::StaticInstance.get())

@@ -3,7 +3,8 @@
 // on-screen pedals and the automation input follow, and swaps the button's picture.
 //
 // isReverseGear is the vehicle controller's own flag under the game's name (one bool, two
-// names), so setting either one is seen by both.
+// names), so setting either one is seen by both. While the button exists, the automation's
+// "reverse" request presses it.
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class ReverseGearSR : public engine::Behaviour {
   void showReverseButton();
 
   void onStart() override;
+  void onDestroy() override;
 
  private:
   engine::Handle<engine::Rigidbody> playerBody_;

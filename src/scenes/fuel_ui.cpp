@@ -61,8 +61,10 @@ engine::GameObject& buildFillPanel(engine::Engine& e) {
   view.endPoint = buildFragment(e, &track, "End").getComponent<FuelSysViewFragment>();
   view.fragmentPrototype = "FuelFragment";
 
-  engine::Button& buy = button(card, "BuyFuel", "", {220, 380}, {300, 110}, palette::kGood);
+  // A light button with dark text: the price inside the text is green.
+  engine::Button& buy = button(card, "BuyFuel", "", {220, 380}, {300, 110}, {0.93f, 0.96f, 0.99f, 1});
   view.buyFuelText = &label(buy.gameObject(), "Text", "", {150, 55}, {300, 110}, 30);
+  view.buyFuelText.get()->setColor({0.10f, 0.13f, 0.20f, 1});
   view.buyFuelBtn = &buy;
   engine::Button& video = button(card, "BuyFuelWithAD", "VIDEO ADS", {580, 380}, {300, 110}, palette::kAccent, 30);
   icon(video.gameObject(), "Icon", "video", {40, 55}, 48);
@@ -99,15 +101,33 @@ engine::GameObject& buildFuelGauge(engine::Engine& engine, engine::GameObject& h
 
   engine::GameObject& dial = fill(gauge, "Dial");
   auto& part = dial.addComponent<RoundMetorPart>();
-  part.minAngle = 90;  // empty on the left, full on the right, over the top
-  part.maxAngle = -90;
-  engine::Image& ring = image(fill(dial, "Fill"), "ring", palette::kAccent);
+  // Empty on the left, full on the right, over the top. The needle takes the shorter way
+  // round, so the two ends lie a hair under half a turn apart (exactly half a turn would send
+  // it round the bottom).
+  part.minAngle = 89.75f;
+  part.maxAngle = -89.75f;
+  // The ring fills the same half turn: the upper half of the dial, from the left end clockwise.
+  // Everything on the dial is placed relative to its size, since a HUD may size the gauge anew.
+  // The fill is a square whose bottom edge runs through the dial's centre (a radial fill is
+  // only true to angle in a square); its picture lies in the square's lower half.
+  auto upperHalf = [&dial](const std::string& name) -> engine::GameObject& {
+    engine::GameObject& o = fill(dial, name);
+    o.getComponent<engine::RectTransform>()->setAnchors({0, -0.5f}, {1, 0.5f});
+    return o;
+  };
+  engine::Image& track = image(upperHalf("Track"), "ring_top", {1, 1, 1, 0.15f});
+  track.setRaycastTarget(false);
+  engine::Image& ring = image(upperHalf("Fill"), "ring_top", palette::kAccent);
   ring.setType(engine::ImageType::Filled);
-  ring.setFillMethod(engine::FillMethod::Radial360);
+  ring.setFillMethod(engine::FillMethod::Radial180);
+  ring.setFillOrigin(0);
+  ring.setFillClockwise(true);
   ring.setRaycastTarget(false);
   part.metorImg = &ring;
-  icon(dial, "FuelIcon", "fuel", {75, 105}, 34, palette::kText);
+  engine::Image& fuelIcon = icon(dial, "FuelIcon", "fuel", {75, 105}, 34, palette::kText);
+  fuelIcon.gameObject().getComponent<engine::RectTransform>()->place({0.5f, 0.5f}, {0, 30}, {34, 34});
   engine::GameObject& needle = widget(dial, "Needle", {75, 75}, {110, 110});
+  needle.getComponent<engine::RectTransform>()->place({0.5f, 0.5f}, {0, 0}, {104, 104});
   image(needle, "needle", palette::kDanger).setRaycastTarget(false);
   part.pin = &needle;
   view.metorPart = &part;

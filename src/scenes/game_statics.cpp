@@ -7,6 +7,7 @@
 #include "ads/NativeTimer.h"
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
+#include "assists/ReplayRecorder.h"
 #include "economy/FuelSysMediator.h"
 #include "level/CameraLerpSR.h"
 #include "level/LevelManager.h"
@@ -33,4 +34,6 @@ void resetGameStatics() {
   SoundController::Static.reset();
   CameraLerpSR::islerpCompleted = false;
   engine::VehicleController::reverseGear = false;
+  ReplayRecorder::clearLast();
+  ReplayPlayer::pending().reset();
 }

@@ -1,5 +1,8 @@
 #include "scenes/level_content.h"
 
+#include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -7,8 +10,345 @@
 #include <optional>
 #include <sstream>
 
+#include "level/ParkingBay.h"
 #include "platform/core/asset_paths.h"
 #include "platform/core/log.h"
+#include "platform/vehicle/vehicle_library.h"
+
+using engine::Vec2;
+using engine::Vec3;
+
+// ---- obstacle kinds -------------------------------------------------------------------------
+
+const char* obstacleKindName(ObstacleKind kind) {
+  switch (kind) {
+    case ObstacleKind::Cone: return "cone";
+    case ObstacleKind::Barrier: return "barrier";
+    case ObstacleKind::Bollard: return "bollard";
+    case ObstacleKind::ParkedCar: return "parked_car";
+    case ObstacleKind::Wall: return "wall";
+    case ObstacleKind::Kerb: return "kerb";
+  }
+  return "cone";
+}
+
+std::optional<ObstacleKind> obstacleKindNamed(std::string_view name) {
+  for (ObstacleKind k : {ObstacleKind::Cone, ObstacleKind::Barrier, ObstacleKind::Bollard, ObstacleKind::ParkedCar,
+                         ObstacleKind::Wall, ObstacleKind::Kerb})
+    if (name == obstacleKindName(k)) return k;
+  return std::nullopt;
+}
+
+Vec3 obstacleDefaultSize(ObstacleKind kind) {
+  switch (kind) {
+    case ObstacleKind::Cone: return {0.45f, 0.75f, 0.45f};
+    case ObstacleKind::Barrier: return {2.2f, 0.9f, 0.4f};
+    case ObstacleKind::Bollard: return {0.3f, 1.0f, 0.3f};
+    case ObstacleKind::ParkedCar: return {1.8f, 1.45f, 4.4f};
+    // Runs: thickness, height, and a length of one metre unless the run sets it. A kerb stands
+    // high enough to meet the body of every vehicle (a truck's is 0.55 m off the ground).
+    case ObstacleKind::Wall: return {0.3f, 2.2f, 1.0f};
+    case ObstacleKind::Kerb: return {0.3f, 0.6f, 1.0f};
+  }
+  return {1, 1, 1};
+}
+
+Vec3 ObstacleSpec::size() const { return sizeM.x > 0 ? sizeM : obstacleDefaultSize(kind); }
+
+const char* bayKindName(BayKind kind) {
+  switch (kind) {
+    case BayKind::Perpendicular: return "perpendicular";
+    case BayKind::ReverseBay: return "reverse_bay";
+    case BayKind::Parallel: return "parallel";
+    case BayKind::Angled: return "angled";
+    case BayKind::Garage: return "garage";
+    case BayKind::LoadingDock: return "loading_dock";
+    case BayKind::BusStop: return "bus_stop";
+  }
+  return "perpendicular";
+}
+
+namespace {
+
+std::optional<BayKind> bayKindNamed(std::string_view name) {
+  for (BayKind k : {BayKind::Perpendicular, BayKind::ReverseBay, BayKind::Parallel, BayKind::Angled, BayKind::Garage,
+                    BayKind::LoadingDock, BayKind::BusStop})
+    if (name == bayKindName(k)) return k;
+  return std::nullopt;
+}
+
+// ---- plane geometry ---------------------------------------------------------------------------
+
+constexpr float kPi = 3.14159265358979f;
+float rad(float deg) { return deg * kPi / 180.0f; }
+
+// The world direction a yaw faces, and the direction to its right.
+Vec2 forwardOf(float yawDeg) { return {std::sin(rad(yawDeg)), std::cos(rad(yawDeg))}; }
+Vec2 rightOf(float yawDeg) { return {std::cos(rad(yawDeg)), -std::sin(rad(yawDeg))}; }
+
+using Quad = std::array<Vec2, 4>;
+
+// The four corners of a rectangle centred at `c`, heading `yawDeg`, `w` across and `l` along.
+Quad corners(Vec2 c, float yawDeg, float w, float l) {
+  const Vec2 f = forwardOf(yawDeg) * (l * 0.5f), r = rightOf(yawDeg) * (w * 0.5f);
+  return {c - r - f, c + r - f, c + r + f, c - r + f};
+}
+
+// Separating-axis test of two convex quads; `slackM` shrinks the overlap they may share.
+bool overlaps(const Quad& a, const Quad& b, float slackM = 0.01f) {
+  for (const Quad* poly : {&a, &b})
+    for (int i = 0; i < 4; ++i) {
+      Vec2 e = (*poly)[(i + 1) % 4] - (*poly)[i];
+      Vec2 n{-e.y, e.x};
+      const float len = std::sqrt(n.x * n.x + n.y * n.y);
+      if (len < 1e-6f) continue;
+      n /= len;
+      float amin = FLT_MAX, amax = -FLT_MAX, bmin = FLT_MAX, bmax = -FLT_MAX;
+      for (const Vec2& p : a) amin = std::min(amin, glm::dot(p, n)), amax = std::max(amax, glm::dot(p, n));
+      for (const Vec2& p : b) bmin = std::min(bmin, glm::dot(p, n)), bmax = std::max(bmax, glm::dot(p, n));
+      if (amax <= bmin + slackM || bmax <= amin + slackM) return false;
+    }
+  return true;
+}
+
+Quad footprintOf(const ObstacleSpec& o) {
+  const Vec3 s = o.size();
+  return corners(o.place.position, o.place.yawDeg, s.x, s.z);
+}
+
+}  // namespace
+
+float footprintInside(const BayRect& bay, const GroundPlacement& vehicle, const VehicleFootprint& v) {
+  const Vec2 centre = vehicle.position + forwardOf(vehicle.yawDeg) * v.centreZM;
+  return ParkingBay::ShareInside(bay.place.position, bay.place.yawDeg, bay.widthM, bay.lengthM, centre, vehicle.yawDeg, v.widthM,
+                                 v.lengthM);
+}
+
+float headingOff(const BayRect& bay, float vehicleYawDeg) { return ParkingBay::HeadingOff(vehicleYawDeg, bay.place.yawDeg); }
+
+VehicleFootprint vehicleFootprint(int vehicleIndex) {
+  const engine::VehicleSpec s = engine::VehicleLibrary::vehicleSpec(vehicleIndex);
+  VehicleFootprint v;
+  v.name = s.name;
+  v.index = vehicleIndex;
+  v.widthM = s.bodySizeM.x;
+  v.lengthM = s.bodySizeM.z;
+  v.centreZM = s.bodyCentreM.z;
+  return v;
+}
+
+// ---- building a layout for a vehicle -----------------------------------------------------------
+
+namespace {
+
+constexpr float kSideClearM = 0.3f;  // kerbs and walls stand this far outside the bay's lines
+constexpr float kEndClearM = 0.3f;   // the end kerb or wall, behind the bay's far line
+constexpr float kRunThickM = 0.3f;
+
+class Builder {
+ public:
+  Builder(const LevelLayout& l, const VehicleFootprint& v) : l_(l), v_(v) {}
+
+  // Bay frame (metres) to world.
+  Vec2 world(Vec2 uv) const {
+    return out.bay.place.position + rightOf(out.bay.place.yawDeg) * uv.x + forwardOf(out.bay.place.yawDeg) * uv.y;
+  }
+
+  void box(ObstacleKind kind, Vec2 uv, float yawRel, Vec3 size = {0, 0, 0}) {
+    ObstacleSpec o;
+    o.kind = kind;
+    o.place = {world(uv), out.bay.place.yawDeg + yawRel};
+    o.sizeM = size;
+    out.obstacles.push_back(o);
+  }
+
+  // A wall or kerb from a to b (bay frame, metres); `inward` moves it off the line by half its
+  // thickness to that side, so that its face stands on the line.
+  void runBetween(ObstacleKind kind, Vec2 a, Vec2 b, Vec2 inward = {0, 0}) {
+    const Vec2 d = b - a;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    if (len < 0.05f) return;
+    const Vec3 std = obstacleDefaultSize(kind);
+    const float yawRel = std::atan2(d.x, d.y) * 180.0f / kPi;
+    box(kind, (a + b) * 0.5f + inward * (kRunThickM * 0.5f), yawRel, {std.x, std.y, len});
+  }
+
+  // Parked vehicles as big as the driven one (a bus parks between buses).
+  Vec3 parkedSize() const {
+    const float h = v_.lengthM > 6 ? 2.8f : 1.45f;
+    return {v_.widthM, h, v_.lengthM};
+  }
+
+  BuiltLevel out;
+  float W() const { return v_.widthM; }
+  float L() const { return v_.lengthM; }
+
+ private:
+  const LevelLayout& l_;
+  const VehicleFootprint& v_;
+};
+
+// Parallel slots as the driving test sizes them.
+float parallelSlotLength(const VehicleFootprint& v) {
+  if (v.name == "bus") return 1.5f * v.lengthM - 1.0f;
+  if (v.lengthM < 5.0f) return 1.5f * v.lengthM + 1.0f;
+  return 1.5f * v.lengthM;
+}
+
+void surroundings(const LevelLayout& l, Builder& b) {
+  const float B = b.out.bay.widthM, D = b.out.bay.lengthM, L = b.L();
+  const float hb = B * 0.5f, hd = D * 0.5f;
+  const float side = hb + kSideClearM;
+  const float laneM = l.laneWidthL * L;
+  const Vec3 parked = b.parkedSize();
+  switch (l.bayKind) {
+    case BayKind::Perpendicular:
+    case BayKind::Angled: {
+      // A row of bays: neighbours parked beside ours, a kerb at the head of each. Angled rows
+      // step along the lane, which crosses the bays at `angleDeg`.
+      // A bay backed into has its head kerb behind the parked vehicle.
+      const float a = l.bayKind == BayKind::Angled ? std::clamp(l.angleDeg, 30.0f, 90.0f) : 90.0f;
+      const float head = l.backIn && l.bayKind == BayKind::Perpendicular ? -1.0f : 1.0f;
+      const Vec2 step{B, B * std::cos(rad(a)) / std::sin(rad(a))};
+      for (int k = -1; k <= 1; ++k) {
+        const Vec2 c = step * static_cast<float>(k);
+        b.runBetween(ObstacleKind::Kerb, c + Vec2(-hb, head * (hd + kEndClearM)), c + Vec2(hb, head * (hd + kEndClearM)), {0, head});
+        if (k != 0 && l.neighbours) b.box(ObstacleKind::ParkedCar, c, 0, parked);
+      }
+      break;
+    }
+    case BayKind::ReverseBay:
+    case BayKind::Garage:
+    case BayKind::LoadingDock: {
+      const bool backIn = l.bayKind != BayKind::Garage || l.backIn;
+      // The mouth is ahead of the parked vehicle when it backs in, behind it otherwise.
+      const float mouth = backIn ? 1.0f : -1.0f;
+      const ObstacleKind edge = l.bayKind == BayKind::ReverseBay ? ObstacleKind::Kerb : ObstacleKind::Wall;
+      const float back = -mouth * (hd + kEndClearM);
+      // The closed end: a kerb, a garage wall, or the dock.
+      b.runBetween(edge, {-side - kRunThickM, back}, {side + kRunThickM, back}, {0, -mouth});
+      // The sides: full length, or the dock's short bumpers.
+      const float sideEnd = l.bayKind == BayKind::LoadingDock ? -mouth * hd * 0.2f : mouth * hd;
+      for (float s : {-1.0f, 1.0f}) b.runBetween(edge, {s * side, back}, {s * side, sideEnd}, {s, 0});
+      if (l.bayKind == BayKind::Garage) break;
+      if (l.bayKind == BayKind::LoadingDock)
+        for (float s : {-1.0f, 1.0f}) b.box(ObstacleKind::Bollard, {s * (side + 0.4f), mouth * (hd + 0.3f)}, 0);
+      // The approach lane in front of the mouth: kerbs along both of its edges.
+      const float reach = std::max(3.0f * L, side + 2.0f * L);
+      const float edgeV = mouth * (hd + (l.bayKind == BayKind::LoadingDock ? 0.6f : 0.0f));
+      for (float s : {-1.0f, 1.0f})
+        b.runBetween(ObstacleKind::Kerb, {s * (side + (l.bayKind == BayKind::LoadingDock ? 0.8f : 0.0f)), edgeV},
+                     {s * reach, edgeV}, {0, -mouth});
+      b.runBetween(ObstacleKind::Kerb, {-reach, mouth * (hd + laneM)}, {reach, mouth * (hd + laneM)}, {0, mouth});
+      break;
+    }
+    case BayKind::Parallel: {
+      // Along the pavement's kerb, between two parked vehicles; the lane on `laneSide`.
+      const float s = static_cast<float>(l.laneSide);
+      const float reach = hd + 2.5f * L;
+      b.runBetween(ObstacleKind::Kerb, {-s * side, -reach}, {-s * side, reach}, {-s, 0});
+      if (l.neighbours)
+        // Parked a little off the slot's lines, as drivers leave them.
+        for (float e : {-1.0f, 1.0f}) b.box(ObstacleKind::ParkedCar, {0, e * (hd + 0.3f + 0.12f * L + parked.z * 0.5f)}, 0, parked);
+      break;
+    }
+    case BayKind::BusStop: {
+      // A bay let into the pavement: the kerb steps back behind the bay and tapers out to the
+      // road's kerb line before and after it.
+      const float s = static_cast<float>(l.laneSide);
+      const float taper = 0.6f * L;
+      b.runBetween(ObstacleKind::Kerb, {-s * side, -hd}, {-s * side, hd}, {-s, 0});
+      b.runBetween(ObstacleKind::Kerb, {-s * side, -hd}, {s * (hb - 0.2f), -hd - taper});
+      b.runBetween(ObstacleKind::Kerb, {-s * side, hd}, {s * (hb - 0.2f), hd + taper});
+      for (float e : {-1.0f, 1.0f})
+        b.runBetween(ObstacleKind::Kerb, {s * (hb - 0.2f), e * (hd + taper + 0.2f)}, {s * (hb - 0.2f), e * (hd + taper + 2.5f * L)},
+                     {-s, 0});
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+float timeLimitFor(const LevelLayout& l, const VehicleFootprint& v) {
+  for (const auto& [name, seconds] : l.timeLimitsByVehicle)
+    if (name == v.name) return seconds;
+  // Larger vehicles drive larger layouts, more slowly.
+  return std::round(l.timeLimitSeconds * std::max(1.0f, std::pow(v.lengthM / 4.4f, 0.7f)));
+}
+
+namespace {
+
+std::string fieldError(const std::string& field, const std::string& what) { return "field \"" + field + "\": " + what; }
+
+}  // namespace
+
+std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprint& v, const std::vector<ObstacleSpec>& extra,
+                                     std::string* error) {
+  auto fail = [error](const std::string& e) -> std::optional<BuiltLevel> {
+    if (error) *error = e;
+    return std::nullopt;
+  };
+  if (!(v.widthM > 0) || !(v.lengthM > 0)) return fail("the vehicle has no size");
+  Builder b(l, v);
+  BayRect& bay = b.out.bay;
+  bay.place = l.bay;
+  const bool alongKerb = l.bayKind == BayKind::Parallel;
+  bay.widthM = v.widthM + l.marginM.x;
+  bay.lengthM = alongKerb ? parallelSlotLength(v) + l.marginM.y : v.lengthM + l.marginM.y;
+  if (bay.widthM < v.widthM + 0.2f || bay.lengthM < v.lengthM + 0.2f)
+    return fail(fieldError("bay.margin", "leaves no room around the " + v.name));
+
+  surroundings(l, b);
+  const size_t surroundingCount = b.out.obstacles.size();
+  const float L = v.lengthM;
+  for (const FeatureSpec& f : l.features) {
+    const int n = std::max(1, f.count);
+    if ((f.kind == ObstacleKind::Wall || f.kind == ObstacleKind::Kerb) && f.run) {
+      b.runBetween(f.kind, f.from * L, f.to * L);
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      const float t = n == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(n - 1);
+      const Vec2 p = f.run ? f.from + (f.to - f.from) * t : f.from;
+      Vec3 size{0, 0, 0};
+      if (f.kind == ObstacleKind::ParkedCar) size = b.parkedSize();
+      b.box(f.kind, p * L, f.yawDeg, size);
+    }
+  }
+  b.out.start = {b.world(l.startL.position * L), l.bay.yawDeg + l.startL.yawDeg};
+
+  // Everything must come out as real numbers in the float range.
+  auto finite = [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) < 1e5f && std::abs(p.y) < 1e5f; };
+  if (!finite(b.out.start.position) || !std::isfinite(b.out.start.yawDeg)) return fail(fieldError("start", "lies out of range"));
+  for (size_t i = 0; i < b.out.obstacles.size(); ++i)
+    if (!finite(b.out.obstacles[i].place.position) || !std::isfinite(b.out.obstacles[i].size().z))
+      return fail(fieldError("features", "obstacle " + std::to_string(i) + " lies out of range"));
+
+  const Quad bayQuad = corners(bay.place.position, bay.place.yawDeg, bay.widthM, bay.lengthM);
+  const VehicleFootprint& fp = v;
+  const Quad startQuad = corners(b.out.start.position + forwardOf(b.out.start.yawDeg) * fp.centreZM, b.out.start.yawDeg, fp.widthM,
+                                 fp.lengthM);
+  auto describe = [&](size_t i, bool road) {
+    const ObstacleSpec& o = road ? extra[i] : b.out.obstacles[i];
+    std::string where = road ? "road obstacle " + std::to_string(i)
+                             : (i < surroundingCount ? "the bay's own " : "feature obstacle ") +
+                                   std::to_string(i < surroundingCount ? i : i - surroundingCount);
+    return std::string("a ") + obstacleKindName(o.kind) + " (" + where + ")";
+  };
+  for (int road = 0; road < 2; ++road) {
+    const std::vector<ObstacleSpec>& list = road ? extra : b.out.obstacles;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const Quad q = footprintOf(list[i]);
+      if (overlaps(q, bayQuad)) return fail(fieldError("bay", "the bay overlaps " + describe(i, road)));
+      if (overlaps(q, startQuad, 0.0f)) return fail(fieldError("start", "the start is inside " + describe(i, road)));
+    }
+  }
+  if (overlaps(startQuad, bayQuad, 0.0f)) return fail(fieldError("start", "the start is on the bay"));
+  return b.out;
+}
+
+// ---- reading the file ----------------------------------------------------------------------------
 
 namespace {
 
@@ -39,22 +379,46 @@ class Reader {
     return &*it;
   }
 
-  float number(const json& o, const std::string& where, const char* name, float fallback, bool required = true) {
-    const json* v = member(o, where, name, required);
-    if (!v) return fallback;
-    if (!v->is_number() || !std::isfinite(v->get<double>())) {
-      fail(where, std::string("field \"") + name + "\" must be a number");
-      return fallback;
-    }
-    return v->get<float>();
+  // A JSON number as the float the game keeps: refused when it is not finite once narrowed.
+  static std::optional<float> asFloat(const json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(FLT_MAX)) return std::nullopt;
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(f)) return std::nullopt;
+    return f;
   }
 
-  std::optional<engine::Vec2> pair(const json& v, const std::string& where, const std::string& field) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-      fail(where, "field \"" + field + "\" must be [x, z]");
+  float number(const json& o, const std::string& where, const std::string& field, const char* name, float fallback,
+               bool required = true) {
+    const json* v = member(o, where, name, required);
+    if (!v) return fallback;
+    auto f = asFloat(*v);
+    if (!f) {
+      fail(where, "field \"" + field + "\" must be a finite number in the float range");
+      return fallback;
+    }
+    return *f;
+  }
+
+  std::optional<Vec2> pair(const json& v, const std::string& where, const std::string& field) {
+    std::optional<float> a, b;
+    if (v.is_array() && v.size() == 2) a = asFloat(v[0]), b = asFloat(v[1]);
+    if (!a || !b) {
+      fail(where, "field \"" + field + "\" must be [x, z] of finite numbers in the float range");
       return std::nullopt;
     }
-    return engine::Vec2(v[0].get<float>(), v[1].get<float>());
+    return Vec2(*a, *b);
+  }
+
+  std::optional<Vec2> pairField(const json& o, const std::string& where, const std::string& prefix, const char* name,
+                                bool required = true) {
+    const json* v = member(o, where, name, false);
+    if (!v) {
+      if (required && o.is_object()) fail(where, "field \"" + prefix + name + "\" is missing");
+      return std::nullopt;
+    }
+    return pair(*v, where, prefix + name);
   }
 
   GroundPlacement placement(const json& o, const std::string& where, const std::string& prefix) {
@@ -63,36 +427,122 @@ class Reader {
       fail(where, prefix.empty() ? "must be an object" : "field \"" + prefix + "\" must be an object");
       return p;
     }
-    const std::string field = prefix.empty() ? "position" : prefix + ".position";
-    if (const json* pos = member(o, where, "position"))
-      if (auto v = pair(*pos, where, field)) p.position = *v;
-    p.yawDeg = number(o, where, "yaw", 0, false);
+    const std::string dot = prefix.empty() ? "" : prefix + ".";
+    if (auto v = pairField(o, where, dot, "position")) p.position = *v;
+    p.yawDeg = number(o, where, dot + "yaw", "yaw", 0, false);
     return p;
   }
 
   GroundSlab slab(const json& o, const std::string& where) {
     GroundSlab s;
     s.place = placement(o, where, "");
-    if (const json* size = member(o, where, "size"))
-      if (auto v = pair(*size, where, "size")) {
-        if (v->x <= 0 || v->y <= 0) fail(where, "field \"size\" must be positive");
-        s.sizeM = *v;
-      }
+    if (auto v = pairField(o, where, "", "size")) {
+      if (v->x <= 0 || v->y <= 0) fail(where, "field \"size\" must be positive");
+      s.sizeM = *v;
+    }
     return s;
   }
 
+  std::optional<ObstacleKind> kind(const json& o, const std::string& where) {
+    const json* k = member(o, where, "kind");
+    if (!k) return std::nullopt;
+    auto kind = obstacleKindNamed(k->is_string() ? k->get<std::string>() : "");
+    if (!kind) fail(where, "field \"kind\" must be one of cone, barrier, bollard, parked_car, wall, kerb");
+    return kind;
+  }
+
+  // The road layout's obstacles: world metres.
   ObstacleSpec obstacle(const json& o, const std::string& where) {
     ObstacleSpec ob;
     ob.place = placement(o, where, "");
-    const json* kind = member(o, where, "kind");
-    if (!kind) return ob;
-    const std::string k = kind->is_string() ? kind->get<std::string>() : "";
-    if (k == "cone") ob.kind = ObstacleKind::Cone;
-    else if (k == "barrier") ob.kind = ObstacleKind::Barrier;
-    else if (k == "bollard") ob.kind = ObstacleKind::Bollard;
-    else if (k == "parked_car") ob.kind = ObstacleKind::ParkedCar;
-    else fail(where, "field \"kind\" must be one of cone, barrier, bollard, parked_car");
+    if (auto k = kind(o, where)) ob.kind = *k;
+    if (const json* len = member(o, where, "length", false)) {
+      auto f = asFloat(*len);
+      if (!f || *f <= 0) fail(where, "field \"length\" must be a positive number");
+      else {
+        ob.sizeM = obstacleDefaultSize(ob.kind);
+        ob.sizeM.z = *f;
+      }
+    }
     return ob;
+  }
+
+  // A level's obstacle: the bay's frame, vehicle lengths.
+  FeatureSpec feature(const json& o, const std::string& where) {
+    FeatureSpec f;
+    if (auto k = kind(o, where)) f.kind = *k;
+    if (!o.is_object()) return f;
+    if (o.contains("from") || o.contains("to")) {
+      f.run = true;
+      if (auto v = pairField(o, where, "", "from")) f.from = *v;
+      if (auto v = pairField(o, where, "", "to")) f.to = *v;
+      f.count = static_cast<int>(number(o, where, "count", "count", 1, f.kind != ObstacleKind::Wall && f.kind != ObstacleKind::Kerb));
+      if (!failed() && (f.count < 1 || f.count > 200)) fail(where, "field \"count\" must be 1..200");
+    } else if (auto v = pairField(o, where, "", "position")) {
+      f.from = *v;
+    }
+    f.yawDeg = number(o, where, "yaw", "yaw", 0, false);
+    return f;
+  }
+
+  LevelLayout level(const json& o, const std::string& where) {
+    LevelLayout l;
+    auto text = [&](const char* name) {
+      const json* v = member(o, where, name);
+      if (v && (!v->is_string() || v->get<std::string>().empty())) fail(where, std::string("field \"") + name + "\" must be a text");
+      return v && v->is_string() ? v->get<std::string>() : std::string();
+    };
+    l.title = text("title");
+    l.hint = text("hint");
+    if (const json* bay = member(o, where, "bay")) {
+      l.bay = placement(*bay, where, "bay");
+      if (const json* k = member(*bay, where, "kind", false)) {
+        auto kind = bayKindNamed(k->is_string() ? k->get<std::string>() : "");
+        if (!kind)
+          fail(where, "field \"bay.kind\" must be one of perpendicular, reverse_bay, parallel, angled, garage, loading_dock, bus_stop");
+        else l.bayKind = *kind;
+      } else if (!failed()) {
+        fail(where, "field \"bay.kind\" is missing");
+      }
+      if (auto m = pairField(*bay, where, "bay.", "margin", false)) l.marginM = *m;
+      l.laneWidthL = number(*bay, where, "bay.lane", "lane", l.laneWidthL, false);
+      l.angleDeg = number(*bay, where, "bay.angle", "angle", l.angleDeg, false);
+      if (const json* s = member(*bay, where, "side", false)) {
+        if (*s == "left") l.laneSide = -1;
+        else if (*s == "right") l.laneSide = 1;
+        else fail(where, "field \"bay.side\" must be left or right");
+      }
+      if (const json* n = member(*bay, where, "neighbours", false)) {
+        if (!n->is_boolean()) fail(where, "field \"bay.neighbours\" must be true or false");
+        else l.neighbours = n->get<bool>();
+      }
+    }
+    if (const json* start = member(o, where, "start")) l.startL = placement(*start, where, "start");
+    l.timeLimitSeconds = number(o, where, "timeLimitSeconds", "timeLimitSeconds", 60);
+    if (!failed() && l.timeLimitSeconds <= 0) fail(where, "field \"timeLimitSeconds\" must be positive");
+    if (const json* by = member(o, where, "timeLimitsByVehicle", false)) {
+      if (!by->is_object()) fail(where, "field \"timeLimitsByVehicle\" must be an object");
+      else
+        for (auto it = by->begin(); it != by->end() && !failed(); ++it) {
+          const float t = number(*by, where, "timeLimitsByVehicle." + it.key(), it.key().c_str(), 0);
+          if (!failed() && t <= 0) fail(where, "field \"timeLimitsByVehicle." + it.key() + "\" must be positive");
+          l.timeLimitsByVehicle.emplace_back(it.key(), t);
+        }
+    }
+    l.backIn = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
+    if (const json* bay = member(o, where, "bay", false); bay && bay->is_object())
+      if (const json* e = member(*bay, where, "entry", false)) {
+        if (*e == "forward" && !l.backIn) l.backIn = false;
+        else if (*e == "reverse" && (l.bayKind == BayKind::Perpendicular || l.bayKind == BayKind::Garage || l.backIn)) l.backIn = true;
+        else fail(where, "field \"bay.entry\" must be forward or reverse (reverse bays and docks are backed into)");
+      }
+    l.needsReverse = l.backIn;
+    if (const json* r = member(o, where, "needsReverse", false)) {
+      if (!r->is_boolean()) fail(where, "field \"needsReverse\" must be true or false");
+      else l.needsReverse = r->get<bool>();
+    }
+    l.features = list<FeatureSpec>(o, where, "features", [this](const json& f, const std::string& w) { return feature(f, w); }, false);
+    return l;
   }
 
   template <class T, class F>
@@ -116,17 +566,14 @@ class Reader {
 
 }  // namespace
 
-const char* obstacleKindName(ObstacleKind kind) {
-  switch (kind) {
-    case ObstacleKind::Cone: return "cone";
-    case ObstacleKind::Barrier: return "barrier";
-    case ObstacleKind::Bollard: return "bollard";
-    case ObstacleKind::ParkedCar: return "parked_car";
-  }
-  return "cone";
+bool LevelContent::usesSecondLayout(int L) { return (L >= 5 && L <= 9) || (L >= 15 && L <= 19) || L >= 25; }
+
+const std::vector<ObstacleSpec>& LevelContent::roadObstacles(int levelIndex) const {
+  static const std::vector<ObstacleSpec> none;
+  return usesSecondLayout(levelIndex) ? track2Obstacles : none;
 }
 
-LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourceName) {
+LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourceName, const std::vector<VehicleFootprint>& vehicles) {
   LevelContent c;
   json root = json::parse(jsonText, nullptr, false);
   Reader r(sourceName);
@@ -140,7 +587,7 @@ LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourc
   }
   auto slab = [&r](const json& o, const std::string& where) { return r.slab(o, where); };
   auto obstacle = [&r](const json& o, const std::string& where) { return r.obstacle(o, where); };
-  auto point = [&r](const json& o, const std::string& where) { return r.pair(o, where, "position").value_or(engine::Vec2(0, 0)); };
+  auto point = [&r](const json& o, const std::string& where) { return r.pair(o, where, "position").value_or(Vec2(0, 0)); };
 
   if (const json* tracks = r.member(root, "file", "tracks")) {
     c.track1 = r.list<GroundSlab>(*tracks, "tracks", "track1", slab);
@@ -148,38 +595,48 @@ LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourc
     c.track2Obstacles = r.list<ObstacleSpec>(*tracks, "tracks", "track2Obstacles", obstacle);
   }
   c.crashZones = r.list<GroundSlab>(root, "file", "crashZones", slab, false);
-  c.stones = r.list<engine::Vec2>(root, "file", "stones", point, false);
-  c.stonePiles = r.list<engine::Vec2>(root, "file", "stonePiles", point, false);
+  c.stones = r.list<Vec2>(root, "file", "stones", point, false);
+  c.stonePiles = r.list<Vec2>(root, "file", "stonePiles", point, false);
   if (const json* free = r.member(root, "file", "freeDriving")) {
     if (const json* spawn = r.member(*free, "freeDriving", "spawn")) c.freeSpawn = r.placement(*spawn, "freeDriving", "spawn");
     if (const json* goal = r.member(*free, "freeDriving", "goal")) c.freeGoal = r.placement(*goal, "freeDriving", "goal");
   }
-  c.levels = r.list<LevelLayout>(root, "file", "levels", [&r](const json& o, const std::string& where) {
-    LevelLayout l;
-    if (const json* start = r.member(o, where, "start")) l.start = r.placement(*start, where, "start");
-    if (const json* bay = r.member(o, where, "bay")) l.bay = r.placement(*bay, where, "bay");
-    l.timeLimitSeconds = r.number(o, where, "timeLimitSeconds", 60);
-    if (!r.failed() && l.timeLimitSeconds <= 0) r.fail(where, "field \"timeLimitSeconds\" must be positive");
-    l.obstacles = r.list<ObstacleSpec>(o, where, "obstacles", [&r](const json& ob, const std::string& w) { return r.obstacle(ob, w); }, false);
-    return l;
-  });
+  const json* levels = r.member(root, "file", "levels");
+  if (levels && levels->is_array()) {
+    for (size_t i = 0; i < levels->size() && !r.failed(); ++i) c.levels.push_back(r.level((*levels)[i], "level " + std::to_string(i)));
+  } else if (levels) {
+    r.fail("file", "field \"levels\" must be an array");
+  }
   if (!r.failed() && c.levels.size() != LevelContent::kLevelCount)
     r.fail("file", "field \"levels\" must list " + std::to_string(LevelContent::kLevelCount) + " levels, it has " +
                        std::to_string(c.levels.size()));
+  for (size_t i = 0; i < c.levels.size() && !r.failed(); ++i)
+    for (const VehicleFootprint& v : vehicles) {
+      std::string why;
+      if (!buildLevel(c.levels[i], v, c.roadObstacles(static_cast<int>(i)), &why)) {
+        r.fail("level " + std::to_string(i), "cannot be built for vehicle " + std::to_string(v.index) + " (" + v.name + "): " + why);
+        break;
+      }
+    }
   c.error = r.error();
   return c;
 }
 
 LevelContent fallbackLevelContent() {
   LevelContent c;
-  c.track1.push_back({{{0, 60}, 0}, {12, 160}});
+  c.track1.push_back({{{0, 60}, 0}, {14, 180}});
   c.track2 = c.track1;
   c.freeSpawn = {{0, -12}, 0};
   c.freeGoal = {{0, 120}, 0};
   LevelLayout l;
-  l.start = {{0, 0}, 0};
-  l.bay = {{0, 30}, 0};
-  l.timeLimitSeconds = 60;
+  l.title = "停车入位";
+  l.hint = "向前开进车位";
+  l.bayKind = BayKind::Perpendicular;
+  l.bay = {{0, 40}, 0};
+  l.marginM = {1.6f, 1.6f};
+  l.neighbours = false;
+  l.startL = {{0, -2.6f}, 0};
+  l.timeLimitSeconds = 90;
   c.levels.assign(LevelContent::kLevelCount, l);
   return c;
 }
@@ -209,7 +666,7 @@ bool readInto(Library& l, const std::filesystem::path& path) {
   } else {
     std::ostringstream text;
     text << in.rdbuf();
-    LevelContent c = parseLevelContent(text.str(), path.filename().string());
+    LevelContent c = parseLevelContent(text.str(), path.filename().string(), LevelLibrary::allVehicles());
     if (c.ok()) {
       l.content = std::move(c);
       l.error.clear();
@@ -246,3 +703,22 @@ std::string LevelLibrary::loadError() {
 bool LevelLibrary::loadFile(const std::filesystem::path& path) { return readInto(lib(), path); }
 
 void LevelLibrary::reset() { lib() = Library{}; }
+
+std::vector<VehicleFootprint> LevelLibrary::allVehicles() {
+  std::vector<VehicleFootprint> out;
+  for (int i = 0; i < engine::VehicleLibrary::count(); ++i) out.push_back(vehicleFootprint(i));
+  return out;
+}
+
+BuiltLevel LevelLibrary::built(int levelIndex, int vehicleIndex) {
+  const LevelContent& c = content();
+  const VehicleFootprint v = vehicleFootprint(vehicleIndex);
+  const size_t i = static_cast<size_t>(std::clamp(levelIndex, 0, LevelContent::kLevelCount - 1));
+  std::string why;
+  if (i < c.levels.size())
+    if (auto b = buildLevel(c.levels[i], v, c.roadObstacles(static_cast<int>(i)), &why)) return *b;
+  engine::Log::error("level " + std::to_string(i) + " cannot be built for vehicle " + std::to_string(vehicleIndex) + " (" + v.name +
+                     "): " + why + "; it plays as a straight road to a bay");
+  static const LevelContent fallback = fallbackLevelContent();
+  return *buildLevel(fallback.levels[i], v, {}, nullptr);
+}

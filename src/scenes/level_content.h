@@ -1,15 +1,26 @@
 #pragma once
 // The level layouts of assets/levels.json, read once per process on first use: the roads of
 // the two layouts, crash zones, stones, the free-driving spawn and goal, and for every level
-// index 0..29 its start point, parking bay, time limit and obstacles.
+// index 0..29 its parking task.
+//
+// A level is written around its bay, so that one layout serves every vehicle: the bay is
+// sized from the driven vehicle's width W and length L (plus the level's margins), and the
+// start, the lanes and the obstacles of the level are written in the bay's own frame, in
+// units of L (a bus gets a lane 2.7 times as wide as a car's). buildLevel() turns a layout and
+// a vehicle into metres: the painted bay, the start, and every obstacle with its size. The
+// loader builds every level for every vehicle in assets/vehicles.json and refuses the file,
+// naming the level and the vehicle, when one cannot be built (a bay that overlaps an obstacle,
+// a start inside one).
 //
 // The file is looked for as "levels.json" in $SPOTON_ASSETS_DIR, then in an "assets" folder
 // beside the program or above it, then in the source tree's assets/. A missing or refused file
 // is logged once as an error naming the file and the entry; the scenes are then built from
 // fallbackLevelContent(), so every level still plays.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -29,20 +40,91 @@ struct GroundSlab {
   engine::Vec2 sizeM{1, 1};
 };
 
-enum class ObstacleKind { Cone, Barrier, Bollard, ParkedCar };
+// Cones are light loose bodies; everything else stays where it is put. Walls and kerbs are
+// straight runs of any length; a kerb is the raised edge of a pavement, a wall a garage or
+// dock wall.
+enum class ObstacleKind { Cone, Barrier, Bollard, ParkedCar, Wall, Kerb };
 const char* obstacleKindName(ObstacleKind kind);
+std::optional<ObstacleKind> obstacleKindNamed(std::string_view name);
+// The collision box of a kind at its standard size (width, height, length).
+engine::Vec3 obstacleDefaultSize(ObstacleKind kind);
+constexpr float kConeMassKg = 2.5f;
 
 struct ObstacleSpec {
   ObstacleKind kind = ObstacleKind::Cone;
   GroundPlacement place;
+  engine::Vec3 sizeM{0, 0, 0};  // 0: the kind's standard size
+  engine::Vec3 size() const;
+};
+
+// The kinds of parking bay. Each brings its own surroundings (see buildLevel).
+enum class BayKind { Perpendicular, ReverseBay, Parallel, Angled, Garage, LoadingDock, BusStop };
+const char* bayKindName(BayKind kind);
+
+// One obstacle (or a row of them) of a layout, in the bay's frame: u to the right of the
+// parked vehicle's heading, v along it, both in vehicle lengths; yaw relative to the bay.
+struct FeatureSpec {
+  ObstacleKind kind = ObstacleKind::Cone;
+  engine::Vec2 from{0, 0};        // a point, or the start of a run
+  engine::Vec2 to{0, 0};          // the end of a run (walls and kerbs: the run's far end)
+  bool run = false;               // from..to given
+  int count = 1;                  // objects along the run (cones, bollards, barriers, cars)
+  float yawDeg = 0;
 };
 
 struct LevelLayout {
-  GroundPlacement start;
-  GroundPlacement bay;
-  float timeLimitSeconds = 60;  // the time challenge's limit
-  std::vector<ObstacleSpec> obstacles;
+  std::string title, hint;        // shown before the engine starts
+  BayKind bayKind = BayKind::Perpendicular;
+  GroundPlacement bay;            // the bay's centre (metres) and the parked heading
+  engine::Vec2 marginM{1.6f, 1.6f};  // painted size beyond W x L (parallel kinds: see buildLevel)
+  int laneSide = -1;              // parallel kinds: the lane is on this side (-1 left, +1 right)
+  float angleDeg = 90;            // angled bays: the angle between bay and lane
+  float laneWidthL = 2.0f;        // approach lane in front of the bay's mouth, in L
+  bool neighbours = true;         // parked vehicles beside the bay
+  GroundPlacement startL;         // in the bay frame: position in L, yaw relative to the bay
+  float timeLimitSeconds = 60;    // the time challenge's limit with the car
+  std::vector<std::pair<std::string, float>> timeLimitsByVehicle;  // by vehicle name, where set
+  bool backIn = false;            // the vehicle parks backed in: the bay's mouth is ahead of it
+  bool needsReverse = false;      // the level cannot be finished without reversing
+  std::vector<FeatureSpec> features;
 };
+
+// A vehicle as the layouts need it: its collision box on the ground.
+struct VehicleFootprint {
+  std::string name = "car";
+  int index = 0;
+  float widthM = 1.8f, lengthM = 4.4f;
+  float centreZM = 0;  // the box's centre ahead of the vehicle's origin
+};
+VehicleFootprint vehicleFootprint(int vehicleIndex);
+
+// The painted rectangle a vehicle parks in: centre, heading of the parked vehicle, and size
+// (width across that heading, length along it).
+struct BayRect {
+  GroundPlacement place;
+  float widthM = 3.4f, lengthM = 6.0f;
+};
+
+// A layout in metres for one vehicle.
+struct BuiltLevel {
+  BayRect bay;
+  GroundPlacement start;
+  std::vector<ObstacleSpec> obstacles;  // world placements, each with its size
+};
+
+// Builds a layout for a vehicle. `extraObstacles` (the road layout's own obstacles) take part
+// in the checks. On failure returns nullopt and writes why into `error`, naming the field.
+std::optional<BuiltLevel> buildLevel(const LevelLayout& layout, const VehicleFootprint& vehicle,
+                                     const std::vector<ObstacleSpec>& extraObstacles, std::string* error);
+
+// The time challenge's limit of a layout for a vehicle: its own where the layout sets one,
+// else the car's, stretched with the vehicle's length.
+float timeLimitFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
+
+// The share (0..1) of a vehicle's footprint at `vehicle` that lies inside the bay's lines, and
+// the angle (degrees, 0..180) between its heading and the bay's.
+float footprintInside(const BayRect& bay, const GroundPlacement& vehicle, const VehicleFootprint& v);
+float headingOff(const BayRect& bay, float vehicleYawDeg);
 
 struct LevelContent {
   std::vector<GroundSlab> track1, track2;
@@ -56,14 +138,19 @@ struct LevelContent {
 
   static constexpr int kLevelCount = GameState::kLevelCount;
   bool ok() const { return error.empty(); }
+  // The road layout's obstacles a level index plays with (the second layout's, or none).
+  const std::vector<ObstacleSpec>& roadObstacles(int levelIndex) const;
+  static bool usesSecondLayout(int levelIndex);
 };
 
 // Parses and checks a whole file; `sourceName` starts every error message, which names the
-// entry and the field: `levels.json: level 3: field "bay.position" must be [x, z]`.
-LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourceName = "levels.json");
+// entry and the field: `levels.json: level 3: field "bay.position" must be [x, z]`. Every
+// level is built for every vehicle in `vehicles` (none: parsing only).
+LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourceName = "levels.json",
+                               const std::vector<VehicleFootprint>& vehicles = {});
 
-// One straight road, a bay 30 m ahead of the start for every level: what the scenes use when
-// the file cannot be read.
+// One straight road, a generous bay ahead of the start for every level: what the scenes use
+// when the file cannot be read.
 LevelContent fallbackLevelContent();
 
 class LevelLibrary {
@@ -78,4 +165,9 @@ class LevelLibrary {
   // Forgets what was read, so the next use reads the default file again.
   static void reset();
   static std::filesystem::path defaultPath();
+  // Every vehicle of the vehicle data, as the loader checks the layouts against them.
+  static std::vector<VehicleFootprint> allVehicles();
+  // A level of the content in use built for a vehicle; the fallback's level when the content's
+  // cannot be built (which the loader has already ruled out for the known vehicles).
+  static BuiltLevel built(int levelIndex, int vehicleIndex);
 };

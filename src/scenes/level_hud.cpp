@@ -117,11 +117,13 @@ LevelHud buildLevelHud(Engine& e) {
 
   Button& start = button(e, "StartEngineButton", controls, kBottom, {0, -40}, {170, 170}, "START", kRedButton);
   start.gameObject().getComponent<Image>()->setSprite("circle");
-  GameObject& startIcon = widget(e, "EngineIcon", start.gameObject(), kTop, {0, 20}, {70, 70});
+  GameObject& startIcon = widget(e, "EngineIcon", start.gameObject(), kTop, {0, 16}, {64, 64});
   Image& startImg = startIcon.addComponent<Image>();
   startImg.setSprite(kEngineOffSprite);
   startImg.setRaycastTarget(false);
-  start.gameObject().findChild("Text")->getComponent<RectTransform>()->place(kBottom, {0, -28}, {150, 44}, kBottom);
+  // Icon above, label below, with a gap between them whatever the caption's language.
+  start.gameObject().findChild("Text")->getComponent<RectTransform>()->place(kBottom, {0, -24}, {130, 40}, kBottom);
+  start.gameObject().findChild("Text")->getComponent<Text>()->setFontSize(30);
   h.startEngine = &start;
   h.startEngineImage = &startImg;
   h.startEngineAnim = &pulse(start.gameObject());

@@ -108,6 +108,14 @@ void obstacleLook(GameObject& o, ObstacleKind kind, Vec3 sizeM, const Theme& the
     case ObstacleKind::Bollard:
       addMesh(o, MeshShape::cylinder(sizeM.x, sizeM.y), material(Surface::Bollard, theme), up);
       break;
+    case ObstacleKind::Wall:
+      addMesh(o, MeshShape::box(sizeM), material(Surface::Building, theme), up);
+      break;
+    case ObstacleKind::Kerb:
+      // The kerbstone, with a low rail along it at the height the box reaches.
+      addMesh(o, MeshShape::box({sizeM.x, 0.18f, sizeM.z}), material(Surface::Barrier, theme), {0, 0.09f, 0});
+      addMesh(o, MeshShape::box({sizeM.x * 0.4f, 0.08f, sizeM.z}), material(Surface::Bollard, theme), {0, sizeM.y - 0.04f, 0});
+      break;
     case ObstacleKind::ParkedCar:
       addMesh(o, MeshShape::roundedBox({sizeM.x, sizeM.y * 0.5f, sizeM.z}, 0.2f), material(Surface::ParkedCar, theme),
               {0, sizeM.y * 0.3f, 0});

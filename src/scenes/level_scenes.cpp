@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assists/LevelAssists.h"
 #include "economy/FuelSysMediator.h"
 #include "economy/RewardedAdPanel.h"
 #include "level/CameraLerpSR.h"
@@ -16,6 +17,8 @@
 #include "level/LevelManager.h"
 #include "level/LoadLev.h"
 #include "level/PaintMaterial.h"
+#include "level/LevelHint.h"
+#include "level/ParkingBay.h"
 #include "level/ParkingDestination.h"
 #include "level/ReverseGearSR.h"
 #include "level/SoundController.h"
@@ -26,6 +29,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -38,6 +42,8 @@
 #include "scenes/level_content.h"
 #include "scenes/level_hud.h"
 #include "scenes/level_look.h"
+#include "scenes/ui_build.h"
+#include "state/GameState.h"
 #include "state/PrefKeys.h"
 
 using namespace engine;
@@ -46,18 +52,7 @@ using level_look::Theme;
 
 namespace {
 
-// Collision boxes of the obstacle kinds (width, height, length), standing on the ground.
-Vec3 obstacleSize(ObstacleKind kind) {
-  switch (kind) {
-    case ObstacleKind::Cone: return {0.45f, 0.75f, 0.45f};
-    case ObstacleKind::Barrier: return {2.2f, 0.9f, 0.4f};
-    case ObstacleKind::Bollard: return {0.3f, 1.0f, 0.3f};
-    case ObstacleKind::ParkedCar: return {1.8f, 1.45f, 4.4f};
-  }
-  return {1, 1, 1};
-}
-
-constexpr Vec2 kBaySizeM{3.4f, 6.0f};
+constexpr Vec2 kFreeGoalSizeM{3.4f, 6.0f};
 constexpr float kBayTriggerHeightM = 2.0f;
 
 const AudioClip* clip(const char* name, float fallbackSeconds) {
@@ -82,11 +77,19 @@ GameObject& box(Engine& e, const std::string& name, GameObject* parent, Vec3 siz
 }
 
 GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& entry, const Theme& theme) {
-  const Vec3 size = obstacleSize(entry.kind);
+  const Vec3 size = entry.size();
   std::string name = obstacleKindName(entry.kind);
   name[0] = static_cast<char>(std::toupper(name[0]));
   GameObject& o = box(e, name, &parent, size, false);
   place(o, entry.place);
+  // A cone is a light loose body that topples and slides when hit; the rest stand fast.
+  if (entry.kind == ObstacleKind::Cone) {
+    Rigidbody& body = o.addComponent<Rigidbody>();
+    body.setMass(kConeMassKg);
+    body.setDrag(0.4f);
+    body.setAngularDrag(0.8f);
+    body.setCenterOfMass({0, size.y * 0.3f, 0});
+  }
   o.addComponent<CollisionItem>();
   level_look::obstacleLook(o, entry.kind, size, theme);
   return o;
@@ -137,12 +140,26 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
   goal._text = hud.clock;
 }
 
-GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, const GroundPlacement& at, const Theme& theme) {
-  GameObject& g = box(e, name, parent, {kBaySizeM.x, kBayTriggerHeightM, kBaySizeM.y}, true);
+GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, const GroundPlacement& at, Vec2 sizeM,
+                       const Theme& theme) {
+  GameObject& g = box(e, name, parent, {sizeM.x, kBayTriggerHeightM, sizeM.y}, true);
   place(g, at);
   g.setTag("Manager");
-  level_look::bayLook(e, g, kBaySizeM, theme);
+  level_look::bayLook(e, g, sizeM, theme);
   return g;
+}
+
+// The level's title and hint over the controls, until the engine is started.
+void levelHint(GameObject& controls, const LevelContent& content) {
+  GameObject& panel = ui_build::widget(controls, "LevelHint", {640, 170}, {860, 124});
+  ui_build::image(panel, "pill", {0, 0, 0, 0.55f}).setRaycastTarget(false);
+  LevelHint& hint = panel.addComponent<LevelHint>();
+  hint.titleText = &ui_build::label(panel, "Title", "", {430, 38}, {820, 52}, 34);
+  hint.hintText = &ui_build::label(panel, "Hint", "", {430, 88}, {820, 44}, 24);
+  for (const LevelLayout& l : content.levels) {
+    hint.titles.push_back(l.title);
+    hint.hints.push_back(l.hint);
+  }
 }
 
 // The paint colours of the fourteen swatches.
@@ -166,6 +183,8 @@ void bindRewarded(Button& b, RewardedAdPanel& panel, int rewardIndex) {
 
 void buildLevelScene(Engine& e, int buildIndex) {
   const LevelContent& content = LevelLibrary::content();
+  // Bays, lanes and obstacles are laid out for the vehicle the player drives.
+  const int driven = GameState::VehicleIndex(VehicleLibrary::count());
   const Theme theme = level_look::themeFor(buildIndex);
   const int levelCount = LevelContent::kLevelCount;
 
@@ -210,6 +229,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
 
   // ---- the UI -------------------------------------------------------------------------------
   LevelHud hud = buildLevelHud(e);
+  if (GameObject* controls = hud.controls.get()) levelHint(*controls, content);
 
   // ---- crash zones and stones ---------------------------------------------------------------
   GameObject& hazards = e.createObject("CrashZones");
@@ -248,7 +268,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
   std::vector<Handle<ParkingDestination>> goals;
   std::vector<Handle<GameObject>> playerCamPos, parkCamPos;
   for (int i = 0; i < levelCount; ++i) {
-    const LevelLayout& l = content.levels[static_cast<size_t>(i)];
+    const BuiltLevel l = LevelLibrary::built(i, driven);
     const std::string n = std::to_string(i);
 
     GameObject& group = e.createObject("Level" + n, &levels);
@@ -260,17 +280,23 @@ void buildLevelScene(Engine& e, int buildIndex) {
     place(start, l.start);
     lm.PlayerPos.emplace_back(&start);
 
-    GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay, theme);
+    GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme);
     end.setActive(false);
+    // The trigger is laid out only while the vehicle stands parked in the lines.
+    end.getComponent<BoxCollider>()->setEnabled(false);
+    ParkingBay& bay = end.addComponent<ParkingBay>();
+    bay.widthM = l.bay.widthM;
+    bay.lengthM = l.bay.lengthM;
     ParkingDestination& goal = end.addComponent<ParkingDestination>();
     wireGoal(goal, hud, finished);
-    goal.minutes = std::floor(l.timeLimitSeconds / 60);
-    goal.seconds = l.timeLimitSeconds - goal.minutes * 60;
+    const float limit = timeLimitFor(content.levels[static_cast<size_t>(i)], vehicleFootprint(driven));
+    goal.minutes = std::floor(limit / 60);
+    goal.seconds = limit - goal.minutes * 60;
     goals.emplace_back(&goal);
     lm.EndPos.emplace_back(&end);
 
     GameObject& marker = e.createObject("Finish" + n, &finished);
-    place(marker, l.bay);
+    place(marker, l.bay.place);
     level_look::finishMarkerLook(e, marker, theme);
     marker.setActive(false);
 
@@ -278,7 +304,8 @@ void buildLevelScene(Engine& e, int buildIndex) {
     const float yaw = l.start.yawDeg;
     const Vec3 behind = math::fromEuler({0, yaw, 0}) * Vec3(0, 3.2f, -7.5f);
     playerCamPos.emplace_back(&viewPoint(e, "DriverCam" + n, camPoints, l.start.world() + behind, 10, yaw));
-    parkCamPos.emplace_back(&viewPoint(e, "ParkCam" + n, camPoints, l.bay.world(), 65, headingDeg(l.start.position, l.bay.position)));
+    parkCamPos.emplace_back(
+        &viewPoint(e, "ParkCam" + n, camPoints, l.bay.place.world(), 65, headingDeg(l.start.position, l.bay.place.position)));
   }
 
   // ---- free driving -------------------------------------------------------------------------
@@ -286,7 +313,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
   GameObject& platform = e.createObject("Platform", &stand);
   place(platform, content.freeSpawn);
   level_look::addMesh(platform, MeshShape::box({8, 0.06f, 10}), level_look::material(Surface::Stand, theme), {0, 0.03f, 0});
-  GameObject& freeGoal = goalObject(e, "FreeDriveGoal", &stand, content.freeGoal, theme);
+  GameObject& freeGoal = goalObject(e, "FreeDriveGoal", &stand, content.freeGoal, kFreeGoalSizeM, theme);
   ParkingDestination& freeDestination = freeGoal.addComponent<ParkingDestination>();
   wireGoal(freeDestination, hud, finished);
   goals.emplace_back(&freeDestination);
@@ -319,7 +346,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
   GameObject& camView = e.createObject("CameraTargetView");
   GameObject& cameraObject = e.createObject("Main Camera");
   cameraObject.setTag("MainCamera");
-  const LevelLayout& first = content.levels.front();
+  const BuiltLevel first = LevelLibrary::built(0, driven);
   cameraObject.transform().setPosition(first.start.world() + Vec3(0, 14, -26));
   cameraObject.transform().setEulerAngles({25, 0, 0});
   Camera& camera = cameraObject.addComponent<Camera>();
@@ -327,6 +354,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
   camera.farClip = 900;
   cameraObject.addComponent<AudioListener>();
   ChaseCamera& chase = cameraObject.addComponent<ChaseCamera>();
+  chase.startFromCurrentPlace = true;  // it takes over where the intro flight ends
   chase.setEnabled(false);
   OrbitCamera& orbit = cameraObject.addComponent<OrbitCamera>();
   orbit.blockingPanels = {hud.pausePanel, hud.soundPanel, hud.completePanel, hud.failedPanel};
@@ -431,6 +459,9 @@ void buildLevelScene(Engine& e, int buildIndex) {
         return;
       }
   });
+
+  // Last, once the HUD, the vehicles and the cameras exist.
+  installLevelAssists(e, hud, cameraObject, lm.AllCars);
 }
 
 void registerLevelScenes(Engine& engine) {
@@ -439,6 +470,8 @@ void registerLevelScenes(Engine& engine) {
   registerType<LevelManager>();
   registerType<LoadLev>();
   registerType<ParkingDestination>();
+  registerType<ParkingBay>();
+  registerType<LevelHint>();
   registerType<EnergyBarSR>();
   registerType<CollisionItem>();
   registerType<LevelCrashed>();
@@ -448,6 +481,7 @@ void registerLevelScenes(Engine& engine) {
   registerType<ReverseGearSR>();
   registerType<ChangeMaterials>();
   registerType<SoundController>();
+  registerAssistTypes();
   for (int i = kFirstLevelScene; i <= kLastLevelScene; ++i)
     engine.scenes().registerScene(i, "Level" + std::to_string(i), [i](Engine& e) { buildLevelScene(e, i); });
 }

@@ -3,11 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/ClearPackageData.h"
-#include "ads/EmailManager.h"
-#include "ads/MoreGameManager.h"
-#include "ads/PolicyManager.h"
-#include "ads/UserAgreeMgr.h"
+#include "assists/AssistsSettingsPage.h"
+#include "assists/SteeringChooser.h"
 #include "economy/FuelSysFillView.h"
 #include "economy/FuelSysMediator.h"
 #include "economy/FuelSysMetorView.h"
@@ -26,6 +23,11 @@
 #include "menu/ShowLevelStar.h"
 #include "menu/SoundManager.h"
 #include "menu/StartPromp.h"
+#include "pages/ClearPackageData.h"
+#include "pages/EmailManager.h"
+#include "pages/MoreGameManager.h"
+#include "pages/PolicyManager.h"
+#include "pages/UserAgreeMgr.h"
 #include "platform/app/camera.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
@@ -37,6 +39,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_tween.h"
+#include "scenes/desktop_host_content.h"
 #include "scenes/fuel_ui.h"
 #include "scenes/menu_content.h"
 #include "scenes/ui_build.h"
@@ -49,6 +52,8 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kRightsLine = "Copyright @ Spot On Studio 2026";
+constexpr const char* kTitleChinese = "精准泊车";
+constexpr const char* kTitleEnglish = "Spot On Parking";
 constexpr const char* kAvatarSprite = "car";
 constexpr const char* kLevelSprite = "button";     // every level button
 constexpr const char* kLevelSpriteTop = "pill";    // the highest open level
@@ -98,9 +103,11 @@ engine::GameObject& starPicture(engine::GameObject& parent, const std::string& n
   return pic;
 }
 
-// A level page: 30 buttons in six columns, each with its number (first child) and four star
-// pictures, and over each a lock cover that catches the pointer while the level is closed.
-engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* loading) {
+// A level page: 30 buttons in six columns, each with its number (first child) and, on the career
+// page, four star pictures (the stars are career ratings; the time challenge keeps none), and
+// over each a lock cover that catches the pointer while the level is closed. The cover shows the
+// number again beside its lock, so a closed level still says which one it is.
+engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* loading, bool careerStars) {
   engine::GameObject& grid = widget(pageRoot, "Levels", {640, 400}, {1080, 500});
   auto& select = grid.addComponent<LevelSelect>();
   select.SelLevImg = kLevelSpriteTop;
@@ -111,13 +118,15 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
     engine::GameObject& b = widget(grid, "Level" + std::to_string(i + 1), centre, {160, 86});
     image(b, kLevelSprite, palette::kButton);
     auto& button = b.addComponent<engine::Button>();
-    label(b, "Number", std::to_string(i + 1), {80, 28}, {160, 50}, 34);
-    auto& stars = b.addComponent<ShowLevelStar>();
-    stars.index = i;
-    for (int n = 3; n >= 0; --n) {
-      engine::GameObject& pic = starPicture(b, "Stars" + std::to_string(n), n);
-      pic.setActive(n == 0);
-      stars.Stars.emplace_back(&pic);
+    label(b, "Number", std::to_string(i + 1), {80, careerStars ? 28.0f : 43.0f}, {160, 50}, 34);
+    if (careerStars) {
+      auto& stars = b.addComponent<ShowLevelStar>();
+      stars.index = i;
+      for (int n = 3; n >= 0; --n) {
+        engine::GameObject& pic = starPicture(b, "Stars" + std::to_string(n), n);
+        pic.setActive(n == 0);
+        stars.Stars.emplace_back(&pic);
+      }
     }
     engine::bindClick(button, select, "LoadLevel", i);
   }
@@ -126,8 +135,10 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
   for (int i = 0; i < LevelSelect::kButtons; ++i) {
     Vec2 centre{90.0f + 180.0f * static_cast<float>(i % 6), 50.0f + 100.0f * static_cast<float>(i / 6)};
     engine::GameObject& lock = widget(grid, "Lock" + std::to_string(i + 1), centre, {160, 86});
-    image(lock, "button", palette::kLock);
-    icon(lock, "Icon", "lock", {80, 43}, 44);
+    image(lock, "button", {0.05f, 0.07f, 0.12f, 1});
+    icon(lock, "Icon", "lock", {50, 43}, 32, {1, 1, 1, 0.85f});
+    label(lock, "Number", std::to_string(i + 1), {118, 43}, {70, 50}, 32, engine::TextAnchor::MiddleLeft)
+        .setColor({0.78f, 0.82f, 0.90f, 1});
     select.Locks.emplace_back(&lock);
   }
   return grid;
@@ -254,8 +265,11 @@ void buildMenu(engine::Engine& e) {
   gm.profileIMG = home.avatar;
   gm.userTxtHome = home.userName;
   gm.TotalCoins = home.coins;
-  engine::Text& title = label(*home.root, "Title", "Spot On Parking", {640, 170}, {900, 110}, 72);
-  gm.homeAnim.emplace_back(&popIn(title.gameObject(), 0.7f));
+  engine::GameObject& title = widget(*home.root, "Title", {640, 158}, {900, 130});
+  label(title, "Chinese", kTitleChinese, {450, 45}, {900, 90}, 76);
+  label(title, "English", kTitleEnglish, {450, 108}, {900, 36}, 28).setColor({1, 1, 1, 0.85f});
+  buildSteeringChooser(e, *home.root);
+  gm.homeAnim.emplace_back(&popIn(title, 0.7f));
   engine::GameObject& homeButtons = widget(*home.root, "Buttons", {640, 500}, {1280, 400});
   gm.homeAnim.emplace_back(&slideIn(homeButtons, {0, 120}));
   engine::bindClick(button(homeButtons, "Start", "START", {640, 140}, {380, 110}, palette::kGood, 44), gm, "HometoSelMenu");
@@ -283,7 +297,7 @@ void buildMenu(engine::Engine& e) {
   engine::GameObject& cards = widget(*sel.root, "Cards", {640, 330}, {1280, 300});
   gm.carSelAnim.emplace_back(&popIn(cards, 0.9f));
   engine::Button *carBtn = nullptr, *busBtn = nullptr, *truckBtn = nullptr;
-  engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 150}, "car", "", &carBtn);
+  engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 150}, "car", "轿车", &carBtn);
   engine::GameObject& busCard = vehicleCard(cards, "Bus", {640, 150}, "bus", "BUS 1", &busBtn);
   engine::GameObject& truckCard = vehicleCard(cards, "Truck", {940, 150}, "truck", "Truck", &truckBtn);
   gm.Sel1 = &chosenMark(carCard);
@@ -291,6 +305,9 @@ void buildMenu(engine::Engine& e) {
   gm.Sel3 = &chosenMark(truckCard);
   gm.tohideObjsBus2.emplace_back(&priceCover(busCard, GameManager::kBusPrice));
   gm.tohideObjsTruck.emplace_back(&priceCover(truckCard, GameManager::kTruckPrice));
+  // A locked card's name stays readable over its cover.
+  for (engine::GameObject* c : {&busCard, &truckCard})
+    if (engine::GameObject* n = c->findChild("Name")) n->setSiblingIndex(c->children().size() - 1);
   engine::bindClick(*carBtn, gm, "VehicleSel", 0);
   engine::bindClick(*busBtn, gm, "VehicleSel", 1);
   engine::bindClick(*truckBtn, gm, "VehicleSel", 2);
@@ -320,7 +337,7 @@ void buildMenu(engine::Engine& e) {
   image(weathers, "panel", palette::kCard).setRaycastTarget(false);
   gm.modeAnim.emplace_back(&popIn(weathers));
   const char* weatherNames[] = {"Day Mode", "Night Mode", "Winter"};
-  const char* weatherIcons[] = {"star", "clock", "gear"};
+  const char* weatherIcons[] = {"sun", "moon", "snow"};
   for (int w = 1; w <= 3; ++w) {
     engine::Button& b = button(weathers, "Weather" + std::to_string(w), weatherNames[w - 1],
                                {200.0f + 300.0f * static_cast<float>(w - 1), 140}, {260, 150}, palette::kButton, 32);
@@ -329,9 +346,12 @@ void buildMenu(engine::Engine& e) {
     engine::bindClick(b, gm, "SetMode", 3);
     engine::bindClick(b, gm, "FreeMode", w);
   }
-  engine::Text& weatherLabel = label(*mode.root, "Weather", "Weather", {640, 250}, {400, 50}, 30);
+  // On a dark pill: the showroom car's pale cabin sits right behind it.
+  engine::GameObject& weatherTag = widget(*mode.root, "WeatherTag", {640, 250}, {220, 52});
+  image(weatherTag, "pill", {0.04f, 0.06f, 0.10f, 0.82f}).setRaycastTarget(false);
+  label(weatherTag, "Weather", "Weather", {110, 26}, {220, 50}, 30);
   // The last entry: entering the page leaves it where it is; leaving plays it back like the rest.
-  gm.modeAnim.emplace_back(&slideIn(weatherLabel.gameObject(), {0, -40}));
+  gm.modeAnim.emplace_back(&slideIn(weatherTag, {0, -40}));
   engine::bindClick(button(*mode.root, "Back", "BACK", {110, 670}, {180, 70}, palette::kMuted), gm, "ModetoSelMenu");
   mode.root->setActive(false);
 
@@ -341,7 +361,7 @@ void buildMenu(engine::Engine& e) {
   gm.profileIMG4 = careerPage.avatar;
   gm.LevPageTxt = careerPage.coins;
   careerPage.userName->setText("Career Mode");
-  gm.levelAnim.emplace_back(&popIn(levelGrid(*careerPage.root, &loading), 0.92f));
+  gm.levelAnim.emplace_back(&popIn(levelGrid(*careerPage.root, &loading, true), 0.92f));
   engine::bindClick(button(*careerPage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LeveltoSelMenu");
   careerPage.root->setActive(false);
 
@@ -351,7 +371,7 @@ void buildMenu(engine::Engine& e) {
   timePage.coins->gameObject().setActive(false);
   timePage.root->findChild("Header/CoinIcon")->setActive(false);
   timePage.userName->setText("Time Challenge");
-  gm.levelAnimTIME.emplace_back(&popIn(levelGrid(*timePage.root, &loading), 0.92f));
+  gm.levelAnimTIME.emplace_back(&popIn(levelGrid(*timePage.root, &loading, false), 0.92f));
   engine::bindClick(button(*timePage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LevelTIMEtoSelMenu");
   timePage.root->setActive(false);
 
@@ -375,9 +395,10 @@ void buildMenu(engine::Engine& e) {
     item.price = entry.price;
     item.selectFrame = &chosenMark(o);
     engine::GameObject& lockIcon = icon(o, "Lock", "lock", {40, 40}, 48).gameObject();
-    engine::GameObject& priceRow = widget(o, "Price", {130, 255}, {240, 50});
-    icon(priceRow, "CoinIcon", "coin", {40, 25}, 36, palette::kAccent);
-    item.priceText = &label(priceRow, "Text", std::to_string(entry.price), {140, 25}, {170, 44}, 30,
+    label(o, "Name", vehicleDisplayName(entry.name), {130, 212}, {240, 40}, 28);
+    engine::GameObject& priceRow = widget(o, "Price", {130, 262}, {240, 50});
+    icon(priceRow, "CoinIcon", "coin", {58, 25}, 34, palette::kAccent);
+    item.priceText = &label(priceRow, "Text", std::to_string(entry.price), {165, 25}, {150, 44}, 30,
                             engine::TextAnchor::MiddleLeft);
     item.lockHides = {&lockIcon, &priceRow};
     gm.extraCarItem.emplace_back(&item);
@@ -432,7 +453,13 @@ void buildMenu(engine::Engine& e) {
   engine::GameObject& fillObj = fill(area, "Fill");
   image(fillObj, "pill", palette::kAccent).setRaycastTarget(false);
   slider.setFillRect(fillObj.getComponent<engine::RectTransform>());
-  engine::GameObject& handle = widget(area, "Handle", {0, 20}, {48, 48});
+  // The handle's centre runs half a handle in from each end, so at full volume it stays on the track.
+  engine::GameObject& handleArea = fill(sliderObj, "HandleArea");
+  handleArea.getComponent<engine::RectTransform>()->setSizeDelta({-48, 0});
+  engine::GameObject& handle = widget(handleArea, "Handle", {0, 20}, {48, 48});
+  // The slider stretches the handle over the track's height: a round handle sticks out by 4 above and below.
+  handle.getComponent<engine::RectTransform>()->setSizeDelta({48, 8});
+  handle.getComponent<engine::RectTransform>()->setAnchoredPosition({0, 0});
   image(handle, "circle", palette::kText).setRaycastTarget(false);
   slider.setHandleRect(handle.getComponent<engine::RectTransform>());
   slider.setValueWithoutNotify(1);
@@ -456,10 +483,17 @@ void buildMenu(engine::Engine& e) {
     engine::Button& q = button(*card, qualities[i].name, qualities[i].text, {380.0f + 180.0f * static_cast<float>(i), 410},
                                {170, 70}, palette::kButton, 26);
     *qualities[i].image = q.gameObject().getComponent<engine::Image>();
+    // The chosen button turns yellow: its white caption sits on a dark pill to stay readable.
+    engine::GameObject& back = widget(q.gameObject(), "CaptionBack", {85, 35}, {150, 42});
+    image(back, "pill", {0.03f, 0.05f, 0.10f, 0.55f}).setRaycastTarget(false);
+    back.setSiblingIndex(0);
     settings.qualitycol[static_cast<size_t>(i)] = palette::kButton;
     engine::bindClick(q, settings, "SetQualityLevel", qualities[i].level);
   }
   engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "OptionMenu");
+  // The driving assists' own pages (switches, steering feel, keys), opened over this panel.
+  AssistsSettingsPage& assistsPage = buildAssistsSettings(e, root);
+  engine::bindClick(button(*card, "Assists", "驾驶辅助", {770, 530}, {200, 60}, palette::kButton), assistsPage, "OpenAssists");
   settingsRoot.setActive(false);
 
   // ---- info -------------------------------------------------------------------------------------
@@ -476,25 +510,27 @@ void buildMenu(engine::Engine& e) {
   engine::Button& agreement = button(*card, "UserAgreement", "", {180, 370}, {120, 90}, palette::kButton);
   icon(agreement.gameObject(), "Icon", "check", {60, 45}, 56);
   agreement.gameObject().addComponent<UserAgreeMgr>();
-  engine::Button& policy = button(*card, "PrivacyPolicy", "PRIVACY POLICY", {400, 370}, {260, 90}, palette::kButton, 26);
+  engine::Button& policy = button(*card, "PrivacyPolicy", "PRIVACY POLICY", {210, 370}, {260, 90}, palette::kButton, 26);
   policy.gameObject().addComponent<PolicyManager>();
-  engine::Button& more = button(*card, "MoreGames", "", {620, 370}, {120, 90}, palette::kGood);
-  icon(more.gameObject(), "Icon", "play", {60, 45}, 56);
+  engine::Button& more = button(*card, "MoreGames", "更多精彩", {485, 370}, {250, 90}, palette::kGood, 26);
   more.gameObject().addComponent<MoreGameManager>();
-  engine::Button& erase = button(*card, "DeleteAccount", "", {780, 370}, {120, 90}, palette::kDanger);
-  icon(erase.gameObject(), "Icon", "close", {60, 45}, 56);
+  engine::Button& erase = button(*card, "DeleteAccount", "删除账号", {755, 370}, {250, 90}, palette::kDanger, 26);
   auto& clear = erase.gameObject().addComponent<ClearPackageData>();
-  engine::GameObject& pop = widget(*card, "DeletePop", {450, 300}, {520, 300});
-  image(pop, "panel", {0.2f, 0.08f, 0.08f, 0.98f});
-  icon(pop, "Icon", "info", {260, 90}, 100, palette::kAccent);
-  engine::Button& yes = button(pop, "Yes", "", {150, 230}, {160, 80}, palette::kDanger);
-  icon(yes.gameObject(), "Icon", "check", {80, 40}, 50);
-  engine::Button& no = button(pop, "No", "", {370, 230}, {160, 80}, palette::kMuted);
-  icon(no.gameObject(), "Icon", "close", {80, 40}, 50);
+  // The confirmation covers the whole card, so nothing else on it can be pressed meanwhile.
+  engine::GameObject& pop = fill(*card, "DeletePop");
+  image(pop, "panel", {0.02f, 0.03f, 0.06f, 0.85f});
+  image(widget(pop, "Panel", {450, 300}, {620, 360}), "panel", {0.24f, 0.09f, 0.09f, 1}).setRaycastTarget(false);
+  label(pop, "Title", "删除账号", {450, 165}, {560, 50}, 34);
+  label(pop, "Text", "将删除本机上的全部游戏进度、金币、车辆、成就记录和日志，游戏立即回到首次启动的状态。删除后无法恢复，确定删除吗？",
+        {450, 275}, {540, 130}, 24)
+      .setWrap(true);
+  button(pop, "Yes", "确认删除", {310, 410}, {220, 76}, palette::kDanger, 28);
+  button(pop, "No", "取消", {590, 410}, {220, 76}, palette::kMuted, 28);
   pop.setActive(false);
   clear.pop = &pop;
   clear.Reset();
   engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "InfoMenu");
+  pop.setSiblingIndex(card->children().size() - 1);  // over the back button too
   info.setActive(false);
 
   // ---- exit dialog --------------------------------------------------------------------------------
@@ -528,8 +564,9 @@ void buildMenu(engine::Engine& e) {
   auto& startPromp = prompt.addComponent<StartPromp>();
   engine::GameObject& splash = dialog(prompt, "Splash", {820, 460}, &card);
   popIn(*card).autoPlay = true;
-  label(*card, "Title", "Spot On Parking", {410, 90}, {700, 80}, 56);
-  label(*card, "Welcome", "WELCOME GUEST", {410, 180}, {700, 60}, 36);
+  label(*card, "Title", kTitleChinese, {410, 75}, {700, 80}, 60);
+  label(*card, "TitleEnglish", kTitleEnglish, {410, 130}, {700, 36}, 26).setColor({1, 1, 1, 0.8f});
+  label(*card, "Welcome", "WELCOME GUEST", {410, 210}, {700, 60}, 36);
   engine::Handle<engine::GameObject> splashRef(&splash);
   auto closeSplash = [splashRef] {
     if (engine::GameObject* s = splashRef.get()) s->setActive(false);
@@ -555,6 +592,8 @@ void RegisterMenuTypes() {
   engine::registerType<CarSelect>();
   engine::registerType<GarageCamera>();
   engine::registerType<SoundManager>();
+  engine::registerType<AssistsSettingsPage>();
+  engine::registerType<SteeringChooser>();
   engine::registerType<StartPromp>();
   engine::registerType<ImageRotationScript>();
   engine::registerType<FuelSysMediator>();

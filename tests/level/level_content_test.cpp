@@ -1,60 +1,153 @@
-// assets/levels.json: accepted as shipped; a broken file is refused with the entry named and
-// the scenes fall back to a plain layout.
+// assets/levels.json: accepted as shipped and buildable for every vehicle; a broken file is
+// refused with the file, the entry and the field named, and the scenes fall back to a plain
+// layout.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "platform/vehicle/vehicle_library.h"
 #include "scenes/level_content.h"
 #include "support/engine_fixture.h"
 
 namespace {
 
-TEST(LevelContent, TheShippedFileHasThirtyPlayableLevels) {
+TEST(LevelContent, EveryLevelBuildsForEveryVehicleWithBaysItFits) {
   LevelLibrary::reset();
   const LevelContent& c = LevelLibrary::content();
   ASSERT_EQ(LevelLibrary::loadError(), "");
   ASSERT_EQ(c.levels.size(), 30u);
-  EXPECT_FALSE(c.track1.empty());
-  EXPECT_FALSE(c.track2.empty());
-  EXPECT_FALSE(c.track2Obstacles.empty());
-  EXPECT_FALSE(c.crashZones.empty());
-  EXPECT_FALSE(c.stones.empty());
+  ASSERT_GE(engine::VehicleLibrary::count(), 6);
+  std::set<BayKind> kinds;
+  std::set<std::pair<int, int>> starts;
+  int reversing = 0;
   for (size_t i = 0; i < c.levels.size(); ++i) {
     const LevelLayout& l = c.levels[i];
-    SCOPED_TRACE(i);
-    EXPECT_GT(glm::distance(l.start.position, l.bay.position), 25.0f) << "the bay is not at the start";
-    EXPECT_FALSE(l.obstacles.empty());
-    EXPECT_GT(l.timeLimitSeconds, 30);
-    // Nothing stands on the bay itself, nor on the start.
-    for (const ObstacleSpec& o : l.obstacles) {
-      EXPECT_GT(glm::distance(o.place.position, l.bay.position), 2.0f) << obstacleKindName(o.kind);
-      EXPECT_GT(glm::distance(o.place.position, l.start.position), 4.0f) << obstacleKindName(o.kind);
+    SCOPED_TRACE("level " + std::to_string(i));
+    EXPECT_FALSE(l.title.empty());
+    EXPECT_FALSE(l.hint.empty());
+    kinds.insert(l.bayKind);
+    reversing += l.needsReverse;
+    for (int v = 0; v < 6; ++v) {
+      const VehicleFootprint fp = vehicleFootprint(v);
+      SCOPED_TRACE(fp.name);
+      std::string why;
+      auto b = buildLevel(l, fp, c.roadObstacles(static_cast<int>(i)), &why);
+      ASSERT_TRUE(b) << why;
+      // The bay holds the vehicle, with room that tightens with the band but never below the test's.
+      EXPECT_GE(b->bay.widthM, fp.widthM + 0.59f);
+      EXPECT_GE(b->bay.lengthM, fp.lengthM + 0.69f);
+      EXPECT_GT(glm::distance(b->start.position, b->bay.place.position), fp.lengthM) << "the start is at the bay";
+      // A vehicle standing in the middle of its bay is parked.
+      EXPECT_FLOAT_EQ(footprintInside(b->bay, {b->bay.place.position, b->bay.place.yawDeg}, {fp.name, v, fp.widthM, fp.lengthM, 0}), 1.0f);
+      if (v == 0) starts.insert({static_cast<int>(b->start.position.x * 10), static_cast<int>(b->start.position.y * 10)});
+      EXPECT_GE(timeLimitFor(l, fp), 15.0f);
     }
   }
+  EXPECT_GE(reversing, 12);
+  EXPECT_EQ(kinds.size(), 7u) << "every kind of bay is played";
+  EXPECT_EQ(starts.size(), 30u) << "every level starts somewhere of its own";
+}
+
+TEST(LevelContent, DrivingTestSizesFollowTheVehicle) {
+  LevelLayout l;
+  l.bayKind = BayKind::Parallel;
+  l.marginM = {0.8f, 0};
+  l.startL = {{-1.2f, -3}, 0};
+  struct Case {
+    int vehicle;
+    float lengthOverL, plus;
+  } cases[] = {{0, 1.5f, 1}, {1, 1.5f, -1}, {2, 1.5f, 0}};
+  for (const Case& c : cases) {
+    const VehicleFootprint v = vehicleFootprint(c.vehicle);
+    auto b = buildLevel(l, v, {}, nullptr);
+    ASSERT_TRUE(b) << v.name;
+    EXPECT_FLOAT_EQ(b->bay.lengthM, c.lengthOverL * v.lengthM + c.plus) << v.name;
+    EXPECT_FLOAT_EQ(b->bay.widthM, v.widthM + 0.8f) << v.name;
+  }
+  // A reverse bay at the test's size: W + 0.6 by L + 0.7, its lane 1.5 L beyond the mouth.
+  l.bayKind = BayKind::ReverseBay;
+  l.bay = {{0, 0}, 0};
+  l.marginM = {0.6f, 0.7f};
+  l.laneWidthL = 1.5f;
+  l.startL = {{2.6f, 1.3f}, -90};
+  const VehicleFootprint bus = vehicleFootprint(1);
+  auto b = buildLevel(l, bus, {}, nullptr);
+  ASSERT_TRUE(b);
+  EXPECT_FLOAT_EQ(b->bay.widthM, bus.widthM + 0.6f);
+  EXPECT_FLOAT_EQ(b->bay.lengthM, bus.lengthM + 0.7f);
+  float farKerb = 0;
+  for (const ObstacleSpec& o : b->obstacles)
+    if (o.kind == ObstacleKind::Kerb) farKerb = std::max(farKerb, o.place.position.y);
+  EXPECT_NEAR(farKerb, b->bay.lengthM / 2 + 1.5f * bus.lengthM + 0.15f, 0.01f);
 }
 
 TEST(LevelContent, BrokenFilesAreRefusedNamingTheEntry) {
+  const std::string head = R"({"tracks": {"track1": [], "track2": [], "track2Obstacles": []},
+      "freeDriving": {"spawn": {"position": [0, 0]}, "goal": {"position": [0, 9]}}, "levels": [)";
+  auto one = [&](const std::string& level) { return head + level + "]}"; };
+  const std::string good = R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 40]},
+                               "start": {"position": [0, -3]}, "timeLimitSeconds": 60)";
   struct Case {
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"[1, 2", "levels.json: not valid JSON"},
       {R"({"levels": []})", "levels.json: file: field \"tracks\" is missing"},
       {R"({"tracks": {"track1": [], "track2": [], "track2Obstacles": [{"kind": "tree", "position": [0, 0]}]},
            "freeDriving": {"spawn": {"position": [0, 0]}, "goal": {"position": [0, 9]}}, "levels": []})",
-       "levels.json: tracks: track2Obstacles 0: field \"kind\" must be one of cone, barrier, bollard, parked_car"},
-      {R"({"tracks": {"track1": [], "track2": [], "track2Obstacles": []},
-           "freeDriving": {"spawn": {"position": [0, 0]}, "goal": {"position": [0, 9]}},
-           "levels": [{"start": {"position": [0, 0]}, "bay": {"position": [0]}, "timeLimitSeconds": 60}]})",
-       "levels.json: file: levels 0: field \"bay.position\" must be [x, z]"},
-      {R"({"tracks": {"track1": [], "track2": [], "track2Obstacles": []},
-           "freeDriving": {"spawn": {"position": [0, 0]}, "goal": {"position": [0, 9]}},
-           "levels": [{"start": {"position": [0, 0]}, "bay": {"position": [0, 30]}, "timeLimitSeconds": 60}]})",
-       "levels.json: file: field \"levels\" must list 30 levels, it has 1"},
+       "levels.json: tracks: track2Obstacles 0: field \"kind\" must be one of cone, barrier, bollard, parked_car, wall, kerb"},
+      {one(R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0]}, "start": {"position": [0, 0]},
+               "timeLimitSeconds": 60})"),
+       "levels.json: level 0: field \"bay.position\" must be [x, z] of finite numbers in the float range"},
+      {one(R"({"title": "t", "bay": {"kind": "perpendicular", "position": [0, 4]}, "start": {"position": [0, 0]},
+               "timeLimitSeconds": 60})"),
+       "levels.json: level 0: field \"hint\" is missing"},
+      {one(R"({"title": "t", "hint": "h", "bay": {"position": [0, 4]}, "start": {"position": [0, 0]}, "timeLimitSeconds": 60})"),
+       "levels.json: level 0: field \"bay.kind\" is missing"},
+      // Beyond the float range, though a double holds it.
+      {one(R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 4e39]}, "start": {"position": [0, 0]},
+               "timeLimitSeconds": 60})"),
+       "levels.json: level 0: field \"bay.position\" must be [x, z] of finite numbers in the float range"},
+      {one(good + R"(, "timeLimitsByVehicle": {"bus": 1e300}})"),
+       "levels.json: level 0: field \"timeLimitsByVehicle.bus\" must be a finite number in the float range"},
+      {one(good + R"(, "features": [{"kind": "cone", "position": [0, "a"]}]})"),
+       "levels.json: level 0: features 0: field \"position\" must be [x, z] of finite numbers in the float range"},
+      {one(good + "}"), "levels.json: file: field \"levels\" must list 30 levels, it has 1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(parseLevelContent(c.text).error, c.error);
+  for (const Case& c : cases) EXPECT_EQ(parseLevelContent(c.text).error, c.error) << c.text;
+}
+
+// A file whose layout cannot be built for one of the vehicles is refused naming the level,
+// the vehicle and what is wrong.
+TEST(LevelContent, LayoutsThatCannotBeBuiltAreRefusedNamingLevelAndVehicle) {
+  const std::string head = R"({"tracks": {"track1": [], "track2": [], "track2Obstacles": []},
+      "freeDriving": {"spawn": {"position": [0, 0]}, "goal": {"position": [0, 9]}}, "levels": [)";
+  auto file = [&](const std::string& level) {
+    std::string s = head;
+    for (int i = 0; i < 30; ++i) s += (i ? "," : "") + level;
+    return s + "]}";
+  };
+  const std::vector<VehicleFootprint> vehicles = {vehicleFootprint(1), vehicleFootprint(0)};
+  struct Case {
+    const char* level;
+    const char* error;
+  } cases[] = {
+      // A cone 0.62 L ahead of the bay's centre: past the bus's bay, on the car's (its margin is
+      // a larger share of its length).
+      {R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 40], "neighbours": false},
+           "start": {"position": [0, -3]}, "timeLimitSeconds": 60, "features": [{"kind": "cone", "position": [0, 0.62]}]})",
+       "levels.json: level 0: cannot be built for vehicle 0 (car): field \"bay\": the bay overlaps a cone (feature obstacle 0)"},
+      {R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 40], "neighbours": false},
+           "start": {"position": [0, -3]}, "timeLimitSeconds": 60, "features": [{"kind": "bollard", "position": [0, -3]}]})",
+       "levels.json: level 0: cannot be built for vehicle 1 (bus): field \"start\": the start is inside a bollard (feature obstacle 0)"},
+      {R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 40], "margin": [0.1, 1]},
+           "start": {"position": [0, -3]}, "timeLimitSeconds": 60})",
+       "levels.json: level 0: cannot be built for vehicle 1 (bus): field \"bay.margin\": leaves no room around the bus"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseLevelContent(file(c.level), "levels.json", vehicles).error, c.error);
 }
 
 TEST(LevelContent, AnUnreadableFileLeavesAPlainLayoutForEveryLevel) {
@@ -66,6 +159,7 @@ TEST(LevelContent, AnUnreadableFileLeavesAPlainLayoutForEveryLevel) {
   EXPECT_NE(LevelLibrary::loadError().find("field \"tracks\" is missing"), std::string::npos);
   EXPECT_TRUE(engine::Log::contains("level layouts refused"));
   EXPECT_EQ(LevelLibrary::content().levels.size(), 30u);
+  for (int v = 0; v < 6; ++v) EXPECT_GT(LevelLibrary::built(29, v).bay.lengthM, vehicleFootprint(v).lengthM);
   std::filesystem::remove(path);
   LevelLibrary::reset();
   engine::Log::setStderrEnabled(true);

@@ -4,6 +4,7 @@
 
 #include "platform/physics/physics.h"
 #include "platform/prefs/achievements.h"
+#include "scenes/level_content.h"
 
 namespace level_test {
 namespace {
@@ -21,7 +22,11 @@ TEST_F(GoalTest, DrivingIntoTheBayCompletesTheCareerLevelOnce) {
   PlayerPrefs::SetInt(PrefKeys::Tcoins, 200);
   load();
   startDriving();
-  drive(1);
+  // Lined up 8 m short of the bay, then gently forward until it stands inside the lines.
+  Transform& bay = lm().EndPos[0]->transform();
+  vehicle().transform().setPosition(bay.position() - bay.forward() * 8.0f);
+  vehicle().transform().setRotation(bay.rotation());
+  drive(0.35f);
   ASSERT_TRUE(until([&] { return active(lm().levcomptObj); }, 20)) << "the vehicle never reached the bay";
   const float clock = goal().seconds;
 
@@ -30,7 +35,7 @@ TEST_F(GoalTest, DrivingIntoTheBayCompletesTheCareerLevelOnce) {
   EXPECT_FALSE(vehicle().steeringWheelControl);
   EXPECT_EQ(prefInt(PrefKeys::LevelNum), 2);
   EXPECT_EQ(prefInt(PrefKeys::Distance), static_cast<int>(vehicle().distanceTravelled()));
-  EXPECT_GT(prefInt(PrefKeys::Distance), 25);
+  EXPECT_GT(prefInt(PrefKeys::Distance), 4);
   EXPECT_EQ(prefInt(PrefKeys::Tcoins), 200 + 1000) << "level 1 pays 1000, with no damage charge";
   EXPECT_FALSE(lm().finishedObj->children()[0]->activeSelf());
   EXPECT_TRUE(logged("Level Completed"));
@@ -212,7 +217,10 @@ TEST_F(GoalTest, ATimeChallengeClockShowsItsLimitBeforeTheEngineStarts) {
   choose(2, 0);
   load();
   frames(5);
-  EXPECT_EQ(text(goal()._text), "00:50") << "the first level's limit from levels.json";
+  const int limit = static_cast<int>(LevelLibrary::content().levels[0].timeLimitSeconds);
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%02d:%02d", limit / 60, limit % 60);
+  EXPECT_EQ(text(goal()._text), shown) << "the first level's limit from levels.json";
   choose(1, 0);
   load();
   EXPECT_EQ(text(goal()._text), "00:00") << "the count-up clock starts at zero";
@@ -333,20 +341,21 @@ TEST_F(GoalTest, TimeChallengeBarDrainsWhileDrivingOnly) {
   choose(2, 0);
   load();
   ParkingDestination& g = goal();
-  ASSERT_FLOAT_EQ(g.MaxTime, 50) << "the first level's limit from levels.json";
+  const float limit = LevelLibrary::content().levels[0].timeLimitSeconds;
+  ASSERT_FLOAT_EQ(g.MaxTime, limit) << "the first level's limit from levels.json";
   Image& bar = *g.slowDownFillImg;
   frames(10);
   EXPECT_FLOAT_EQ(bar.fillAmount(), 1);
   lm().startEngineButton();
-  seconds(25);
+  seconds(limit / 2);
   EXPECT_NEAR(bar.fillAmount(), 0.5f, 0.01f);
   seconds(1);
   EXPECT_EQ(bar.color(), ParkingDestination::kYellow);
   lm().PauseMenu1();
   frames(50);
-  EXPECT_NEAR(g.ActiveTime, 26, 0.05f) << "nothing counts while paused";
+  EXPECT_NEAR(g.ActiveTime, limit / 2 + 1, 0.05f) << "nothing counts while paused";
   lm().ResumeMenu();
-  seconds(15);
+  seconds(limit * 0.3f);
   EXPECT_EQ(bar.color(), ParkingDestination::kRed);
 }
 

@@ -258,7 +258,20 @@ TEST_F(FuelTest, AGaugeFollowsTheModelShowsTheWindowAndOpensThePanel) {
   auto& view = *gauge.getComponent<FuelSysMetorView>();
   auto* ring = gauge.findChild("Dial/Fill")->getComponent<engine::Image>();
   EXPECT_FLOAT_EQ(ring->fillAmount(), 0.5f) << "the first frame shows the model's value";
+  // The needle sweeps over the top (left at empty, up at half, right at full), where the ring's
+  // half-round fill ends.
+  auto needleAngle = [&gauge] {
+    float z = gauge.findChild("Dial/Needle")->transform().localEulerAngles().z;
+    return z > 180 ? z - 360 : z;
+  };
+  EXPECT_NEAR(needleAngle(), 0, 0.5f);
+  EXPECT_EQ(ring->fillMethod(), engine::FillMethod::Radial180);
+  model().CurrentFuel(0);
+  EXPECT_NEAR(needleAngle(), 90, 0.5f);
+  model().CurrentFuel(100);
+  EXPECT_NEAR(needleAngle(), -90, 0.5f);
   model().CurrentFuel(25);
+  EXPECT_NEAR(needleAngle(), 45, 0.5f);
   EXPECT_FLOAT_EQ(ring->fillAmount(), 0.25f) << "later writes arrive through the event";
   EXPECT_EQ(view.infiFuelText->text(), "");
 

@@ -362,6 +362,8 @@ TEST_F(MenuFlowTest, TimeChallengeRefusesLevelsAtOrAboveItsOpenCount) {
   stubLevelScenes();
   toLevelPage("TimeChallenge");
   EXPECT_EQ(prefInt(PrefKeys::Mode), 2);
+  EXPECT_EQ(obj("Canvas/LevelPageTime/Levels/Level5").findChild("Stars3"), nullptr)
+      << "the time challenge shows no career stars";
   LevelSelect& page = *obj("Canvas/LevelPageTime/Levels").getComponent<LevelSelect>();
   EXPECT_EQ(page.OpenLevelCount(), 3);
   page.LoadLevel(3);

@@ -81,6 +81,28 @@ TEST_F(CameraTest, ChaseCameraWithoutTargetStartsHighAboveTheLevelStartPoint) {
   EXPECT_EQ(level.asked.size(), 1u) << "asked on the first frame only";
 }
 
+TEST_F(CameraTest, AChaseCameraTakingOverSwingsInFromWhereItIsWithoutAJump) {
+  ground();
+  VehicleController& car = vehicle(0, {0, 0, 0});
+  ChaseCamera::setStartProvider([&car]() -> std::optional<ChaseCamera::StartPoint> {
+    return ChaseCamera::StartPoint{&car.gameObject(), {0, 0, 0}};
+  });
+  ChaseCamera& cam = camera<ChaseCamera>({30, 12, 40});
+  cam.startFromCurrentPlace = true;
+  cam.gameObject().getComponent<Camera>()->fieldOfViewDegrees = 45;
+  Vec3 last = cam.transform().position();
+  float largestStep = 0;
+  for (int i = 0; i < 200; ++i) {
+    eng->step(kDt);
+    const Vec3 now = cam.transform().position();
+    largestStep = std::max(largestStep, glm::length(now - last));
+    last = now;
+  }
+  EXPECT_LT(largestStep, 5) << "no frame jumps, the first one included";
+  EXPECT_LT(last.z, -2) << "it ends behind the car";
+  EXPECT_NEAR(cam.gameObject().getComponent<Camera>()->fieldOfViewDegrees, cam.fieldOfView, 0.5f) << "the zoom eased in";
+}
+
 TEST_F(CameraTest, ChaseCameraWithNoProviderWaitsWithAWarning) {
   ChaseCamera& cam = camera<ChaseCamera>({1, 2, 3});
   seconds(0.5f);

@@ -13,11 +13,21 @@ void Camera::reflect(Reflector<Camera>& r) {
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("depth", &Camera::depth)
+      .field("mirrored", &Camera::mirrored)
       .field("aspect", [](const Camera& c) { return toJson(c.aspect()); })
       .field("requestedAspect", &Camera::requestedAspect_);
 }
 
-float Camera::aspect() const { return requestedAspect_ > 0 ? requestedAspect_ : Screen::aspect(); }
+float Camera::aspect() const {
+  if (requestedAspect_ > 0) return requestedAspect_;
+  const float a = Screen::aspect();
+  if (!partialViewport() || viewportRect.w <= 0) return a;
+  return a * viewportRect.z / viewportRect.w;
+}
+
+bool Camera::partialViewport() const {
+  return viewportRect.x > 0 || viewportRect.y > 0 || viewportRect.z < 1 || viewportRect.w < 1;
+}
 
 void Camera::setAspect(float aspect) { requestedAspect_ = aspect > 0 ? aspect : 0; }
 

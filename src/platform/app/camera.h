@@ -1,6 +1,11 @@
 #pragma once
 // A camera in the world: looks along its object's +Z with +Y up. The renderer draws the
 // enabled cameras on active objects in `depth` order (higher last, on top).
+//
+// A camera may draw into part of the screen only (`viewportRect`, fractions of the screen,
+// top-left origin, y down like the canvas): it clears its own rectangle and draws there, so a
+// picture-in-picture (a mirror) is one more camera with a higher depth. `mirrored` flips the
+// picture left to right, as a mirror shows the world.
 #include <vector>
 
 #include "platform/core/math.h"
@@ -17,6 +22,12 @@ class Camera : public Behaviour {
   float farClip = 1000;
   float depth = 0;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  // x, y, width, height as fractions of the screen; the default covers all of it.
+  Vec4 viewportRect{0, 0, 1, 1};
+  bool mirrored = false;
+
+  // True unless the camera covers the whole screen.
+  bool partialViewport() const;
 
   // The aspect (width / height) the projection uses: the one requested, else the screen's.
   float aspect() const;

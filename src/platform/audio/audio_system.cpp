@@ -40,7 +40,13 @@ bool AudioSystem::hasActiveListener() const {
   });
 }
 
-float AudioSystem::masterGain() const { return hasActiveListener() ? volume_ : 0.0f; }
+float AudioSystem::masterGain() const { return hasActiveListener() && !hostMuted_ ? volume_ : 0.0f; }
+
+void AudioSystem::setHostMuted(bool muted) {
+  if (muted == hostMuted_) return;
+  hostMuted_ = muted;
+  pushMaster();
+}
 
 void AudioSystem::pushMaster() {
   if (backend_) backend_->setMasterGain(masterGain());

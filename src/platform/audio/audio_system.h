@@ -31,6 +31,9 @@ class AudioSystem final : public EngineSystem {
   void setPaused(bool p);
   // An enabled AudioListener exists on an active object.
   bool hasActiveListener() const;
+  // Silences the output while a host overlay covers the game, whatever the listeners say.
+  bool hostMuted() const { return hostMuted_; }
+  void setHostMuted(bool muted);
   float masterGain() const;
 
   void addListener(AudioListener& l);
@@ -45,6 +48,7 @@ class AudioSystem final : public EngineSystem {
   std::unique_ptr<AudioBackend> backend_;
   float volume_ = 1;
   bool paused_ = false;
+  bool hostMuted_ = false;
   std::vector<Handle<AudioListener>> listeners_;
   std::vector<Handle<AudioSource>> sources_;
   uint64_t nextVoice_ = 1;

@@ -133,6 +133,30 @@ std::vector<float> engineStart() {
   return s;
 }
 
+// A short sine pip; looped back to back it makes a steady tone (the period divides the clip).
+std::vector<float> beep() {
+  constexpr double kHz = 2000;
+  auto s = silence(0.08);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    s[i] = static_cast<float>(0.5 * std::sin(kTau * kHz * t));
+  }
+  fadeEnds(s, 0.004);
+  return s;
+}
+
+// The relay click of the turn indicators.
+std::vector<float> tick() {
+  auto s = silence(0.025);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    s[i] = static_cast<float>(std::exp(-t * 300) * std::sin(kTau * 1400 * t));
+  }
+  normalise(s, 0.4f);
+  fadeEnds(s, 0.001);
+  return s;
+}
+
 std::vector<float> horn() {
   auto s = silence(0.6);
   double p1 = 0, p2 = 0, lp = 0;
@@ -199,6 +223,8 @@ std::vector<SynthClip> build() {
   add("engine_start", engineStart());
   add("engine_loop", engineLoop());
   add("horn", horn());
+  add("sensor_beep", beep());
+  add("indicator_tick", tick());
   add("level_complete", levelComplete());
   add("crash", crash());
   return out;

@@ -158,6 +158,8 @@ const std::vector<Config::KnownKey>& Config::knownKeys() {
       {"services.time_key", "account key at the time service"},
       {"services.ca_file", "CA bundle for TLS verification"},
       {"host.mode", "host application: absent, scripted or desktop"},
+      {"host.rewarded_seconds", "desktop host: seconds before a rewarded video pays"},
+      {"host.support_mailbox", "desktop host: support address before the @ (empty hides the line)"},
       {"support.mail_suffix", "mail domain of the support address, \"@\" included"},
       {"debug.enabled", "debug log of the ad rules and web requests"},
       {"render.dynamic_resolution", "3D scene resolution follows the frame time: auto, on or off"},

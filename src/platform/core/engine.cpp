@@ -364,6 +364,10 @@ void Engine::notifySceneUnloading(int buildIndex) {
   for (EngineSystem* s : orderedSystems()) s->sceneUnloading(buildIndex);
 }
 
+void Engine::notifySceneObjectsUnloaded(int buildIndex) {
+  for (EngineSystem* s : orderedSystems()) s->sceneObjectsUnloaded(buildIndex);
+}
+
 void Engine::notifySceneLoaded(int buildIndex) {
   for (EngineSystem* s : orderedSystems()) s->sceneLoaded(buildIndex);
 }

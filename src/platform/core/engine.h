@@ -118,6 +118,7 @@ class Engine {
   // Destroys every top-level object that is neither kept across loads nor a template.
   void unloadSceneObjects();
   void notifySceneUnloading(int buildIndex);
+  void notifySceneObjectsUnloaded(int buildIndex);
   void notifySceneLoaded(int buildIndex);
   void setCreationScene(int sceneSlot) { creationScene_ = sceneSlot; }
   int creationScene() const { return creationScene_; }

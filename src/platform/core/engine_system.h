@@ -13,6 +13,8 @@ class EngineSystem {
   virtual void render() {}                    // step 6
   virtual void endFrame() {}                  // step 7: preferences flush
   virtual void sceneUnloading(int buildIndex) { (void)buildIndex; }
+  // After the unloading scene's objects are destroyed, before the next scene is built.
+  virtual void sceneObjectsUnloaded(int buildIndex) { (void)buildIndex; }
   virtual void sceneLoaded(int buildIndex) { (void)buildIndex; }
   // Lower runs first within a step.
   virtual int order() const { return 0; }

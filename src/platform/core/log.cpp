@@ -13,6 +13,7 @@ struct LogState {
   int nextToken = 1;
   bool toStderr = true;
   std::unique_ptr<std::ofstream> file;
+  std::string filePath;
   std::vector<LogLine> captured;
 };
 
@@ -69,12 +70,16 @@ void Log::setStderrEnabled(bool on) { state().toStderr = on; }
 bool Log::openFile(const std::string& path) {
   LogState& s = state();
   s.file.reset();
+  s.filePath.clear();
   if (path.empty()) return true;
   auto f = std::make_unique<std::ofstream>(path, std::ios::app);
   if (!f->good()) return false;
   s.file = std::move(f);
+  s.filePath = path;
   return true;
 }
+
+std::string Log::filePath() { return state().filePath; }
 
 std::vector<LogLine> Log::captured() { return state().captured; }
 void Log::clearCaptured() { state().captured.clear(); }

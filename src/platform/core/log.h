@@ -34,6 +34,8 @@ class Log {
   static void setStderrEnabled(bool on);
   // Appends every line to this file (created if needed); empty path closes it.
   static bool openFile(const std::string& path);
+  // The file openFile() opened, or "" when none is open.
+  static std::string filePath();
 
   // Lines kept in memory since the last clear (automation `log`, tests).
   static std::vector<LogLine> captured();

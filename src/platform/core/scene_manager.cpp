@@ -108,6 +108,7 @@ bool SceneManager::loadSceneNow(int buildIndex) {
   std::string name = it->second.name;
   engine_.notifySceneUnloading(active_);
   engine_.unloadSceneObjects();
+  engine_.notifySceneObjectsUnloaded(active_);
   active_ = buildIndex;
   engine_.setCreationScene(buildIndex);
   {

@@ -26,6 +26,8 @@ class Host {
   // Once a frame, in step 1, before queued host messages are delivered: a host that shows
   // things of its own (the desktop host's overlays) does its per-frame work here.
   virtual void beginFrame() {}
+  // After a scene's objects have been destroyed, before the next scene is built.
+  virtual void sceneObjectsUnloaded(int buildIndex) { (void)buildIndex; }
 };
 
 }  // namespace engine

@@ -95,6 +95,13 @@ std::vector<std::string> HostBridge::modeNames() {
 
 std::vector<HostCallRecord> HostBridge::callsSince() { return std::exchange(records_, {}); }
 
+void HostBridge::sceneObjectsUnloaded(int buildIndex) {
+  try {
+    host_->sceneObjectsUnloaded(buildIndex);
+  } catch (...) {
+  }
+}
+
 void HostBridge::beginFrame() {
   try {
     host_->beginFrame();

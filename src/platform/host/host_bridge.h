@@ -74,6 +74,7 @@ class HostBridge : public EngineSystem {
   static constexpr size_t kMaxRecords = 1000;
 
   void beginFrame() override;
+  void sceneObjectsUnloaded(int buildIndex) override;
   // Early in step 1, so a host's own per-frame work precedes input polling by later systems.
   int order() const override { return -50; }
 

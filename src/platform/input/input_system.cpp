@@ -161,6 +161,13 @@ bool InputSystem::keyUp(std::string_view name) const {
   return it != keys_.end() && it->second.up;
 }
 
+void InputSystem::consumeKey(std::string_view name) {
+  auto it = keys_.find(canonicalKeyName(name));
+  if (it == keys_.end()) return;
+  it->second.down = false;
+  it->second.up = false;
+}
+
 Vec2 InputSystem::pointerPosition(int pointerId) const {
   auto it = pointers_.find(pointerId);
   return it == pointers_.end() ? Vec2{0, 0} : it->second.position;
@@ -202,6 +209,19 @@ float InputSystem::axis(std::string_view name) const {
     v += gamepadAxis(GamepadAxis::LeftY);
   }
   return std::clamp(v, -1.0f, 1.0f);
+}
+
+void InputSystem::requestRumble(float lowStrength, float highStrength, int durationMs) {
+  pendingRumble_ = {std::clamp(lowStrength, 0.0f, 1.0f), std::clamp(highStrength, 0.0f, 1.0f), std::max(durationMs, 0)};
+  rumblePending_ = true;
+  ++rumbleRequests_;
+}
+
+bool InputSystem::takeRumble(Rumble* out) {
+  if (!rumblePending_) return false;
+  if (out) *out = pendingRumble_;
+  rumblePending_ = false;
+  return true;
 }
 
 }  // namespace engine

@@ -61,10 +61,26 @@ class InputSystem final : public EngineSystem {
   // A property of the device, not an event: known from start-up.
   void setHasAccelerometer(bool has) { hasAccelerometer_ = has; }
 
+  // ---- output to the device ---------------------------------------------------------------
+  // Asks the gamepad to rumble: motor strengths 0..1 (low and high frequency) for a time. A
+  // later request replaces an earlier one. The window backend takes it at the start of the
+  // next frame and does it where the device and SDL support it; elsewhere it is dropped.
+  struct Rumble {
+    float lowStrength = 0, highStrength = 0;
+    int durationMs = 0;
+  };
+  void requestRumble(float lowStrength, float highStrength, int durationMs);
+  // The request not yet taken, if any; taking it clears it. `rumbleRequests` counts them all.
+  bool takeRumble(Rumble* out);
+  uint64_t rumbleRequests() const { return rumbleRequests_; }
+
   // ---- reading: this frame ----------------------------------------------------------------
   bool key(std::string_view name) const;
   bool keyDown(std::string_view name) const;
   bool keyUp(std::string_view name) const;
+  // Hides this frame's press and release of the key from everyone who asks later in the frame
+  // (an overlay that took the back key keeps it from the game below). Held state is kept.
+  void consumeKey(std::string_view name);
 
   const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
   Vec2 pointerPosition(int pointerId = 0) const;
@@ -116,6 +132,9 @@ class InputSystem final : public EngineSystem {
   bool gamepadConnected_ = false;
   Vec3 acceleration_{0, 0, 0};
   bool hasAccelerometer_ = false;
+  Rumble pendingRumble_;
+  bool rumblePending_ = false;
+  uint64_t rumbleRequests_ = 0;
 };
 
 }  // namespace engine

@@ -478,6 +478,12 @@ std::vector<std::string> PrefsStore::unlockedAchievements() const { return {achi
 
 // ---- writing ------------------------------------------------------------------------------
 
+void PrefsStore::discardPending() {
+  for (Values::value_type* entry : dirtyKeys_) entry->second.dirty = false;
+  dirtyKeys_.clear();
+  dirtyAchievements_.clear();
+}
+
 bool PrefsStore::flush() { return commit(false); }
 bool PrefsStore::save() { return commit(true); }
 

@@ -96,6 +96,9 @@ class PrefsStore {
   bool flush();
   // flush() with a full sync: when this returns true the values survive a power cut.
   bool save();
+  // Forgets every change not yet written, so that closing the store writes nothing more (the
+  // save is about to be deleted).
+  void discardPending();
 
   // Keys changed since the last successful flush.
   size_t pendingCount() const { return dirtyKeys_.size() + dirtyAchievements_.size(); }

@@ -32,6 +32,15 @@ class PrefsSystem : public EngineSystem {
   // Puts this store in place of the current one.
   void use(std::unique_ptr<PrefsStore> store);
 
+  // Deletes the player's save: the store's database with its journal files and any damaged
+  // copies moved aside earlier (achievements live in the same database), and the log file,
+  // which is started anew. Unwritten changes are dropped. A fresh, empty store takes the old
+  // one's place: on the same folder when the old one had a file, else in memory. Returns
+  // false with the reason in `error` when a file could not be removed or the fresh store could
+  // not be opened; the game then goes on with an empty store in memory, so nothing of the old
+  // save is read back either way.
+  bool eraseSave(std::string* error = nullptr);
+
   void endFrame() override;
   // Last within the end of the frame.
   int order() const override { return 1000; }

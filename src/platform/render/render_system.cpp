@@ -65,6 +65,20 @@ struct Target {
   }
 };
 
+// The same view with the projection remade for another aspect (a camera drawing into part of
+// the screen).
+CameraView withAspect(const CameraView& v, const Camera* cam, float aspect) {
+  CameraView out = CameraView::make(cam->transform().position(), cam->transform().rotation(), cam->fieldOfViewDegrees,
+                                    aspect, cam->nearClip, cam->farClip);
+  out.background = v.background;
+  out.clearColor = v.clearColor;
+  out.viewportX = v.viewportX;
+  out.viewportY = v.viewportY;
+  out.viewportWidth = v.viewportWidth;
+  out.viewportHeight = v.viewportHeight;
+  return out;
+}
+
 void blit(GLuint from, GLuint to, int fw, int fh, int tw, int th, GLenum filter) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
@@ -123,18 +137,8 @@ struct RenderSystem::Impl {
     scene.collect(frameScene);
     const SceneEnvironment env = SceneEnvironment::from(frameScene);
 
-    std::vector<CameraView> views;
-    for (Camera* cam : frameScene.cameras) {
-      const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
-      CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
-                                         cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
-      view.background = cam->backgroundColor;
-      view.clearColor = views.empty();
-      views.push_back(view);
-    }
-
     // Without a camera there is no 3D scene to scale.
-    const bool dynamic = toWindow && dynamicOn(quality) && !views.empty();
+    const bool dynamic = toWindow && dynamicOn(quality) && !frameScene.cameras.empty();
     if (dynamic != scaleActive) {
       scaleActive = dynamic;
       scale.reset();
@@ -148,6 +152,31 @@ struct RenderSystem::Impl {
       sceneScale = 1, sw = width, sh = height;
     }
 
+    std::vector<CameraView> views;
+    for (Camera* cam : frameScene.cameras) {
+      const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
+      CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
+                                         cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
+      view.background = cam->backgroundColor;
+      view.clearColor = views.empty();
+      if (cam->partialViewport()) {
+        // The camera's rectangle is top-left based like the canvas; GL counts from the bottom.
+        // In the scene's own pixels (which the dynamic scale may make fewer than the window's).
+        const Vec4 r = glm::clamp(cam->viewportRect, Vec4(0), Vec4(1));
+        view.viewportX = static_cast<int>(std::lround(r.x * sw));
+        view.viewportWidth = std::max(1, static_cast<int>(std::lround(r.z * sw)));
+        view.viewportHeight = std::max(1, static_cast<int>(std::lround(r.w * sh)));
+        view.viewportY = sh - static_cast<int>(std::lround(r.y * sh)) - view.viewportHeight;
+        if (!cam->hasRequestedAspect()) view = withAspect(view, cam, static_cast<float>(view.viewportWidth) / view.viewportHeight);
+      }
+      if (cam->mirrored) {
+        view.mirrored = true;
+        view.projection = glm::scale(Mat4(1), Vec3(-1, 1, 1)) * view.projection;
+        view.viewProjection = view.projection * view.view;
+      }
+      views.push_back(view);
+    }
+
     if (toWindow) {
       FrameHash h;
       const int dims[] = {width, height, sw, sh, std::clamp(level, 0, kQualityLevelCount - 1)};
@@ -156,6 +185,8 @@ struct RenderSystem::Impl {
         h.add(&v.viewProjection, sizeof v.viewProjection);
         const float b[] = {v.background.r, v.background.g, v.background.b, v.nearClip, v.farClip};
         h.add(b, sizeof b);
+        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0};
+        h.add(port, sizeof port);
       }
       env.hash(h);
       scene.hash(h);

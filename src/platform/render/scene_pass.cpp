@@ -566,12 +566,21 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   drawShadowMap(camera, env, quality, counter);
 
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-  glViewport(0, 0, width, height);
+  const bool part = camera.viewportWidth > 0 && camera.viewportHeight > 0;
+  if (part) glViewport(camera.viewportX, camera.viewportY, camera.viewportWidth, camera.viewportHeight);
+  else glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   const Vec3 fogLinear = toLinear(env.fogColor) * kSkyGain;
   const float exposure = env.exposure * kExposure;
-  if (camera.clearColor) {
+  if (part) {
+    // A camera in part of the screen (a mirror) clears its own rectangle only.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(camera.viewportX, camera.viewportY, camera.viewportWidth, camera.viewportHeight);
+    const Vec3 c = rgb(camera.background);
+    glClearColor(c.x, c.y, c.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (camera.clearColor) {
     // The clear colour shows only where neither the sky nor a mesh covers the view.
     const Vec3 c = rgb(camera.background);
     glClearColor(c.x, c.y, c.z, 1);
@@ -621,7 +630,8 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glFrontFace(GL_CW);  // the z flip of the view turns counter-clockwise meshes clockwise
+  // The z flip of the view turns counter-clockwise meshes clockwise; a mirror flips them back.
+  glFrontFace(camera.mirrored ? GL_CCW : GL_CW);
   const int taps = shadowsDrawn_ ? std::clamp(quality.shadowFilterTaps, 1, 16) : 0;
   const int variantTaps = taps == 0 ? 0 : taps < 4 ? 1 : taps < 8 ? 4 : taps < 16 ? 8 : 16;
   const GLuint mp = programFor(variantTaps, lampCount > 0, nullptr);
@@ -670,7 +680,7 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
 
   // The sky goes in after the opaque meshes, at the far plane, so it is shaded only where
   // nothing covers it.
-  if (env.sky && camera.clearColor) {
+  if (env.sky && (camera.clearColor || part)) {
     const GLuint sp = skyProgram_;
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -714,6 +724,11 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
     glDisable(GL_BLEND);
   }
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  if (part) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+  }
 }
 
 Vec3 SceneEnvironment::screenFogColor() const { return toScreen(toLinear(fogColor) * kSkyGain, exposure * kExposure); }

@@ -65,6 +65,10 @@ struct CameraView {
   float nearClip = 0.3f, farClip = 1000, fovYDegrees = 60, aspect = 16.0f / 9.0f;
   Color background{0.19f, 0.30f, 0.47f, 1};
   bool clearColor = true;  // the first camera of a frame clears; later ones draw over it
+  // Part of the target to draw in, pixels from the bottom-left (GL's way); width 0 = all of it.
+  // A part is always cleared (colour and depth) before the camera draws into it.
+  int viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
+  bool mirrored = false;  // flipped left to right (the projection carries the flip)
 
   static CameraView make(const Vec3& position, const Quat& rotation, float fovYDegrees, float aspect, float nearClip,
                          float farClip);

@@ -79,6 +79,15 @@ std::map<std::string, Icon, std::less<>> iconTable() {
   t["triangle_up"] = tri({{-0.75f, -0.55f}, {0.75f, -0.55f}, {0, 0.75f}});
   t["triangle_down"] = tri({{-0.75f, 0.55f}, {0, -0.75f}, {0.75f, 0.55f}});
   t["DropdownArrow"] = t["triangle_down"];
+  // A band of a circle seen from its centre below: the parking sensors' distance arcs (the
+  // rear one opens downward).
+  t["sensor_arc"] = single([](Vec2 p) { return arc(p, {0, -0.6f}, 1.3f, 0.09f, kPi * 0.5f - 0.55f, kPi * 0.5f + 0.55f); });
+  t["sensor_arc_rear"] = single([](Vec2 p) { return arc(p, {0, 0.6f}, 1.3f, 0.09f, -kPi * 0.5f - 0.55f, -kPi * 0.5f + 0.55f); });
+  t["hazard"] = single([](Vec2 p) {
+    const std::vector<Vec2> outer{{-0.8f, -0.6f}, {0.8f, -0.6f}, {0, 0.78f}};
+    const std::vector<Vec2> inner{{-0.42f, -0.38f}, {0.42f, -0.38f}, {0, 0.35f}};
+    return unite(cut(polygon(p, outer), polygon(p, inner) - 0.0f), polygon(p, {{-0.2f, -0.25f}, {0.2f, -0.25f}, {0, 0.1f}}));
+  });
   auto arrow = [](float angle) {
     return single([angle](Vec2 p) {
       const float c = std::cos(-angle), s = std::sin(-angle);
@@ -229,6 +238,40 @@ std::map<std::string, Icon, std::less<>> iconTable() {
   });
   t["gauge"] = single([](Vec2 p) { return arc(p, {0, 0}, 0.8f, 0.1f, -kPi * 0.25f, kPi * 1.25f); });
   t["needle"] = tri({{-0.1f, -0.05f}, {0, 0.88f}, {0.1f, -0.05f}});
+  // "ring" moved down to the middle of the bottom edge, so only its upper half shows: a dial's
+  // half-round fill, with a radial-180 fill from the bottom edge.
+  t["ring_top"] = single([](Vec2 p) { return ring(p, {0, -1}, 0.78f, 0.13f); });
+  // Weather: sun, rain, snow.
+  t["sun"] = single([](Vec2 p) {
+    float d = circle(p, {0, 0}, 0.36f);
+    for (int i = 0; i < 8; ++i) {
+      const float a = kPi * 0.25f * static_cast<float>(i);
+      const Vec2 dir(std::cos(a), std::sin(a));
+      d = unite(d, segment(p, dir * 0.55f, dir * 0.85f, 0.07f));
+    }
+    return d;
+  });
+  auto cloud = [](Vec2 p) {
+    return unite(unite(circle(p, {-0.3f, 0.2f}, 0.3f), circle(p, {0.12f, 0.38f}, 0.38f)),
+                 unite(circle(p, {0.5f, 0.15f}, 0.25f), box(p, {0.08f, 0.05f}, {0.62f, 0.15f}, 0.12f)));
+  };
+  t["rain"] = single([cloud](Vec2 p) {
+    float d = cloud(p);
+    for (float x : {-0.35f, 0.05f, 0.45f}) d = unite(d, segment(p, {x, -0.3f}, {x - 0.12f, -0.75f}, 0.06f));
+    return d;
+  });
+  t["moon"] = single([](Vec2 p) { return cut(circle(p, {0, 0}, 0.72f), circle(p, {0.38f, 0.28f}, 0.6f)); });
+  t["snow"] = single([](Vec2 p) {
+    float d = circle(p, {0, 0}, 0.12f);
+    for (int i = 0; i < 6; ++i) {
+      const float a = kPi / 3 * static_cast<float>(i) + kPi / 2;
+      const Vec2 dir(std::cos(a), std::sin(a)), side(-dir.y, dir.x);
+      d = unite(d, segment(p, {0, 0}, dir * 0.85f, 0.06f));
+      d = unite(d, segment(p, dir * 0.5f, dir * 0.68f + side * 0.18f, 0.05f));
+      d = unite(d, segment(p, dir * 0.5f, dir * 0.68f - side * 0.18f, 0.05f));
+    }
+    return d;
+  });
   t["glow"] = {Layer{[](Vec2 p) { return glm::length(p) - 0.25f; }, 1.0f, false, 0.7f}};
   t["camera"] = single([](Vec2 p) {
     const float body = unite(box(p, {0, -0.1f}, {0.8f, 0.5f}, 0.12f), box(p, {-0.1f, 0.45f}, {0.3f, 0.15f}, 0.05f));

@@ -16,7 +16,9 @@
 //   arrow_up, arrow_down, chevron_left, chevron_right, play, pause, home, retry, next, close,
 //   check, plus, minus, gear, sound_on, sound_off, star, star_empty, coin, fuel, lock,
 //   steering_wheel, pedal, horn, seatbelt, power, info, video, cart, trophy, clock, car, bus,
-//   truck, gauge, needle, glow, camera, marker, Checkmark, DropdownArrow
+//   truck, gauge, needle, ring_top (upper half of ring, centred on the bottom edge), sun, moon, rain, snow,
+//   glow,
+//   camera, marker, Checkmark, DropdownArrow
 // An unknown name is drawn as a "rounded" panel and logged once, so a typo shows up without
 // leaving a hole in the screen.
 #include <cstdint>

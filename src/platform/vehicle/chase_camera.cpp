@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
+#include "platform/app/camera.h"
 #include "platform/vehicle/camera_support.h"
 
 namespace engine {
@@ -37,7 +38,10 @@ void ChaseCamera::reflect(Reflector<ChaseCamera>& r) {
 void ChaseCamera::setStartProvider(StartProvider provider) { providerSlot() = std::move(provider); }
 bool ChaseCamera::hasStartProvider() { return static_cast<bool>(providerSlot()); }
 
-void ChaseCamera::onEnable() { camera_support::applyFieldOfView(*this, fieldOfView); }
+void ChaseCamera::onEnable() {
+  // Taking over from another motion, the zoom eases to its own value with the swing (below).
+  if (!startFromCurrentPlace) camera_support::applyFieldOfView(*this, fieldOfView);
+}
 
 void ChaseCamera::onStart() {
   if (target) return;
@@ -48,6 +52,7 @@ void ChaseCamera::onStart() {
     return;
   }
   target = start->target;
+  if (startFromCurrentPlace) return;
   transform().setPosition(start->startPosition + kStartOffset);
   transform().lookAt(start->startPosition);
   // This frame shows the camera where it was put; the swing in begins with the next.
@@ -71,6 +76,9 @@ void ChaseCamera::onLateUpdate() {
   camera_support::keepAboveGround(gameObject().engine(), wanted_, groundClearanceMetres, t);
 
   Transform& me = transform();
+  if (startFromCurrentPlace)
+    if (Camera* cam = gameObject().getComponent<Camera>(); cam && fieldOfView > 0)
+      cam->fieldOfViewDegrees += (fieldOfView - cam->fieldOfViewDegrees) * camera_support::blend(turnSharpness, dt);
   Vec3 pos = math::lerp(me.position(), wanted_, camera_support::blend(followSharpness, dt));
   // The way there may pass over a rise the wanted point does not see.
   camera_support::keepAboveGround(gameObject().engine(), pos, groundClearanceMetres, t);

@@ -52,6 +52,10 @@ class ChaseCamera final : public Behaviour {
   float turnSharpness = 6;
   float groundClearanceMetres = 0.5f;
   float fieldOfView = 60;
+  // On its first frame the camera normally jumps to kStartOffset above the start point and
+  // swings in from there. With this on it stays where it is and swings in from there instead:
+  // for a camera that takes over from another camera motion (a level's intro flight).
+  bool startFromCurrentPlace = false;
 
   void onEnable() override;
   void onStart() override;

@@ -1,6 +1,7 @@
 #include "platform/vehicle/vehicle_automation.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/automation/automation_server.h"
@@ -24,7 +25,14 @@ float numberArg(const Json& r, const char* name, float lo, float hi) {
   return static_cast<float>(d);
 }
 
+std::function<void(bool)>& reverseHandler() {
+  static std::function<void(bool)> h;
+  return h;
+}
+
 }  // namespace
+
+void setReverseRequestHandler(std::function<void(bool on)> handler) { reverseHandler() = std::move(handler); }
 
 Json automationDrive(Engine& engine, const Json& request) {
   DriveInput in;
@@ -35,11 +43,20 @@ Json automationDrive(Engine& engine, const Json& request) {
     if (!request["handbrake"].is_boolean()) throw AutomationError("\"handbrake\" must be true or false");
     in.handbrake = request["handbrake"].get<bool>();
   }
+  std::optional<bool> reverse;
+  if (request.contains("reverse")) {
+    if (!request["reverse"].is_boolean()) throw AutomationError("\"reverse\" must be true or false");
+    reverse = request["reverse"].get<bool>();
+  }
+  if (reverse && *reverse != VehicleController::reverseGear) {
+    if (reverseHandler()) reverseHandler()(*reverse);
+    else VehicleController::reverseGear = *reverse;
+  }
   HeldDriveInput& held = engine.system<HeldDriveInput>();
   held.hold(in);
   const DriveInput& h = held.input();
   return Json{{"held", {{"throttle", toJson(h.throttle)}, {"brake", toJson(h.brake)}, {"steer", toJson(h.steer)},
-                        {"handbrake", h.handbrake}}}};
+                        {"handbrake", h.handbrake}, {"reverse", VehicleController::reverseGear}}}};
 }
 
 Json automationVehicle(Engine& engine) {

@@ -173,8 +173,11 @@ void VehicleBody::step(btRigidBody& chassis, float dt) {
   const float speedMps = static_cast<float>(velocity.length());
 
   // ---- pedals and direction ----------------------------------------------------------------
-  DriveInput in = c.canControl ? c.drive_ : DriveInput{};
-  const bool lever = VehicleController::reverseGear;
+  VehicleController::StepInput given{c.drive_, VehicleController::reverseGear, c.canControl};
+  if (c.stepInputHook) c.stepInputHook(given);
+  const bool control = given.canControl;
+  DriveInput in = control ? given.drive : DriveInput{};
+  const bool lever = given.reverseLever;
   float throttle = in.throttle, brake = in.brake;
   if (in.brakeReverses && !lever) {
     if (reversing_) {
@@ -213,8 +216,8 @@ void VehicleBody::step(btRigidBody& chassis, float dt) {
 
   // ---- wheel forces ----------------------------------------------------------------------------
   const int n = vehicle_->getNumWheels();
-  const bool parked = !c.canControl || holding_;
-  const bool handbrake = in.handbrake || !c.canControl;
+  const bool parked = !control || holding_;
+  const bool handbrake = in.handbrake || !control;
   for (int i = 0; i < n; ++i) {
     const WheelSpec& w = s.wheels[static_cast<size_t>(i)];
     float engineN = 0;

@@ -125,11 +125,19 @@ void VehicleController::readDevices() {
   Engine& e = gameObject().engine();
   const InputSystem& in = e.system<InputSystem>();
 
+  auto held = [&in](const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+      if (in.key(n)) return true;
+    return false;
+  };
   DriveInput keys;
-  keys.throttle = (in.key("W") || in.key("Up")) ? 1.0f : 0.0f;
-  keys.brake = (in.key("S") || in.key("Down")) ? 1.0f : 0.0f;
-  keys.steer = ((in.key("D") || in.key("Right")) ? 1.0f : 0.0f) - ((in.key("A") || in.key("Left")) ? 1.0f : 0.0f);
-  keys.handbrake = in.key("Space");
+  keys.throttle = held(this->keys.throttle) ? 1.0f : 0.0f;
+  keys.brake = held(this->keys.brake) ? 1.0f : 0.0f;
+  const float wantSteer = (held(this->keys.right) ? 1.0f : 0.0f) - (held(this->keys.left) ? 1.0f : 0.0f);
+  const float dt = e.time().deltaSeconds;
+  keySteer_ = easeSteer(keySteer_, wantSteer, dt);
+  keys.steer = keySteer_;
+  keys.handbrake = held(this->keys.handbrake);
   keys.brakeReverses = true;
   mixer_.offer(DriveDevice::Keyboard, keys);
 
@@ -151,7 +159,10 @@ void VehicleController::readDevices() {
   touch.handbrake = onScreen_.handbrake;
   if (steeringWheelControl) touch.steer = onScreen_.wheel;
   else if (accelerometerSteering) touch.steer = in.hasAccelerometer() ? tiltSteer(in.acceleration()) : keys.steer;
-  else touch.steer = (onScreen_.right ? 1.0f : 0.0f) - (onScreen_.left ? 1.0f : 0.0f);
+  else {
+    arrowSteer_ = easeSteer(arrowSteer_, (onScreen_.right ? 1.0f : 0.0f) - (onScreen_.left ? 1.0f : 0.0f), dt);
+    touch.steer = arrowSteer_;
+  }
   mixer_.offer(DriveDevice::OnScreen, touch);
 
   if (const HeldDriveInput* held = e.findSystem<HeldDriveInput>()) {
@@ -166,6 +177,15 @@ void VehicleController::setSoundSwitches(bool gameMuted, bool vehicleMuted) {
   gameSoundsMuted = gameMuted;
   vehicleSoundsMuted = vehicleMuted;
   refreshSoundSettings();
+}
+
+float VehicleController::easeSteer(float current, float wanted, float dt) const {
+  if (keySteerRatePerS <= 0) return wanted;
+  // Toward a held key at the steering rate (twice as fast when it crosses the centre), back to
+  // the centre at the return rate.
+  const float rate = wanted == 0 ? (keySteerReturnPerS > 0 ? keySteerReturnPerS : 1e6f) : keySteerRatePerS;
+  const float step = rate * dt * (wanted * current < 0 ? 2.0f : 1.0f);
+  return current + std::clamp(wanted - current, -step, step);
 }
 
 void VehicleController::refreshSoundSettings() {

@@ -34,6 +34,7 @@
 //
 // Wart kept on purpose: the controller has to be enabled for the vehicle to stand on its
 // wheels; disabling it (or its object) takes the wheels away and leaves the bare body box.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,31 @@ class VehicleController final : public Behaviour {
   // level's reverse button writes it (the game's ReverseGearSR.isReverseGear stands for it).
   static inline bool reverseGear = false;
 
+  // ---- keyboard layout and feel -------------------------------------------------------------
+  // The keys of each driving action (InputSystem key names); any one of a list counts.
+  struct KeyLayout {
+    std::vector<std::string> throttle{"W", "Up"}, brake{"S", "Down"}, left{"A", "Left"}, right{"D", "Right"},
+        handbrake{"Space"};
+  };
+  KeyLayout keys;
+  // Keyboard and on-screen arrow steering: how fast the steering value moves toward a held
+  // key's lock, and back to the centre once the keys are released, in full locks per second.
+  // 0 = at once (the keys then steer all or nothing).
+  float keySteerRatePerS = 0;
+  float keySteerReturnPerS = 0;
+
+  // ---- the input each physics step takes ------------------------------------------------------
+  // What one fixed step drives with: the merged input, the reverse lever and the can-control
+  // flag as they stand when the step runs.
+  struct StepInput {
+    DriveInput drive;
+    bool reverseLever = false;
+    bool canControl = false;
+  };
+  // Called by every physics step of this vehicle before it uses its input; the hook may read
+  // it (a recorder) or replace it (a replay). Leave empty for plain driving.
+  std::function<void(StepInput&)> stepInputHook;
+
   // ---- readings -----------------------------------------------------------------------------
   // Speed over the ground, km/h, never negative.
   float speedKmh() const { return speedKmh_; }
@@ -149,6 +175,9 @@ class VehicleController final : public Behaviour {
   OnScreenControls onScreen_;
   std::unique_ptr<VehicleBody> body_;
   uint64_t heldSequenceSeen_ = 0;
+  float keySteer_ = 0;    // the eased keyboard steering value
+  float arrowSteer_ = 0;  // the eased on-screen arrows' steering value
+  float easeSteer(float current, float wanted, float dt) const;
   bool gameMuted_ = false;
   bool vehicleMuted_ = false;
 

@@ -308,6 +308,13 @@ void SdlWindowSystem::attachRenderer(RenderSystem& renderer) {
 void SdlWindowSystem::beginFrame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(e);
+  InputSystem::Rumble rumble;
+  if (impl_->input().takeRumble(&rumble) && impl_->pad) {
+    auto motor = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
+    // Refused (-1) by pads without motors and by drivers SDL cannot rumble; nothing to do then.
+    SDL_GameControllerRumble(impl_->pad, motor(rumble.lowStrength), motor(rumble.highStrength),
+                             static_cast<Uint32>(rumble.durationMs));
+  }
 }
 
 void SdlWindowSystem::endFrame() {

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+# Writes the thirty level layouts of assets/levels.json (keeps the file's roads, crash zones and
+# free-driving points). Positions of starts and features are in the bay's frame, in vehicle lengths.
+import json, math
+import os
+HERE = os.path.dirname(os.path.abspath(__file__))
+FILE = os.path.join(HERE, '..', 'assets', 'levels.json')
+old = json.load(open(FILE))
+R = lambda x: round(x, 3)
+
+def kerb(a, b): return {"kind": "kerb", "from": [R(a[0]), R(a[1])], "to": [R(b[0]), R(b[1])]}
+def wall(a, b): return {"kind": "wall", "from": [R(a[0]), R(a[1])], "to": [R(b[0]), R(b[1])]}
+def cones(a, b, n): return {"kind": "cone", "from": [R(a[0]), R(a[1])], "to": [R(b[0]), R(b[1])], "count": n}
+def cone(p): return {"kind": "cone", "position": [R(p[0]), R(p[1])]}
+def bollard(p): return {"kind": "bollard", "position": [R(p[0]), R(p[1])]}
+def car(p, yaw=0): return {"kind": "parked_car", "position": [R(p[0]), R(p[1])], "yaw": yaw}
+
+def polyline_kerbs(pts):
+    return [kerb(pts[i], pts[i + 1]) for i in range(len(pts) - 1)]
+
+levels = []
+def L(title, hint, kind, pos, yaw, margin, start, syaw, time, features=(), **bay):
+    b = {"kind": kind, "position": list(pos), "yaw": yaw, "margin": list(margin)}
+    rev = bay.pop("needsReverse", None)
+    b.update(bay)
+    e = {"index": len(levels), "title": title, "hint": hint, "bay": b,
+         "start": {"position": [R(start[0]), R(start[1])], "yaw": syaw},
+         "timeLimitSeconds": time}
+    if rev is not None: e["needsReverse"] = rev
+    if features: e["features"] = list(features)
+    levels.append(e)
+
+# ---------------- learning 0..9 ----------------
+L("前进入位", "对正车位，停进两车之间", "perpendicular", (0, 45), 0, (1.6, 1.6), (-0.75, -3.8), 0, 40,
+  [cones((-1.5, -3.4), (-1.5, -1.6), 3), cones((0.75, -3.4), (0.75, -1.6), 3)])
+L("右转入位", "向前开，右转进入车位", "perpendicular", (10, 50), 90, (1.5, 1.5), (3.2, -1.8), -90, 45,
+  [cones((4.4, -2.6), (1.4, -2.6), 4)])
+L("左转入位", "向前开，左转停进两车之间", "perpendicular", (-10, 55), -90, (1.4, 1.4), (-3.2, -1.8), 90, 45,
+  [cones((-4.4, -2.6), (-1.4, -2.6), 4)])
+L("绕桩入位", "绕过路锥，右转停进车位", "perpendicular", (12, 58), 90, (1.3, 1.3), (4.2, -1.8), -90, 55,
+  [cone((3.6, -1.65)), cone((2.8, -1.95))])
+L("车库入库", "对正车库，向前开进两墙之间", "garage", (6, 50), 0, (1.2, 1.2), (-0.8, -3.6), 15, 45, [], neighbours=False)
+L("斜向车位45°", "沿车道前行，左转45°进入斜位", "angled", (8, 52), 45, (1.2, 1.2), (-1.8, -3.15), 45, 45, angle=45)
+L("公交港湾", "靠右驶入港湾式停靠站", "bus_stop", (6, 50), 0, (1.0, 2.5), (-0.35, -4.6), 0, 45, side="left", neighbours=False)
+L("斜向车位60°", "沿车道前行，左转60°进入斜位", "angled", (6, 52), 30, (1.1, 1.1), (-2.53, -2.62), 60, 45, angle=60)
+
+# right-angle turn in a narrow lane: leg 1 runs along -u towards the corner, leg 2 along +v to the bay
+w, vc = 1.1, -2.0
+ang = [
+    kerb((-w / 2, 0.65), (-w / 2, vc - w / 2)),          # leg 2, outer side
+    kerb((-w / 2, vc - w / 2), (w / 2 + 3.0, vc - w / 2)),  # leg 1, outer side
+    kerb((w / 2, 0.65), (w / 2, vc + w / 2)),            # leg 2, inner side
+    kerb((w / 2, vc + w / 2), (w / 2 + 3.0, vc + w / 2)),   # leg 1, inner side
+]
+L("直角转弯", "沿窄道直角右转，停进尽头车位", "perpendicular", (10, 50), 90, (1.2, 1.2), (w / 2 + 2.3, vc), -90, 50, ang,
+  neighbours=False)
+
+# S-bend between kerbs, then a bay straight ahead
+def s_bend(Rc, wd, v0, shift):
+    # centre line: straight from v0-1.6 to v0, right arc of 60 deg, left arc of 60 deg, straight to the bay
+    pts = []
+    n = 8
+    cl = []
+    c1 = (Rc, v0)
+    for i in range(n + 1):
+        t = math.radians(60 * i / n)
+        cl.append((c1[0] - Rc * math.cos(t), c1[1] + Rc * math.sin(t), t))
+    c2 = (0.0 + Rc * 0.0, v0 + 2 * Rc * math.sin(math.radians(60)))
+    c2 = (cl[-1][0] - Rc * 0.5, cl[-1][1] + Rc * math.sin(math.radians(60)))
+    for i in range(1, n + 1):
+        t = math.radians(60 - 60 * i / n)
+        cl.append((c2[0] + Rc * math.cos(t), c2[1] - Rc * math.sin(t), t))
+    return cl
+Rc, wd = 1.5, 0.95
+cl = s_bend(Rc, wd, 0, 0)
+# the centre line ends at (1.5, 2.598) heading +v; move it so it ends 0.7 before the bay centre
+dx, dy = -cl[-1][0], -0.7 - cl[-1][1]
+left, right = [], []
+for (x, y, t) in cl:
+    pass
+def offset_curve(side):
+    out = []
+    for i, (x, y, t) in enumerate(cl):
+        # heading: first arc turns right by t, second arc heading back
+        if i <= 8: h = t
+        else: h = t
+        hx, hy = math.sin(h), math.cos(h)
+        # right normal (hy, -hx)
+        out.append((x + dx + side * hy * wd / 2, y + dy - side * hx * wd / 2))
+    return out
+rightk = offset_curve(1); leftk = offset_curve(-1)
+sb = polyline_kerbs(leftk) + polyline_kerbs(rightk)
+sb += [kerb((leftk[0][0], leftk[0][1] - 1.6), leftk[0]), kerb((rightk[0][0], rightk[0][1] - 1.6), rightk[0])]
+sb += [kerb(leftk[-1], (leftk[-1][0], 0.6)), kerb(rightk[-1], (rightk[-1][0], 0.6))]
+start_s = (cl[0][0] + dx, cl[0][1] + dy - 1.0)
+L("曲线行驶", "沿S形弯道行驶，不碰路沿，停进车位", "perpendicular", (-4, 62), 0, (1.0, 1.0), start_s, 0, 55, sb, neighbours=False)
+
+# ---------------- reversing 10..19 ----------------
+L("倒车入库（左）", "开过车位后停车，向左后方倒车入库", "reverse_bay", (0, 55), 180, (1.2, 1.2), (2.6, 1.7), -90, 60, lane=2.2)
+L("倒车入库（右）", "开过车位后停车，向右后方倒车入库", "reverse_bay", (0, 55), 180, (1.1, 1.1), (-2.6, 1.6), 90, 60, lane=2.0)
+L("装卸平台", "倒车靠上装卸平台", "loading_dock", (5, 60), 180, (1.0, 1.0), (2.6, 1.6), -90, 60, lane=2.2)
+L("侧方停车", "从前车旁倒车，停进路边两车之间", "parallel", (6, 55), 0, (1.4, 1.5), (-1.1, -3.2), 0, 60, side="left")
+L("倒车入位", "开过车位，倒车停进两车之间", "perpendicular", (-4, 52), 180, (1.0, 1.2), (2.6, 1.9), -90, 60, entry="reverse")
+L("倒车入车库", "倒车进入车库，车头朝外", "garage", (6, 58), 180, (1.0, 1.0), (-2.4, 2.0), 90, 60, entry="reverse", neighbours=False)
+L("侧方停车（窄位）", "车位更短：一次倒进路边车位", "parallel", (-6, 50), 0, (1.1, 1.2), (-1.1, -3.2), 0, 60, side="left")
+L("倒车靠台", "沿车道开过平台，倒车靠台", "loading_dock", (-10, 52), 90, (0.9, 0.9), (2.6, 1.5), -90, 60, lane=1.8)
+dead = [kerb((-0.9, -0.7), (-0.9, -4.6)), kerb((0.9, -0.7), (0.9, -4.6)), wall((-0.9, -4.6), (0.9, -4.6))]
+L("死胡同掉头", "在死胡同里三点掉头，再开进车位", "perpendicular", (0, 30), 180, (1.0, 1.0), (0, -3.4), 180, 70, dead, needsReverse=True)
+outbay = [car((-0.62, -2.8)), car((0.62, -2.8)), kerb((-1.2, -3.45), (1.2, -3.45))]
+L("倒车出库", "先倒车出库，再向前停进对面车位", "perpendicular", (0, 62), 0, (1.0, 1.0), (0, -2.8), 180, 60, outbay, needsReverse=True)
+
+# ---------------- expert 20..29 ----------------
+L("倒车入库（考试·左）", "考试尺寸：开过库位，向左后倒车入库", "reverse_bay", (4, 58), 180, (0.6, 0.7), (2.6, 1.35), -90, 75, lane=1.5)
+L("倒车入库（考试·右）", "考试尺寸：开过库位，向右后倒车入库", "reverse_bay", (-12, 50), 90, (0.6, 0.7), (-2.6, 1.35), 90, 75, lane=1.5)
+L("窄道靠台", "窄车道里倒车靠上装卸平台", "loading_dock", (-6, 62), 180, (0.6, 0.7), (-2.6, 1.4), 90, 75, lane=1.6)
+L("侧方停车（考试）", "考试尺寸：倒车停进路边车位", "parallel", (6, 52), 0, (0.8, 0.0), (-1.15, -2.6), 0, 75, side="left")
+L("窄车库倒车", "倒车进入窄车库，车头朝外", "garage", (10, 50), -90, (0.6, 0.8), (-2.6, 1.5), 90, 75, entry="reverse", neighbours=False)
+L("窄斜位45°", "斜位很窄：沿路沿行驶，一次对正", "angled", (-6, 56), 45, (0.7, 0.9), (-1.8, -3.15), 45, 60,
+  [kerb((-5.2, -1.8), (2.2, 5.6))], angle=45)
+L("夹道倒车入位", "两车之间倒车入位，别碰路锥", "perpendicular", (-2, 54), 180, (0.7, 0.8), (-2.6, 1.7), 90, 75,
+  [cones((-3.0, 2.9), (3.0, 2.9), 7)], entry="reverse")
+L("港湾停靠（窄）", "绕过路边停车，驶入窄港湾", "bus_stop", (8, 56), 0, (0.6, 1.2), (-0.6, -5.2), 0, 60, [car((-0.55, -3.4))],
+  side="left", neighbours=False)
+L("立柱车库", "绕过立柱，倒车进入窄车库", "garage", (4, 60), 180, (0.6, 0.8), (-2.4, 2.6), 135, 80,
+  [bollard((-1.2, 1.4)), bollard((1.2, 1.4)), bollard((0.0, 3.2))], entry="reverse", neighbours=False)
+yard = [kerb((1.15, 2.6), (1.15, 6.4)), kerb((2.85, 2.6), (2.85, 6.4))]
+L("终极挑战", "死胡同里掉头，再倒车靠上平台", "loading_dock", (0, 40), 180, (0.7, 0.8), (2.0, 4.6), 0, 90, yard, lane=6.0)
+
+# Time-challenge limits (car, bus, truck): 1.8 x the level solver's time, rounded up to 5 s.
+LIMITS = {"0": [15, 50, 30], "1": [20, 70, 50], "2": [20, 50, 40], "3": [35, 85, 60], "4": [20, 50, 45], "5": [25, 45, 30], "6": [40, 80, 80], "7": [25, 60, 60], "8": [20, 55, 35], "9": [25, 60, 45], "10": [40, 80, 60], "11": [40, 65, 55], "12": [40, 75, 55], "13": [40, 90, 65], "14": [35, 75, 60], "15": [35, 75, 60], "16": [40, 40, 65], "17": [30, 60, 50], "18": [40, 80, 60], "19": [40, 45, 55], "20": [30, 75, 60], "21": [30, 65, 50], "22": [30, 60, 55], "23": [40, 100, 65], "24": [35, 60, 60], "25": [20, 45, 45], "26": [30, 60, 65], "27": [45, 110, 80], "28": [35, 75, 60], "29": [30, 90, 70]}
+for e in levels:
+    car, bus, truck = LIMITS[str(e["index"])]
+    e["timeLimitSeconds"] = car
+    e["timeLimitsByVehicle"] = {"bus": bus, "truck": truck}
+out = dict(old)
+out["about"] = ("Level layouts of the level scenes, by level index (0..29, the same in every scene and mode). Metres on the ground "
+  "plane: positions are [x, z] (+x right, +z forward), yaw in degrees (0 faces +z, 90 faces +x). Each level is a parking task "
+  "written around its bay: bay.kind (perpendicular, reverse_bay, parallel, angled, garage, loading_dock, bus_stop), its centre "
+  "and the heading a parked vehicle has (world metres), margin [across, along] added to the driven vehicle's width W and length L "
+  "(parallel slots: to the test length 1.5 L + 1 m for cars, 1.5 L - 1 m for the bus, 1.5 L for the others), lane (approach lane "
+  "width in L), side (the lane's side of a kerbside bay), angle (angled bays). The start and the features are in the bay's frame "
+  "(u to the right of the parked heading, v along it) in units of L, yaw relative to the bay; features are cones, bollards, "
+  "barriers, parked cars (one, or count of them from..to) and kerbs or walls from..to. The bay kind brings its own kerbs, walls "
+  "and parked neighbours. timeLimitSeconds is the time challenge's limit with the car (other vehicles: stretched with their "
+  "length unless timeLimitsByVehicle names them). track1 is the road of levels 0-4, 10-14 and 20-24, track2 (with its own "
+  "obstacles, world metres) the road of the others.")
+out["tracks"]["track2Obstacles"] = [{"kind": "barrier", "position": [x, z], "yaw": 90} for z in (124, 130, 136, 142) for x in (-7.2, 7.2)]
+out["stones"] = [[10, 165], [-11, 178], [13, 192], [-14, 200]]
+out["stonePiles"] = [[-13, 186], [15, 205]]
+out["levels"] = levels
+s = json.dumps(out, ensure_ascii=False, indent=1)
+open(FILE, 'w').write(s + "\n")
+print(len(levels), "levels")

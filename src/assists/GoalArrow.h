@@ -1,0 +1,44 @@
+#pragma once
+// GoalArrow: when the parking bay is off screen (or behind the camera), an arrow near the edge
+// of the screen points toward it, with the distance from the vehicle to the bay in metres.
+// Hidden while the bay is in view, when there is no bay, and while its switch is off.
+#include "platform/engine.h"
+
+namespace engine {
+class Text;
+class VehicleController;
+}  // namespace engine
+
+class ParkingDestination;
+
+class GoalArrow : public engine::Behaviour {
+  SPOTON_COMPONENT(GoalArrow, engine::Behaviour)
+ public:
+  // Set by the scene: the arrow's widget (its z rotation is set) and the distance label.
+  engine::Handle<engine::GameObject> arrow;
+  engine::Handle<engine::Text> distanceLabel;
+  engine::Handle<engine::GameObject> mainCamera;
+
+  bool showing = false;
+  float distanceM = 0;
+
+  // Where a world point lands for a camera pose: x right, y up, both -1..1 on screen;
+  // `inFront` is false for a point behind the camera.
+  struct ScreenPoint {
+    engine::Vec2 ndc{0, 0};
+    bool inFront = true;
+    bool onScreen() const;
+  };
+  static ScreenPoint project(engine::Vec3 cameraPosition, engine::Quat cameraRotation, float fovYDegrees, float aspect,
+                             engine::Vec3 point);
+
+  void onStart() override;
+  void onLateUpdate() override;
+
+ private:
+  void setShowing(bool on);
+  bool switchOn_ = true;
+  // Kept between frames (a scene search each frame would cost more than the arrow itself).
+  engine::Handle<engine::VehicleController> vehicle_;
+  engine::Handle<ParkingDestination> goal_;
+};

@@ -1,0 +1,177 @@
+#include "assists/ViewCycler.h"
+
+#include <algorithm>
+#include <string>
+
+#include "level/CameraLerpSR.h"
+#include "platform/app/camera.h"
+#include "platform/core/reflect_json.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/orbit_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_spec.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kCockpitFovDegrees = 68;
+constexpr float kTopFovDegrees = 50;
+constexpr float kMirrorFovDegrees = 32;
+constexpr Color kMirrorFrame{0.08f, 0.08f, 0.1f, 1};
+
+// The driver sits on the left (left-hand traffic vehicles) behind the windscreen: well back
+// in a car, right at the front of a bus or a cab-over truck.
+Vec3 seatLocal(const VehicleSpec& s) {
+  const float front = s.bodyCentreM.z + s.bodySizeM.z * 0.5f;
+  const bool longVehicle = s.bodySizeM.z > 7;
+  const float z = front - (longVehicle ? 1.1f : 1.9f);
+  const float y = s.bodyCentreM.y + s.bodySizeM.y * (longVehicle ? 0.2f : 0.28f);
+  return {-s.bodySizeM.x * 0.22f, y, z};
+}
+
+}  // namespace
+
+void ViewCycler::reflect(Reflector<ViewCycler>& r) {
+  r.field("view", [](const ViewCycler& c) { return std::string(viewName(c.view_)); })
+      .field("mainCamera", &ViewCycler::mainCamera)
+      .handler("NextView", &ViewCycler::NextView);
+}
+
+const char* ViewCycler::viewName(View v) {
+  switch (v) {
+    case View::Chase: return "chase";
+    case View::Top: return "top";
+    case View::Cockpit: return "cockpit";
+  }
+  return "chase";
+}
+
+ViewCycler::Pose ViewCycler::topPose(const VehicleController& v) {
+  const VehicleSpec& s = v.vehicleSpec();
+  const float height = std::max(13.0f, s.bodySizeM.z * 2.8f);
+  const Transform& t = v.transform();
+  // Centred a little ahead of the way the vehicle goes, so that more of what it moves toward
+  // (and the guide lines behind it when reversing) is in the picture.
+  const bool backwards = v.currentGear() < 0 || VehicleController::reverseGear;
+  const float lead = (backwards ? -0.35f : 0.25f) * s.bodySizeM.z;
+  const Vec3 centre = t.position() + t.rotation() * Vec3(0, 0, s.bodyCentreM.z + lead);
+  return {centre + Vec3(0, height, 0), {90, t.eulerAngles().y, 0}};
+}
+
+ViewCycler::Pose ViewCycler::cockpitPose(const VehicleController& v) {
+  const Transform& t = v.transform();
+  const Vec3 e = t.eulerAngles();
+  return {t.position() + t.rotation() * seatLocal(v.vehicleSpec()), {e.x + 6, e.y, e.z}};
+}
+
+ViewCycler::Pose ViewCycler::mirrorPose(const VehicleController& v, int mirror) {
+  const VehicleSpec& s = v.vehicleSpec();
+  const Transform& t = v.transform();
+  const Vec3 e = t.eulerAngles();
+  if (mirror == 0) {
+    const Vec3 seat = seatLocal(s);
+    return {t.position() + t.rotation() * (seat + Vec3(s.bodySizeM.x * 0.22f, 0.15f, 0.4f)), {e.x + 7, e.y + 180, e.z}};
+  }
+  const float side = mirror == 1 ? -1.0f : 1.0f;
+  const Vec3 seat = seatLocal(s);
+  const Vec3 local{side * (s.bodySizeM.x * 0.5f + 0.12f), seat.y - 0.1f, seat.z + 0.5f};
+  // Looking back along the flank, turned a little outward.
+  return {t.position() + t.rotation() * local, {e.x + 4, e.y + 180 - side * 10, e.z}};
+}
+
+void ViewCycler::onStart() {
+  if (GameObject* cam = mainCamera.get())
+    if (auto* c = cam->getComponent<Camera>()) mainFovDegrees_ = c->fieldOfViewDegrees;
+  makeMirrors();
+}
+
+void ViewCycler::makeMirrors() {
+  Engine& e = gameObject().engine();
+  const Vec4 rects[3] = {kRearMirrorRect, kLeftMirrorRect, kRightMirrorRect};
+  const char* names[3] = {"RearMirrorCamera", "LeftMirrorCamera", "RightMirrorCamera"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject& o = e.createObject(names[i]);
+    Camera& c = o.addComponent<Camera>();
+    c.viewportRect = rects[i];
+    c.mirrored = true;
+    c.fieldOfViewDegrees = kMirrorFovDegrees;
+    c.nearClip = 0.2f;
+    c.farClip = 300;
+    c.depth = 10 + i;
+    c.backgroundColor = kMirrorFrame;
+    o.setActive(false);
+    mirrors_[static_cast<size_t>(i)] = &o;
+  }
+}
+
+void ViewCycler::showMirrors(bool on) {
+  for (auto& h : mirrors_)
+    if (GameObject* m = h.get(); m && m->activeSelf() != on) m->setActive(on);
+}
+
+VehicleController* ViewCycler::vehicle() {
+  VehicleController* v = vehicle_.get();
+  if (!v || !v->isActiveAndEnabled()) {
+    v = gameObject().engine().findObjectOfType<VehicleController>();
+    vehicle_ = v;
+  }
+  return v;
+}
+
+void ViewCycler::NextView() {
+  // The intro flight owns the camera until it hands over.
+  if (GameObject* cam = mainCamera.get())
+    if (auto* intro = cam->getComponent<CameraLerpSR>(); intro && intro->isActiveAndEnabled()) return;
+  setView(static_cast<View>((static_cast<int>(view_) + 1) % 3));
+}
+
+void ViewCycler::setView(View v) {
+  GameObject* cam = mainCamera.get();
+  if (!cam) return;
+  auto* chase = cam->getComponent<ChaseCamera>();
+  auto* orbit = cam->getComponent<OrbitCamera>();
+  auto* camera = cam->getComponent<Camera>();
+  view_ = v;
+  if (v == View::Chase) {
+    if (chase) chase->setEnabled(true);
+    if (orbit) orbit->setEnabled(false);
+    if (camera) camera->fieldOfViewDegrees = mainFovDegrees_;
+    showMirrors(false);
+    return;
+  }
+  // Leaving the chase or orbit camera: keep its field of view for the way back.
+  if (camera && ((chase && chase->enabled()) || (orbit && orbit->enabled()))) mainFovDegrees_ = camera->fieldOfViewDegrees;
+  if (chase) chase->setEnabled(false);
+  if (orbit) orbit->setEnabled(false);
+  if (camera) camera->fieldOfViewDegrees = v == View::Top ? kTopFovDegrees : kCockpitFovDegrees;
+  showMirrors(v == View::Cockpit);
+  onLateUpdate();
+}
+
+void ViewCycler::onLateUpdate() {
+  if (view_ == View::Chase) return;
+  GameObject* cam = mainCamera.get();
+  if (!cam) return;
+  // The camera button turned one of its two cameras back on: its view wins.
+  auto* chase = cam->getComponent<ChaseCamera>();
+  auto* orbit = cam->getComponent<OrbitCamera>();
+  if ((chase && chase->enabled()) || (orbit && orbit->enabled())) {
+    view_ = View::Chase;
+    if (auto* camera = cam->getComponent<Camera>()) camera->fieldOfViewDegrees = mainFovDegrees_;
+    showMirrors(false);
+    return;
+  }
+  VehicleController* v = vehicle();
+  if (!v) return;
+  const Pose p = view_ == View::Top ? topPose(*v) : cockpitPose(*v);
+  cam->transform().setPosition(p.position);
+  cam->transform().setEulerAngles(p.eulerDeg);
+  if (view_ != View::Cockpit) return;
+  for (int i = 0; i < 3; ++i)
+    if (GameObject* m = mirrors_[static_cast<size_t>(i)].get()) {
+      const Pose mp = mirrorPose(*v, i);
+      m->transform().setPosition(mp.position);
+      m->transform().setEulerAngles(mp.eulerDeg);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+// ViewCycler: the view button. Each press moves to the next of three views of the vehicle:
+//   chase    the vehicle camera as it always was (its own component does the work);
+//   top      straight down over the vehicle, its nose toward the top of the screen;
+//   cockpit  from the driver's seat, with a rear-view mirror and two side mirrors, each drawn
+//            by its own camera into a small part of the screen.
+// The camera button keeps its own job (chase <-> orbit): pressing it while the top or cockpit
+// view shows hands the main camera back to those two, and this cycler returns to "chase".
+// Nothing happens while the level's intro flight is running.
+#include <array>
+
+#include "platform/engine.h"
+
+namespace engine {
+class Camera;
+class ChaseCamera;
+class OrbitCamera;
+class VehicleController;
+}  // namespace engine
+
+class ViewCycler : public engine::Behaviour {
+  SPOTON_COMPONENT(ViewCycler, engine::Behaviour)
+ public:
+  enum class View { Chase = 0, Top = 1, Cockpit = 2 };
+  static const char* viewName(View v);
+
+  // Set by the scene.
+  engine::Handle<engine::GameObject> mainCamera;
+  // Where the mirrors draw, as fractions of the screen (x, y, width, height; top-left origin).
+  static constexpr engine::Vec4 kRearMirrorRect{0.37f, 0.16f, 0.26f, 0.13f};
+  static constexpr engine::Vec4 kLeftMirrorRect{0.01f, 0.53f, 0.15f, 0.12f};
+  static constexpr engine::Vec4 kRightMirrorRect{0.69f, 0.40f, 0.15f, 0.12f};
+
+  View view() const { return view_; }
+  // The button's handler.
+  void NextView();
+  void setView(View v);
+
+  // Poses of the views for a vehicle (world), exposed for the replay and for tests.
+  struct Pose {
+    engine::Vec3 position{0, 0, 0};
+    engine::Vec3 eulerDeg{0, 0, 0};
+  };
+  static Pose topPose(const engine::VehicleController& v);
+  static Pose cockpitPose(const engine::VehicleController& v);
+  // 0 rear-view, 1 left, 2 right.
+  static Pose mirrorPose(const engine::VehicleController& v, int mirror);
+
+  void onStart() override;
+  void onLateUpdate() override;
+
+ private:
+  void makeMirrors();
+  void showMirrors(bool on);
+  engine::VehicleController* vehicle();
+  View view_ = View::Chase;
+  engine::Handle<engine::VehicleController> vehicle_;
+  std::array<engine::Handle<engine::GameObject>, 3> mirrors_;
+  float mainFovDegrees_ = 60;
+};

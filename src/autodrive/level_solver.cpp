@@ -1,0 +1,252 @@
+#include "autodrive/level_solver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "level/LevelManager.h"
+#include "level/ParkingDestination.h"
+#include "platform/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_tween.h"
+#include "platform/core/reflect_json.h"
+#include "platform/vehicle/vehicle_automation.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace autodrive {
+
+namespace {
+
+constexpr double kDt = 0.02;
+// Plans tried in turn until one is found: the widest margin and the most steering kept in
+// hand first, then tighter, on a finer search.
+// The wide attempts give up early, so that a tight level soon gets to the attempt that fits.
+struct Attempt {
+  double marginM, turnRadiusFactor, cellM;
+  int maxExpansions;
+};
+constexpr Attempt kAttempts[] = {{0.2, 1.12, 0.35, 15000}, {0.13, 1.08, 0.3, 20000}, {0.08, 1.05, 0.25, 40000},
+                                 {0.05, 1.04, 0.25, 80000}, {0.02, 1.04, 0.25, 20000}};
+constexpr int kMaxPlans = 40;  // plans (the first and every replan) before giving up
+
+bool shown(const engine::Handle<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
+
+Pose2 poseOf(const engine::Transform& t) {
+  const engine::Vec3 p = t.position();
+  const engine::Vec3 f = t.forward();
+  return {p.x, p.z, std::atan2(static_cast<double>(f.z), static_cast<double>(f.x))};
+}
+
+ParkingDestination* activeGoal(engine::Engine& e) {
+  for (ParkingDestination* g : e.findObjectsOfType<ParkingDestination>())
+    if (g->isActiveAndEnabled()) return g;
+  return nullptr;
+}
+
+}  // namespace
+
+LevelSolver::LevelSolver(engine::Engine& engine) : engine_(engine) {}
+LevelSolver::~LevelSolver() = default;
+
+bool LevelSolver::pressButtons(std::string& note) {
+  LevelManager* lm = LevelManager::StaticInstance.get();
+  if (!lm) return false;
+  // The buttons as a player taps them; if something covers one, its handler is what the tap
+  // would have run.
+  auto press = [&](const engine::Handle<engine::UiTween>& anim, void (LevelManager::*handler)(), const char* what) {
+    engine::GameObject* button = anim ? &anim->gameObject() : nullptr;
+    if (button) {
+      engine::ClickResult r = engine_.system<engine::UiSystem>().click(*button);
+      if (r.ok) return;
+      note += std::string(what) + " could not be tapped (" + r.error + "); ";
+    }
+    (lm->*handler)();
+  };
+  press(lm->startEngineAnim, &LevelManager::startEngineButton, "the start-engine button");
+  engine_.step(kDt);
+  press(lm->SeatBeltAnim, &LevelManager::SeatBeltButton, "the seat-belt button");
+  engine_.step(kDt);
+  return lm->isReadytoGo;
+}
+
+void LevelSolver::drive(const DriveCommand& cmd) {
+  // Through the automation `drive` command itself: the input it holds, and the reverse
+  // button pressed the way that command presses it.
+  engine::Json request{{"throttle", cmd.throttle}, {"brake", cmd.brake}, {"steer", cmd.steer}, {"handbrake", cmd.handbrake},
+                       {"reverse", cmd.reverse}};
+  try {
+    engine::automationDrive(engine_, request);
+  } catch (const std::exception& e) {
+    // Only a value out of its range gets here (the follower clamps each): stand still.
+    engine::Log::warning(std::string("level solver: drive refused: ") + e.what());
+    engine::automationDrive(engine_, engine::Json{{"brake", 1}});
+  }
+}
+
+PlannedPath planWithAttempts(HybridAStar& planner, const Pose2& from, std::vector<std::string>* events) {
+  // Two rounds: the widest attempt gets its full search at once, the others first a short one
+  // (a tight level is then soon found by a tight attempt instead of waiting for each wider one
+  // to give up), then their full one.
+  // An attempt that already proved there is no way at its margin is not run again.
+  constexpr int kFirstRoundExpansions = 6000;
+  constexpr int kAttemptCount = static_cast<int>(sizeof kAttempts / sizeof kAttempts[0]);
+  PlannedPath path;
+  double total = 0;
+  bool settled[kAttemptCount] = {};
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kAttemptCount; ++i) {
+      const Attempt& a = kAttempts[i];
+      if (settled[i] || (round == 1 && i == 0)) continue;
+      planner.configure(a.marginM, a.turnRadiusFactor, a.cellM, round == 0 && i > 0 ? std::min(kFirstRoundExpansions, a.maxExpansions) : a.maxExpansions);
+      path = planner.plan(from);
+      total += path.planSeconds;
+      if (events) {
+        char line[240];
+        std::snprintf(line, sizeof line, "plan from (%.2f, %.2f, %.0f deg) margin %.2f radius x%.2f: %s, %.1f m, %d reversals, %d expansions, %.3f s",
+                      from.x, from.y, yawDegFromTheta(from.theta), a.marginM, a.turnRadiusFactor, path.found ? "found" : path.failure.c_str(),
+                      path.lengthM, path.reversals, path.expansions, path.planSeconds);
+        events->push_back(line);
+      }
+      if (path.found) {
+        path.planSeconds = total;
+        return path;
+      }
+      settled[i] = path.exhausted;
+    }
+  path.planSeconds = total;
+  return path;
+}
+
+bool LevelSolver::replan(const Pose2& from, SolveReport& report) {
+  PlannedPath path = planWithAttempts(*planner_, from, &report.events);
+  ++report.plans;
+  report.slowestPlanSeconds = std::max(report.slowestPlanSeconds, path.planSeconds);
+  if (report.plans == 1) report.firstPlanSeconds = path.planSeconds;
+  if (!path.found) {
+    report.note = path.failure;
+    return false;
+  }
+  if (report.plannedLengthM == 0) {
+    report.plannedLengthM = path.lengthM;
+    report.plannedReversals = path.reversals;
+  }
+  follower_->setPath(path);
+  return true;
+}
+
+SolveReport LevelSolver::solve(double maxSeconds) {
+  SolveReport report;
+  for (int i = 0; i < 50 && !(LevelManager::StaticInstance && LevelManager::StaticInstance->PlayerSrObj); ++i) engine_.step(kDt);
+  LevelManager* lm = LevelManager::StaticInstance.get();
+  if (!lm || !lm->PlayerSrObj) {
+    report.note = "no level is playing";
+    return report;
+  }
+  std::string buttonNote;
+  if (!pressButtons(buttonNote)) {
+    report.note = "the engine did not start: " + buttonNote;
+    return report;
+  }
+  if (!buttonNote.empty()) report.events.push_back(buttonNote);
+  problem_ = extractParkingProblem(engine_);
+  if (!problem_.ok()) {
+    report.note = problem_.error;
+    return report;
+  }
+  planner_ = std::make_unique<HybridAStar>(problem_);
+  follower_ = std::make_unique<PathFollower>(problem_.vehicle);
+
+  engine::VehicleController* car = lm->PlayerSrObj.get();
+  const double hw = problem_.vehicle.widthM / 2, hl = problem_.vehicle.lengthM / 2;
+  auto bodyClearance = [&] {
+    const Pose2 o = poseOf(car->transform());
+    const P2 c = o.p() + o.dir() * problem_.vehicle.bodyCentreZM;
+    return planner_->map().clearance(c, o.theta, hw, hl, 5);
+  };
+  report.smallestClearanceM = bodyClearance();
+
+  if (!replan(poseOf(car->transform()), report)) {
+    report.note = "could not plan from the start: " + report.note;
+    return report;
+  }
+
+  double t = 0, nextReport = 0;
+  const bool trace = std::getenv("SPOTON_SOLVER_TRACE") != nullptr;
+  bool waitingToReplan = false;
+  double lastClearance = report.smallestClearanceM;
+  while (t < maxSeconds && !engine_.quitRequested()) {
+    lm = LevelManager::StaticInstance.get();
+    if (!lm || !lm->PlayerSrObj) break;
+    car = lm->PlayerSrObj.get();
+    if (shown(lm->levcomptObj)) {
+      report.completed = true;
+      break;
+    }
+    if (shown(lm->levFailedObj)) {
+      report.failed = true;
+      report.note = "the level failed";
+      break;
+    }
+    VehicleReading reading;
+    reading.origin = poseOf(car->transform());
+    reading.forwardSpeedMps = car->forwardSpeedKmh() / 3.6;
+    reading.steerDeg = car->steerAngleDeg();
+    reading.clearanceM = lastClearance;
+    reading.dt = kDt;
+
+    if ((follower_->wantsReplan() || follower_->finished()) && std::abs(reading.forwardSpeedMps) < 0.05) {
+      if (waitingToReplan || follower_->finished() || follower_->wantsReplan()) {
+        report.events.push_back(follower_->finished() ? "the path ended outside the goal" : "replan: " + follower_->lostReason());
+        if (report.plans >= kMaxPlans) {
+          report.note = "gave up after " + std::to_string(report.plans) + " plans";
+          break;
+        }
+        if (!replan(reading.origin, report)) {
+          report.note = "could not plan again: " + report.note;
+          break;
+        }
+        waitingToReplan = false;
+      }
+    }
+    const DriveCommand cmd = follower_->update(reading);
+    drive(cmd);
+    engine_.step(kDt);
+    t += kDt;
+    const double clearance = bodyClearance();
+    lastClearance = clearance;
+    report.smallestClearanceM = std::min(report.smallestClearanceM, clearance);
+    if (trace && std::fmod(t + 1e-6, 0.2) < kDt)
+      std::fprintf(stderr, "t=%5.2f pos (%6.2f, %6.2f) yaw %5.1f v %5.2f steer %5.1f cmd t%.2f b%.2f s%+.2f r%d xte %.2f k %.3f clear %.2f\n", t,
+                   reading.origin.x, reading.origin.y, yawDegFromTheta(reading.origin.theta), reading.forwardSpeedMps, reading.steerDeg,
+                   cmd.throttle, cmd.brake, cmd.steer, cmd.reverse, follower_->crossTrackErrorM(), follower_->pathCurvature(), clearance);
+    if (onProgress && t >= nextReport) {
+      SolverProgress p;
+      p.seconds = t;
+      p.speedKmh = car->speedKmh();
+      p.gear = car->currentGear();
+      p.drivenM = car->distanceTravelled();
+      p.toGoalM = (reading.origin.p() - problem_.goals[0].p()).norm();
+      p.clearanceM = bodyClearance();
+      p.reverse = cmd.reverse;
+      onProgress(p);
+      nextReport += 1.0;
+    }
+  }
+  report.drivenSeconds = t;
+  report.reversals = follower_ ? follower_->reversalsDriven() : 0;
+  if (ParkingDestination* goal = activeGoal(engine_)) {
+    report.levelSeconds = goal->minutes * 60 + goal->seconds;
+    report.collisions = ParkingDestination::CollisionAllowance(car->vehicleIndex) - goal->CollisionCount;
+  }
+  if (!report.completed && !report.failed && report.note.empty()) report.note = "not parked in time";
+  // Leave the vehicle standing.
+  DriveCommand stop;
+  stop.brake = 1;
+  stop.reverse = engine::VehicleController::reverseGear;
+  drive(stop);
+  return report;
+}
+
+}  // namespace autodrive

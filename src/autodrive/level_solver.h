@@ -1,0 +1,77 @@
+#pragma once
+// The level solver: plays the level loaded in an engine as a player would. It presses the
+// level's start-engine and seat-belt buttons, reads the parking task from the scene, plans a
+// path, and drives it with real physics through the driving inputs alone (sent as automation
+// `drive` commands: throttle, brake, steer, handbrake and reverse, which presses the HUD's
+// reverse button), planning again when the vehicle strays. It never moves the vehicle by hand.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "autodrive/hybrid_astar.h"
+#include "autodrive/parking_problem.h"
+#include "autodrive/path_follower.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace autodrive {
+
+struct SolveReport {
+  bool completed = false;          // the level-complete panel opened
+  bool failed = false;             // the level-failed panel opened
+  double levelSeconds = 0;         // the level's clock when it ended
+  double drivenSeconds = 0;        // game time from the engine start
+  int reversals = 0;               // changes of direction driven
+  double smallestClearanceM = 0;   // closest the body box came to an obstacle
+  int collisions = 0;              // collisions the level counted
+  int plans = 0;                   // plans made (the first and every replan)
+  double firstPlanSeconds = 0, slowestPlanSeconds = 0;
+  double plannedLengthM = 0;       // of the first plan
+  int plannedReversals = 0;        // of the first plan
+  std::string note;                // what went wrong, when something did
+  std::vector<std::string> events; // plans, replans and their reasons, in order
+};
+
+struct SolverProgress {
+  double seconds = 0;              // since the engine start
+  double speedKmh = 0;
+  int gear = 0;
+  double drivenM = 0;
+  double toGoalM = 0;
+  double clearanceM = 0;
+  bool reverse = false;
+  int run = 0;
+};
+
+// Plans from `from` the way the solver does: the widest margin and most steering kept in hand
+// first, tighter attempts after. Each attempt is written to `events` when given.
+PlannedPath planWithAttempts(HybridAStar& planner, const Pose2& from, std::vector<std::string>* events = nullptr);
+
+class LevelSolver {
+ public:
+  explicit LevelSolver(engine::Engine& engine);
+  ~LevelSolver();
+
+  // Called about once a second of game time while driving (the headless demo prints it).
+  std::function<void(const SolverProgress&)> onProgress;
+
+  // Plays the loaded level until it is complete or failed, or `maxSeconds` of game time pass.
+  SolveReport solve(double maxSeconds);
+
+  const ParkingProblem& problem() const { return problem_; }
+
+ private:
+  bool pressButtons(std::string& note);
+  bool replan(const Pose2& from, SolveReport& report);
+  void drive(const DriveCommand& cmd);
+
+  engine::Engine& engine_;
+  ParkingProblem problem_;
+  std::unique_ptr<HybridAStar> planner_;
+  std::unique_ptr<PathFollower> follower_;
+};
+
+}  // namespace autodrive

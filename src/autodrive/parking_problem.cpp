@@ -1,0 +1,169 @@
+#include "autodrive/parking_problem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "level/LevelCrashed.h"
+#include "level/LevelManager.h"
+#include "level/ParkingDestination.h"
+#include "platform/core/reflect.h"
+#include "platform/core/reflect_json.h"
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_spec.h"
+#include "state/GameState.h"
+
+namespace autodrive {
+
+namespace {
+
+// Below this a collider's top is the ground or paint on it.
+constexpr double kGroundTopM = 0.08;
+
+bool isUnder(const engine::GameObject* o, const engine::GameObject* root) {
+  for (const engine::Transform* t = &o->transform(); t; t = t->parent())
+    if (&t->gameObject() == root) return true;
+  return false;
+}
+
+// The eight corners of a collider's box in world space.
+std::vector<engine::Vec3> worldCorners(const engine::Collider& c) {
+  const engine::Collider::ShapeDesc d = c.shapeDesc();
+  std::vector<engine::Vec3> out;
+  for (int i = 0; i < 8; ++i) {
+    const engine::Vec3 local = d.center + engine::Vec3((i & 1) ? d.halfExtents.x : -d.halfExtents.x,
+                                                       (i & 2) ? d.halfExtents.y : -d.halfExtents.y,
+                                                       (i & 4) ? d.halfExtents.z : -d.halfExtents.z);
+    out.push_back(c.transform().transformPoint(local));
+  }
+  return out;
+}
+
+Pose2 poseOf(const engine::Transform& t) {
+  const engine::Vec3 p = t.position();
+  const engine::Vec3 f = t.forward();
+  return {p.x, p.z, std::atan2(static_cast<double>(f.z), static_cast<double>(f.x))};
+}
+
+}  // namespace
+
+double VehicleShape::minTurnRadiusM() const { return wheelbaseM / std::tan(lockDeg * kPi / 180); }
+
+VehicleShape VehicleShape::fromSpec(const engine::VehicleSpec& s) {
+  VehicleShape v;
+  v.name = s.name;
+  v.widthM = s.bodySizeM.x;
+  v.lengthM = s.bodySizeM.z;
+  v.bodyCentreZM = s.bodyCentreM.z;
+  double rear = 1e9;
+  for (const auto& w : s.wheels) rear = std::min(rear, static_cast<double>(w.positionM.z));
+  v.rearAxleZM = s.wheels.empty() ? 0 : rear;
+  v.wheelbaseM = s.wheelbaseM();
+  v.lockDeg = s.steering.lockDeg;
+  v.steerRateDegPerS = s.steering.rateDegPerS;
+  v.reverseTopSpeedKmh = s.reverseTopSpeedKmh;
+  return v;
+}
+
+ParkingProblem extractParkingProblem(engine::Engine& e) {
+  ParkingProblem p;
+  LevelManager* lm = LevelManager::StaticInstance.get();
+  engine::VehicleController* car = lm && lm->PlayerSrObj ? lm->PlayerSrObj.get() : e.findObjectOfType<engine::VehicleController>();
+  if (!car) {
+    p.error = "no player vehicle is active";
+    return p;
+  }
+  ParkingDestination* goal = nullptr;
+  for (ParkingDestination* g : e.findObjectsOfType<ParkingDestination>())
+    if (g->isActiveAndEnabled()) goal = g;
+  if (!goal) {
+    p.error = "no parking goal is active";
+    return p;
+  }
+  const engine::BoxCollider* goalBox = goal->gameObject().getComponent<engine::BoxCollider>();
+  if (!goalBox) {
+    p.error = "the parking goal has no trigger box";
+    return p;
+  }
+  p.vehicle = VehicleShape::fromSpec(car->vehicleSpec());
+  p.vehicleIndex = car->vehicleIndex;
+  p.levelIndex = GameState::LevelIndex(GameState::Mode());
+  p.start = poseOf(car->transform());
+
+  // A painted bay on the goal's object (a component that says its lines' size, read by its
+  // registered fields) is the target itself: its object stands at the bay's centre facing the
+  // parked heading, and a heading limit under 90 degrees means the bay is entered one way.
+  const engine::Component* bay = nullptr;
+  for (const auto& c : goal->gameObject().components())
+    if (c->typeInfo().name == "ParkingBay") bay = c.get();
+  if (bay) {
+    const engine::Json f = bay->typeInfo().fieldsJson(*bay);
+    const double width = f.value("widthM", 0.0), length = f.value("lengthM", 0.0);
+    const double headingLimit = f.value("maxHeadingDeg", 180.0);
+    if (width > 0 && length > 0) {
+      p.goalBox = poseOf(goal->transform());
+      p.goalHalfWidthM = width / 2;
+      p.goalHalfLengthM = length / 2;
+      p.oneWay = headingLimit < 90;
+      for (double flip : {0.0, kPi}) {
+        if (flip != 0 && p.oneWay) break;
+        Pose2 g = p.goalBox;
+        g.theta = wrapAngle(g.theta + flip);
+        g.x -= std::cos(g.theta) * p.vehicle.bodyCentreZM;
+        g.y -= std::sin(g.theta) * p.vehicle.bodyCentreZM;
+        p.goals.push_back(g);
+      }
+    }
+  }
+  // Otherwise the goal's trigger box: its centre and its long axis (the box's local z) on the
+  // ground, entered either way.
+  if (p.goals.empty()) {
+    const auto corners = worldCorners(*goalBox);
+    engine::Vec3 c{0, 0, 0};
+    for (const auto& k : corners) c += k;
+    c /= 8.0f;
+    const engine::Vec3 alongZ = corners[4] - corners[0], alongX = corners[1] - corners[0];
+    const double lenZ = std::hypot(alongZ.x, alongZ.z), lenX = std::hypot(alongX.x, alongX.z);
+    p.goalBox = {c.x, c.z, std::atan2(static_cast<double>(alongZ.z), static_cast<double>(alongZ.x))};
+    p.goalHalfLengthM = lenZ / 2;
+    p.goalHalfWidthM = lenX / 2;
+    // The vehicle's origin sits a body-centre offset behind the centre of its body box.
+    for (double flip : {0.0, kPi}) {
+      Pose2 g = p.goalBox;
+      g.theta = wrapAngle(g.theta + flip);
+      g.x -= std::cos(g.theta) * p.vehicle.bodyCentreZM;
+      g.y -= std::sin(g.theta) * p.vehicle.bodyCentreZM;
+      p.goals.push_back(g);
+    }
+  }
+
+  const engine::VehicleSpec& spec = car->vehicleSpec();
+  const double vehicleTopM = spec.bodyCentreM.y + spec.bodySizeM.y / 2;
+  const engine::GameObject* carObject = &car->gameObject();
+  for (engine::GameObject* o : e.allSceneObjects(false)) {
+    if (isUnder(o, carObject)) continue;
+    for (engine::Collider* c : o->getComponents<engine::Collider>()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (c->isTrigger() && !o->getComponent<LevelCrashed>()) continue;
+      if (isUnder(&c->bodyObject(), carObject)) continue;
+      const auto corners = worldCorners(*c);
+      double lo = 1e9, hi = -1e9;
+      std::vector<P2> flat;
+      for (const auto& k : corners) {
+        lo = std::min(lo, static_cast<double>(k.y));
+        hi = std::max(hi, static_cast<double>(k.y));
+        flat.push_back({k.x, k.z});
+      }
+      // Water is a trigger at and below the ground; everything else has to stand up from it.
+      if (!c->isTrigger() && (hi < kGroundTopM || lo > vehicleTopM)) continue;
+      ConvexPolygon poly = convexHull(flat);
+      if (poly.corners.size() < 3) continue;
+      p.obstacles.push_back(std::move(poly));
+      p.obstacleNames.push_back(o->path());
+    }
+  }
+  return p;
+}
+
+}  // namespace autodrive

@@ -1,0 +1,109 @@
+// The replay of the last attempt drives the same physics to the same end, and leaves the
+// saved game as it was.
+#include <cmath>
+
+#include "assists/ReplayRecorder.h"
+#include "level/ReverseGearSR.h"
+#include "level/level_fixture.h"
+#include "platform/prefs/prefs_system.h"
+
+namespace {
+
+using namespace engine;
+using level_test::kDt;
+
+class ReplayTest : public level_test::LevelTest {
+ protected:
+  ReplayTest() { ReplayRecorder::clearLast(); }
+  ~ReplayTest() override {
+    ReplayRecorder::clearLast();
+    ReplayPlayer::pending().reset();
+  }
+
+  // A run with forward, reverse and steering, ended on the failed panel.
+  void recordARun(int car) {
+    choose(1, 0, car);
+    load(1);
+    seconds(6);  // the intro flight
+    startDriving();
+    drive(0.7f, 0, 0.4f);
+    seconds(2.5f);
+    drive(0, 1, 0);
+    seconds(1.0f);
+    ReverseGearSR::isReverseGear = true;
+    drive(0.5f, 0, -0.8f);
+    seconds(2.0f);
+    ReverseGearSR::isReverseGear = false;
+    drive(0.4f, 0, 1.0f);
+    seconds(1.5f);
+    drive(0, 0.6f, 0.2f);
+    seconds(0.7f);
+    lm().levFailedObj->setActive(true);
+    frames(2);
+  }
+
+  ReplayPlayer* player() { return eng->findObjectOfType<ReplayPlayer>(); }
+
+  // Plays the last attempt at `speed` until it ends; false if it never does.
+  bool playLast(int speed) {
+    if (!ReplayPlayer::startLastReplay(*eng)) return false;
+    frames(2);
+    if (!player()) return false;
+    player()->setSpeed(speed);
+    return until([&] { return player() && player()->done(); }, 60);
+  }
+};
+
+TEST_F(ReplayTest, TheReplayEndsWithinFiveCentimetresOfTheRunAtEverySpeed) {
+  for (int car : {0, 2}) {
+    SCOPED_TRACE(car);
+    freshEngine();
+    ReplayRecorder::clearLast();
+    recordARun(car);
+    const auto& rec = ReplayRecorder::last();
+    ASSERT_TRUE(rec.has_value());
+    EXPECT_TRUE(rec->failed);
+    EXPECT_GT(rec->stepCount, 300u);
+    EXPECT_GT(rec->changes.size(), 4u);
+    // Forward and back again may end near the start: the odometer says the run went somewhere.
+    ASSERT_GT(eng->findObjectOfType<VehicleController>()->distanceTravelled(), 5.0f) << "the run went somewhere";
+
+    for (int speed : {1, 4}) {
+      SCOPED_TRACE(speed);
+      ASSERT_TRUE(playLast(speed));
+      EXPECT_EQ(player()->stepsPlayed(), rec->stepCount);
+      EXPECT_LT(player()->endErrorMetres, 0.05f);
+      const Vec3 now = eng->findObjectOfType<VehicleController>()->transform().position();
+      EXPECT_LT(glm::length(now - rec->endPosition), 0.05f);
+    }
+  }
+}
+
+TEST_F(ReplayTest, AReplayNeitherPaysNorUnlocksNorWrites) {
+  recordARun(0);
+  eng->step(kDt);
+  const nlohmann::json before = eng->system<PrefsSystem>().store().toJson();
+  ASSERT_TRUE(playLast(2));
+  // Let it stand on its last frame a while: nothing fires late either.
+  frames(50);
+  EXPECT_EQ(eng->system<PrefsSystem>().store().toJson(), before);
+  EXPECT_EQ(eng->findObjectOfType<ParkingDestination>(), nullptr) << "no goal can complete in a replay";
+  EXPECT_FALSE(ReplayRecorder::last()->changes.empty()) << "the last attempt is still the run, not the replay";
+
+  // The back key leaves for the menu without counting anything.
+  tapKey("Escape");
+  frames(3);
+  EXPECT_EQ(eng->scenes().activeBuildIndex(), 0);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_EQ(eng->system<PrefsSystem>().store().toJson(), before);
+}
+
+TEST_F(ReplayTest, NothingToReplayOrAnotherLevelChosenIsRefused) {
+  EXPECT_FALSE(ReplayPlayer::startLastReplay(*eng));
+  recordARun(0);
+  PlayerPrefs::SetInt(PrefKeys::LevelID, 7);
+  EXPECT_FALSE(ReplayPlayer::startLastReplay(*eng));
+  EXPECT_FALSE(ReplayPlayer::pending().has_value());
+}
+
+}  // namespace

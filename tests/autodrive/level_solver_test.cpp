@@ -1,0 +1,90 @@
+// The solver proves the levels: every level with the car, the bus and the truck, in career
+// mode, is planned and then driven with real physics through the driving inputs alone, and
+// must end parked with no collision inside the level's time limit.
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "autodrive/level_solver.h"
+#include "level/level_fixture.h"
+#include "scenes/level_content.h"
+
+namespace level_test {
+namespace {
+
+struct Row {
+  int level, vehicle;
+  bool parked;
+  double seconds, limit;
+  int reversals, collisions;
+  double clearance, planSeconds;
+};
+
+std::vector<Row>& table() {
+  static std::vector<Row> rows;
+  return rows;
+}
+
+const char* vehicleName(int v) { return v == 0 ? "car" : v == 1 ? "bus" : v == 2 ? "truck" : "?"; }
+
+std::string rowText(const Row& r) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "| %5d | %-5s | %-6s | %6.1f s | %5.0f s | %9d | %10d | %7.2f m | %6.3f s |", r.level, vehicleName(r.vehicle),
+                r.parked ? "parked" : "NO", r.seconds, r.limit, r.reversals, r.collisions, r.clearance, r.planSeconds);
+  return buf;
+}
+
+const char* kHeader =
+    "| level | vehicle | result | time     | limit   | reversals | collisions | clearance | plan    |";
+
+// Prints the whole table when the program ends (a run of the whole program, not one ctest).
+class TablePrinter : public testing::Environment {
+ public:
+  void TearDown() override {
+    if (table().size() < 2) return;
+    std::printf("\n%s\n", kHeader);
+    for (const Row& r : table()) std::printf("%s\n", rowText(r).c_str());
+  }
+};
+const auto* const kPrinter = testing::AddGlobalTestEnvironment(new TablePrinter);
+
+class SolveLevel : public LevelTest, public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(SolveLevel, ParksWithNoCollisionInsideTheTimeLimit) {
+  const auto [level, vehicle] = GetParam();
+  choose(1, level, vehicle);
+  PlayerPrefs::SetInt(PrefKeys::LevelNum, 30);
+  load(LevelManager::SceneForLevel(level));
+  const double limit = timeLimitFor(LevelLibrary::content().levels[static_cast<size_t>(level)], vehicleFootprint(vehicle));
+
+  autodrive::LevelSolver solver(*eng);
+  const autodrive::SolveReport r = solver.solve(std::max(limit * 1.5, 120.0));
+  const Row row{level, vehicle, r.completed, r.levelSeconds, limit, r.reversals, r.collisions, r.smallestClearanceM, r.slowestPlanSeconds};
+  table().push_back(row);
+  std::printf("%s\n%s\n", kHeader, rowText(row).c_str());
+  if (const char* path = std::getenv("SPOTON_SOLVER_TABLE")) {
+    if (FILE* f = std::fopen(path, "a")) {
+      std::fprintf(f, "%s\n", rowText(row).c_str());
+      std::fclose(f);
+    }
+  }
+
+  std::string events;
+  for (const std::string& e : r.events) events += "  " + e + "\n";
+  EXPECT_TRUE(r.completed) << r.note << "\n" << events;
+  EXPECT_FALSE(r.failed) << r.note;
+  EXPECT_EQ(r.collisions, 0) << events;
+  EXPECT_GT(r.smallestClearanceM, 0.0) << "the body box touched an obstacle\n" << events;
+  EXPECT_LE(r.levelSeconds, limit) << "over the level's time limit";
+}
+
+std::string caseName(const testing::TestParamInfo<std::tuple<int, int>>& info) {
+  return "Level" + std::to_string(std::get<0>(info.param)) + "_" + vehicleName(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SolveLevel, testing::Combine(testing::Range(0, 30), testing::Values(0, 1, 2)), caseName);
+
+}  // namespace
+}  // namespace level_test
