@@ -79,6 +79,8 @@ TEST_F(FrameSkip, AStillFrameIsSkippedAndEveryKindOfChangeIsDrawn) {
       {"a part's mesh changes", [&] { auto s = body->shape(); s.size.y += 0.01f; body->setShape(s); }},
       {"the camera turns", [&] { cam->transform().rotate(Vec3(0, 0.05f, 0)); }},
       {"the camera zooms", [&] { cam->fieldOfViewDegrees += 0.5f; }},
+      {"the camera draws into part of the screen", [&] { cam->viewportRect = {0.1f, 0.1f, 0.8f, 0.8f}; }},
+      {"the view is mirrored", [&] { cam->mirrored = true; }},
       {"the sun moves", [&] { sun->transform().rotate(Vec3(0.2f, 0, 0)); }},
       {"the fog comes closer", [&] { sky->fogStartMetres -= 1; }},
       {"the exposure changes", [&] { sky->exposure = 0.9f; }},
