@@ -79,6 +79,8 @@ TEST_F(FrameSkip, AStillFrameIsSkippedAndEveryKindOfChangeIsDrawn) {
       {"a part's mesh changes", [&] { auto s = body->shape(); s.size.y += 0.01f; body->setShape(s); }},
       {"the camera turns", [&] { cam->transform().rotate(Vec3(0, 0.05f, 0)); }},
       {"the camera zooms", [&] { cam->fieldOfViewDegrees += 0.5f; }},
+      {"the camera draws into part of the screen", [&] { cam->viewportRect = {0.1f, 0.1f, 0.8f, 0.8f}; }},
+      {"the view is mirrored", [&] { cam->mirrored = true; }},
       {"the sun moves", [&] { sun->transform().rotate(Vec3(0.2f, 0, 0)); }},
       {"the fog comes closer", [&] { sky->fogStartMetres -= 1; }},
       {"the exposure changes", [&] { sky->exposure = 0.9f; }},
@@ -137,7 +139,7 @@ TEST(SceneScale, FollowsTheFrameTimeWithinItsFloor) {
   c.reset();
   for (int i = 0; i < 6; ++i) c.addFrame(30);  // slow at full resolution
   ASSERT_LT(c.scale(), 1.0f);
-  for (int i = 0; i < 6; ++i) c.addFrame(31);  // and no faster smaller
+  for (int i = 0; i < 12; ++i) c.addFrame(31);  // and no faster smaller, two steps running
   EXPECT_FLOAT_EQ(c.scale(), 1.0f);
   for (int i = 0; i < 60; ++i) c.addFrame(30);
   EXPECT_FLOAT_EQ(c.scale(), 1.0f) << "no new try at once";

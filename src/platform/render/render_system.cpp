@@ -19,15 +19,6 @@
 namespace engine {
 namespace {
 
-// The projection of a camera drawing into part of the target (a mirror), for that part's aspect.
-void setPartAspect(CameraView& view, const Camera* cam, float aspect) {
-  const CameraView fresh = CameraView::make(cam->transform().position(), cam->transform().rotation(),
-                                            cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
-  view.projection = fresh.projection;
-  view.viewProjection = fresh.viewProjection;
-  view.aspect = fresh.aspect;
-}
-
 // An off-screen colour + depth target.
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
@@ -73,6 +64,20 @@ struct Target {
     return true;
   }
 };
+
+// The same view with the projection remade for another aspect (a camera drawing into part of
+// the screen).
+CameraView withAspect(const CameraView& v, const Camera* cam, float aspect) {
+  CameraView out = CameraView::make(cam->transform().position(), cam->transform().rotation(), cam->fieldOfViewDegrees,
+                                    aspect, cam->nearClip, cam->farClip);
+  out.background = v.background;
+  out.clearColor = v.clearColor;
+  out.viewportX = v.viewportX;
+  out.viewportY = v.viewportY;
+  out.viewportWidth = v.viewportWidth;
+  out.viewportHeight = v.viewportHeight;
+  return out;
+}
 
 void blit(GLuint from, GLuint to, int fw, int fh, int tw, int th, GLenum filter) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
@@ -132,33 +137,8 @@ struct RenderSystem::Impl {
     scene.collect(frameScene);
     const SceneEnvironment env = SceneEnvironment::from(frameScene);
 
-    std::vector<CameraView> views;
-    std::vector<Vec4> parts;  // per view: its part of the target as fractions, or zero width
-    for (Camera* cam : frameScene.cameras) {
-      const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
-      CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
-                                         cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
-      view.background = cam->backgroundColor;
-      view.clearColor = views.empty();
-      Vec4 part(0);  // width 0: the whole target
-      if (cam->partialViewport()) {
-        // Fractions of the target, top-left based like the canvas; made into pixels of the
-        // scene target below, once its (maybe scaled) size is known.
-        part = glm::clamp(cam->viewportRect, Vec4(0), Vec4(1));
-        if (!cam->hasRequestedAspect() && part.z > 0 && part.w > 0)
-          setPartAspect(view, cam, part.z * width / (part.w * height));
-      }
-      if (cam->mirrored) {
-        view.mirrored = true;
-        view.projection = glm::scale(Mat4(1), Vec3(-1, 1, 1)) * view.projection;
-        view.viewProjection = view.projection * view.view;
-      }
-      views.push_back(view);
-      parts.push_back(part);
-    }
-
     // Without a camera there is no 3D scene to scale.
-    const bool dynamic = toWindow && dynamicOn(quality) && !views.empty();
+    const bool dynamic = toWindow && dynamicOn(quality) && !frameScene.cameras.empty();
     if (dynamic != scaleActive) {
       scaleActive = dynamic;
       scale.reset();
@@ -172,15 +152,41 @@ struct RenderSystem::Impl {
       sceneScale = 1, sw = width, sh = height;
     }
 
+    std::vector<CameraView> views;
+    for (Camera* cam : frameScene.cameras) {
+      const float aspect = cam->hasRequestedAspect() ? cam->aspect() : static_cast<float>(width) / height;
+      CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
+                                         cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
+      view.background = cam->backgroundColor;
+      view.clearColor = views.empty();
+      if (cam->partialViewport()) {
+        // The camera's rectangle is top-left based like the canvas; GL counts from the bottom.
+        // In the scene's own pixels (which the dynamic scale may make fewer than the window's).
+        const Vec4 r = glm::clamp(cam->viewportRect, Vec4(0), Vec4(1));
+        view.viewportX = static_cast<int>(std::lround(r.x * sw));
+        view.viewportWidth = std::max(1, static_cast<int>(std::lround(r.z * sw)));
+        view.viewportHeight = std::max(1, static_cast<int>(std::lround(r.w * sh)));
+        view.viewportY = sh - static_cast<int>(std::lround(r.y * sh)) - view.viewportHeight;
+        if (!cam->hasRequestedAspect()) view = withAspect(view, cam, static_cast<float>(view.viewportWidth) / view.viewportHeight);
+      }
+      if (cam->mirrored) {
+        view.mirrored = true;
+        view.projection = glm::scale(Mat4(1), Vec3(-1, 1, 1)) * view.projection;
+        view.viewProjection = view.projection * view.view;
+      }
+      views.push_back(view);
+    }
+
     if (toWindow) {
       FrameHash h;
       const int dims[] = {width, height, sw, sh, std::clamp(level, 0, kQualityLevelCount - 1)};
       h.add(dims, sizeof dims);
-      for (const Vec4& p : parts) h.add(&p, sizeof p);
       for (const CameraView& v : views) {
         h.add(&v.viewProjection, sizeof v.viewProjection);
         const float b[] = {v.background.r, v.background.g, v.background.b, v.nearClip, v.farClip};
         h.add(b, sizeof b);
+        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0};
+        h.add(port, sizeof port);
       }
       env.hash(h);
       scene.hash(h);
@@ -211,15 +217,7 @@ struct RenderSystem::Impl {
       glClearColor(0.06f, 0.07f, 0.09f, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (size_t i = 0; i < views.size(); ++i) {
-      CameraView& view = views[i];
-      if (const Vec4 r = parts[i]; r.z > 0 && r.w > 0) {
-        // GL counts rows from the bottom.
-        view.viewportX = static_cast<int>(std::lround(r.x * sw));
-        view.viewportWidth = std::max(1, static_cast<int>(std::lround(r.z * sw)));
-        view.viewportHeight = std::max(1, static_cast<int>(std::lround(r.w * sh)));
-        view.viewportY = sh - static_cast<int>(std::lround(r.y * sh)) - view.viewportHeight;
-      }
+    for (const CameraView& view : views) {
       scene.draw(view, env, quality, sceneTarget, sw, sh, counter);
       ui.drawWorldText(view, env, counter);
     }

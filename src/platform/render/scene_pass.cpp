@@ -574,7 +574,7 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   const Vec3 fogLinear = toLinear(env.fogColor) * kSkyGain;
   const float exposure = env.exposure * kExposure;
   if (part) {
-    // A camera drawing into part of the target (a mirror) clears only its own rectangle.
+    // A camera in part of the screen (a mirror) clears its own rectangle only.
     glEnable(GL_SCISSOR_TEST);
     glScissor(camera.viewportX, camera.viewportY, camera.viewportWidth, camera.viewportHeight);
     const Vec3 c = rgb(camera.background);

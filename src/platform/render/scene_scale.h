@@ -26,6 +26,7 @@ class SceneScaleController {
     count_ = 0;
     fullCostMs_ = 0;
     hold_ = 0;
+    noGain_ = 0;
   }
 
   // One drawn frame took `ms` (at the current scale). Every kFramesPerStep frames the median
@@ -45,10 +46,16 @@ class SceneScaleController {
     // A smaller scene that costs no less than the full one (the frame's time goes elsewhere:
     // the UI, the game, the stretch onto the window) is only worse to look at: back to full
     // resolution, and no new try for a while.
-    if (scale_ < 1.0f && fullCostMs_ > 0 && typical >= fullCostMs_ * 0.95f) {
-      scale_ = 1;
-      hold_ = kHoldSteps;
-      return;
+    // Two such steps in a row, so one noisy step does not decide.
+    if (scale_ < 1.0f && fullCostMs_ > 0 && typical >= fullCostMs_) {
+      if (++noGain_ >= 2) {
+        scale_ = 1;
+        hold_ = kHoldSteps;
+        noGain_ = 0;
+        return;
+      }
+    } else {
+      noGain_ = 0;
     }
     float next = scale_;
     if (typical > goalMs_ * 0.97f) {
@@ -62,7 +69,7 @@ class SceneScaleController {
 
  private:
   static constexpr int kFramesPerStep = 6;
-  static constexpr int kHoldSteps = 40;  // about four seconds at 60 frames a second
+  static constexpr int kHoldSteps = 20;  // about two seconds at 60 frames a second
   float goalMs_ = 1000.0f / 60;
   float floor_ = 0.5f;
   float scale_ = 1;
@@ -70,6 +77,7 @@ class SceneScaleController {
   int count_ = 0;
   float fullCostMs_ = 0;  // the typical frame at full resolution, last seen
   int hold_ = 0;          // steps to stay at full resolution after scaling did not help
+  int noGain_ = 0;        // steps in a row at a smaller scale that were no cheaper
 };
 
 }  // namespace engine
