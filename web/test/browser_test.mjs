@@ -250,12 +250,21 @@ async function main() {
     await sleep(300);
     await tap(page, "Canvas/Controller/SeatBeltButton");
     await sleep(300);
-    const v0 = await query(page, { cmd: "vehicle" });
     const bay = await query(page, { cmd: "object", target: { path: "EndPoints/EndPos0" } });
+    const v0 = await query(page, { cmd: "vehicle" });
     const accelerator = await widgetCentre(page, "Canvas/Controller/Accelerator");
     const brake = await widgetCentre(page, "Canvas/Controller/Brake");
     const bayZ = bay.position[2];
     let pedal = null;
+    // Level 1 starts the car a lane to the left of its bay, between parked neighbours: the arrow
+    // keys drive it over until it is lined up (the heading follows the sideways offset), then the
+    // touch pedals alone take it in. The last device used drives, so the two never overlap.
+    const keysDown = new Set();
+    async function keys(...wanted) {
+      for (const k of [...keysDown]) if (!wanted.includes(k)) { await page.keyboard.up(k); keysDown.delete(k); }
+      for (const k of wanted) if (k && !keysDown.has(k)) { await page.keyboard.down(k); keysDown.add(k); }
+    }
+    let touchMetres = 0, lastDistance = v0.distance_m;
     async function press(which) {
       if (pedal === which) return;
       if (pedal) await touchUp(page);
@@ -273,9 +282,22 @@ async function main() {
     let levelShot = false;
     while (Date.now() - driveStart < 60000) {
       v = await query(page, { cmd: "vehicle" });
-      // Level 1 puts the bay straight ahead of the car: the pedals alone drive it in.
       const toGo = Math.hypot(bay.position[0] - v.position[0], bay.position[2] - v.position[2]) *
                    Math.sign(bayZ - v.position[2] || 1);
+      const offset = bay.position[0] - v.position[0];
+      const heading = ((v.euler[1] + 540) % 360) - 180;
+      const wanted = Math.max(-30, Math.min(30, offset * 14));
+      const linedUp = Math.abs(offset) < 0.3 && Math.abs(heading) < 3;
+      if (pedal) touchMetres += v.distance_m - lastDistance;
+      lastDistance = v.distance_m;
+      if (!linedUp && toGo > 6) {
+        await press(null);
+        await keys(v.speed_kmh < 8 ? "ArrowUp" : null,
+                   heading < wanted - 3 ? "ArrowRight" : heading > wanted + 3 ? "ArrowLeft" : null);
+        await sleep(30);
+        continue;
+      }
+      await keys();
       if (toGo > 6) await press(v.speed_kmh < 14 ? "gas" : null);
       else if (v.speed_kmh > 2) await press("brake");
       else if (toGo > 1.0) await press(v.speed_kmh < 4 ? "gas" : null);
@@ -290,8 +312,11 @@ async function main() {
     const frames = await page.evaluate(() => window.spotonFrames);
     figures.levelFps = +(frames / ((Date.now() - driveStart) / 1000)).toFixed(1);
     await press(null);
-    check(v.distance_m > 20 && v.position[2] - v0.position[2] > 20, "the car drove forward under the touch pedals",
-          `${v.distance_m.toFixed(1)} m`);
+    await keys();
+    const ahead = bayZ - v0.position[2];
+    check(v.distance_m > 0.8 * ahead && v.position[2] - v0.position[2] > 0.8 * ahead && touchMetres > 2,
+          "the car drove to its bay, the last of the way under the touch pedals",
+          `${v.distance_m.toFixed(1)} m of ${ahead.toFixed(1)} m, ${touchMetres.toFixed(1)} m by touch`);
     const complete = await active(page, "Canvas/CompletePanel");
     check(complete, "the car parked in the bay and the level completed");
     await sleep(3000);  // the panel rates the run and pays

@@ -63,9 +63,14 @@ GLuint buildProgramWithHeader(const char* header, const char* name, const char* 
 }
 
 bool canInvalidate() {
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is OpenGL ES 3.0, which always has glInvalidateFramebuffer (and there is no epoxy).
+  return true;
+#else
   static const bool yes = epoxy_is_desktop_gl() ? (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata"))
                                                 : epoxy_gl_version() >= 30;
   return yes;
+#endif
 }
 
 void invalidate(GLuint fbo, std::initializer_list<GLenum> attachments) {
