@@ -26,6 +26,16 @@ namespace vehicle_models {
 enum class Style { Car, Bus, Truck, Suv, Van, Sports };
 Style styleFor(const engine::VehicleSpec& spec);
 
+// What the cockpit view needs to know of a model (vehicle frame): the z past which a view
+// ahead from inside is clear of the model's own windscreen glass, and whether a solid body
+// behind the driver fills a rear-view mirror (the bus, the truck's cab wall, the van's load
+// box).
+struct CabinView {
+  float glassClearZ = 0;
+  bool solidBehind = false;
+};
+CabinView cabinView(const engine::VehicleSpec& spec);
+
 // The lamp meshes of one vehicle, by what switches them.
 struct LampSet {
   std::vector<engine::Handle<engine::MeshRenderer>> head, tail, reverse, indicatorLeft, indicatorRight;
