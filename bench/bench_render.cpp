@@ -12,7 +12,6 @@
 
 #include "platform/app/display_system.h"
 #include "platform/engine.h"
-#include "platform/render/demo_scene.h"
 #include "platform/render/font_library.h"
 #include "platform/render/glyph_atlas.h"
 #include "platform/render/render_system.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "platform/window/desktop_runtime.h"
 #include "scenes/game_registry.h"
+#include "support/demo_scene.h"
 
 using namespace engine;
 

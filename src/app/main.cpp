@@ -140,6 +140,12 @@ int main(int argc, char** argv) {
   // The headless demo plays by itself; unless a data folder was named it keeps its progress in
   // memory, so it never touches the player's own save.
   const bool demo = !opt.automation && !windowed;
+  // Without a window the desktop host's overlays can be neither seen nor closed, and a launch
+  // advert would lie over the demo's buttons: the demo runs with no host.
+  if (demo && hostMode == "desktop") {
+    engine::Log::info("headless demo: no window for adverts and pages, so no host is used");
+    host.setMode("absent");
+  }
   if (demo && opt.dataDir.empty()) {
     engine::Log::info("headless demo: progress is kept in memory only");
   } else {

@@ -22,14 +22,9 @@ const char* const kBackendPrefixes[] = {"SDL", "GL/", "GLES", "epoxy/", "EGL/", 
                                         "ft2build", "freetype/", "fontconfig/", "pcre2", "pugixml", "toml++/", "png.h",
                                         "zlib.h", "emscripten"};
 
-// Engine headers that belong to the engine's inside: backends, render passes, the physics and
-// vehicle internals. Anything in an `internal/` folder of the engine counts too.
-const char* const kEngineInternal[] = {
-    "platform/physics/bullet_access.h", "platform/physics/bullet_world.h", "platform/vehicle/vehicle_body.h",
-    "platform/vehicle/wheel_raycaster.h", "platform/render/gl_util.h",    "platform/render/scene_pass.h",
-    "platform/render/ui_pass.h",          "platform/render/shaders.h",     "platform/audio_sdl/mixer.h",
-    "platform/audio_sdl/sdl_audio_backend.h",
-};
+// Engine headers that are the engine's own business (backends, render passes and shaders, GL
+// helpers, the Bullet bridge, the vehicle body and wheel raycaster, the SDL mixer) live in an
+// `internal/` folder of their part.
 
 struct Include {
   fs::path file;
@@ -79,8 +74,6 @@ std::string forbiddenReason(const Include& inc) {
   }
   if (inc.target.rfind("platform/", 0) != 0) return {};
   if (inc.target.find("/internal/") != std::string::npos) return "an engine-internal header";
-  for (const char* p : kEngineInternal)
-    if (inc.target == p) return "an engine-internal header";
   return {};
 }
 
@@ -113,7 +106,7 @@ TEST(LayerRule, TheCheckSeesEachKindOfViolation) {
   fs::create_directories(root / "menu");
   std::ofstream(root / "level" / "a.cpp") << "#include <SDL.h>\n#include \"platform/core/log.h\"\n";
   std::ofstream(root / "level" / "b.h") << "  #  include \"platform/render/internal/pass.h\"\n";
-  std::ofstream(root / "menu" / "c.cpp") << "#include \"platform/physics/bullet_access.h\"\n#include <sqlite3.h>\n";
+  std::ofstream(root / "menu" / "c.cpp") << "#include \"platform/physics/internal/bullet_access.h\"\n#include <sqlite3.h>\n";
   std::ofstream(root / "menu" / "ok.cpp") << "#include <vector>\n#include <glm/glm.hpp>\n#include \"platform/ui/text.h\"\n";
   auto found = violations(root);
   fs::remove_all(root);
@@ -121,7 +114,7 @@ TEST(LayerRule, TheCheckSeesEachKindOfViolation) {
   std::sort(found.begin(), found.end());
   EXPECT_NE(found[0].find("level/a.cpp:1 includes SDL.h (a backend library header)"), std::string::npos) << found[0];
   EXPECT_NE(found[1].find("level/b.h:1 includes platform/render/internal/pass.h"), std::string::npos) << found[1];
-  EXPECT_NE(found[2].find("menu/c.cpp:1 includes platform/physics/bullet_access.h"), std::string::npos) << found[2];
+  EXPECT_NE(found[2].find("menu/c.cpp:1 includes platform/physics/internal/bullet_access.h"), std::string::npos) << found[2];
   EXPECT_NE(found[3].find("menu/c.cpp:2 includes sqlite3.h"), std::string::npos) << found[3];
 }
 

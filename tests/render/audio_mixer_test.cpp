@@ -8,7 +8,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio_sdl/builtin_clips.h"
-#include "platform/audio_sdl/mixer.h"
+#include "platform/audio_sdl/internal/mixer.h"
 
 using namespace engine;
 

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "platform/app/camera.h"
-#include "platform/render/demo_scene.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
 #include "render/render_fixture.h"
+#include "support/demo_scene.h"
 
 using namespace render_test;
 using engine::Vec3;

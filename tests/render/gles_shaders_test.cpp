@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/gl_util.h"
-#include "platform/render/shaders.h"
+#include "platform/render/internal/gl_util.h"
+#include "platform/render/internal/shaders.h"
 
 namespace {
 

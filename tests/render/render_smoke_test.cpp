@@ -7,9 +7,9 @@
 #include "platform/app/camera.h"
 #include "platform/automation/automation_server.h"
 #include "platform/core/reflect_json.h"
-#include "platform/render/demo_scene.h"
 #include "platform/render/screenshot.h"
 #include "render/render_fixture.h"
+#include "support/demo_scene.h"
 
 namespace fs = std::filesystem;
 using namespace render_test;

@@ -1,4 +1,4 @@
-#include "platform/audio_sdl/mixer.h"
+#include "platform/audio_sdl/internal/mixer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/audio_sdl/sdl_audio_backend.h"
+#include "platform/audio_sdl/internal/sdl_audio_backend.h"
 
 #include <SDL2/SDL.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio_sdl/builtin_clips.h"
-#include "platform/audio_sdl/mixer.h"
+#include "platform/audio_sdl/internal/mixer.h"
 #include "platform/core/log.h"
 
 namespace engine {

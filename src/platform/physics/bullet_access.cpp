@@ -1,9 +1,9 @@
-#include "platform/physics/bullet_access.h"
+#include "platform/physics/internal/bullet_access.h"
 
 #include <algorithm>
 
 #include "platform/engine.h"
-#include "platform/physics/bullet_world.h"
+#include "platform/physics/internal/bullet_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace engine::bullet {

@@ -6,10 +6,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/physics/bullet_access.h"
-#include "platform/physics/bullet_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/internal/bullet_access.h"
+#include "platform/physics/internal/bullet_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace engine {

@@ -55,7 +55,7 @@ class PhysicsWorld final : public EngineSystem {
   uint64_t stepCount() const;
 
   struct Impl;
-  // Platform-internal (physics components, bullet_access.h); Impl is not defined for others.
+  // Platform-internal (physics components, internal/bullet_access.h); Impl is not defined for others.
   Impl& impl() { return *impl_; }
 
  private:

@@ -1,4 +1,4 @@
-#include "platform/render/gl_util.h"
+#include "platform/render/internal/gl_util.h"
 
 #include <vector>
 

@@ -11,10 +11,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/engine.h"
+#include "platform/render/internal/scene_pass.h"
+#include "platform/render/internal/ui_pass.h"
 #include "platform/render/quality_presets.h"
-#include "platform/render/scene_pass.h"
 #include "platform/render/scene_scale.h"
-#include "platform/render/ui_pass.h"
 
 namespace engine {
 namespace {

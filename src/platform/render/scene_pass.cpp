@@ -1,4 +1,4 @@
-#include "platform/render/scene_pass.h"
+#include "platform/render/internal/scene_pass.h"
 
 #include <algorithm>
 #include <array>
@@ -12,12 +12,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/internal/shaders.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/point_light.h"
 #include "platform/render/scene_lighting.h"
-#include "platform/render/shaders.h"
 #include "platform/ui/text_mesh.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "platform/render/ui_pass.h"
+#include "platform/render/internal/ui_pass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/internal/scene_pass.h"
+#include "platform/render/internal/shaders.h"
 #include "platform/render/panel_style.h"
-#include "platform/render/scene_pass.h"
-#include "platform/render/shaders.h"
 #include "platform/render/ui_fill.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"

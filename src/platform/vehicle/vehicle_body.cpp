@@ -1,13 +1,13 @@
-#include "platform/vehicle/vehicle_body.h"
+#include "platform/vehicle/internal/vehicle_body.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/bullet_access.h"
+#include "platform/physics/internal/bullet_access.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/vehicle/internal/wheel_raycaster.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/wheel_raycaster.h"
 
 namespace engine {
 namespace {

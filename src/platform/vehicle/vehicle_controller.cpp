@@ -14,8 +14,8 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/held_drive_input.h"
+#include "platform/vehicle/internal/vehicle_body.h"
 #include "platform/vehicle/steering_method.h"
-#include "platform/vehicle/vehicle_body.h"
 #include "platform/vehicle/vehicle_library.h"
 
 namespace engine {

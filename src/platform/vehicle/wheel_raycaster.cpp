@@ -1,11 +1,11 @@
-#include "platform/vehicle/wheel_raycaster.h"
+#include "platform/vehicle/internal/wheel_raycaster.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cmath>
 #include <vector>
 
-#include "platform/physics/bullet_access.h"
+#include "platform/physics/internal/bullet_access.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/audio_sdl/builtin_clips.h"
-#include "platform/audio_sdl/sdl_audio_backend.h"
+#include "platform/audio_sdl/internal/sdl_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/render_system.h"

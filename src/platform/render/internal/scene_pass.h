@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/render/gl_util.h"
+#include "platform/render/internal/gl_util.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_shape.h"
 #include "platform/render/quality_presets.h"

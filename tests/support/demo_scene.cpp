@@ -1,4 +1,4 @@
-#include "platform/render/demo_scene.h"
+#include "support/demo_scene.h"
 
 #include <cmath>
 #include <cstdint>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/render/gl_util.h"
 #include "platform/render/glyph_atlas.h"
+#include "platform/render/internal/gl_util.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/text_layout.h"
 

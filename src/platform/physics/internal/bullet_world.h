@@ -15,8 +15,8 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/physics/body_ref.h"
-#include "platform/physics/bullet_access.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/internal/bullet_access.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
