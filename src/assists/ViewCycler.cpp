@@ -42,10 +42,9 @@ float ViewCycler::cockpitNearClip(const VehicleSpec& s, float normal) {
 }
 
 float ViewCycler::rearMirrorNearClip(const VehicleSpec& s) {
-  if (!vehicle_models::cabinView(s).solidBehind) return kMirrorNearClip;
-  // From the mirror back past the rear of the body: the mirror shows what follows.
-  const float rear = s.bodyCentreM.z - s.bodySizeM.z * 0.5f;
-  return seatLocal(s).z + 0.4f - rear + 0.15f;
+  // From the mirror back past the rear glass (or the whole body where it is solid behind the
+  // driver): the mirror shows what follows.
+  return std::max(kMirrorNearClip, seatLocal(s).z + 0.4f - vehicle_models::cabinView(s).rearClearZ + 0.15f);
 }
 
 void ViewCycler::reflect(Reflector<ViewCycler>& r) {

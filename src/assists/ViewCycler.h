@@ -48,8 +48,9 @@ class ViewCycler : public engine::Behaviour {
   static Pose mirrorPose(const engine::VehicleController& v, int mirror);
   // Near clip distances for the cockpit view and its rear-view mirror. The models are shells
   // of solid parts: where glass stands upright in front of the seat (a bus, a cab-over truck,
-  // the van's short cab) or a solid body fills the view back, the planes are pushed out past
-  // them so the views show the road, not the inside of the model.
+  // the van's short cab) or behind it (a car's rear screen), or a solid body fills the view
+  // back, the planes are pushed out past them so the views show the road, not the inside of
+  // the model.
   static float cockpitNearClip(const engine::VehicleSpec& s, float normal);
   static float rearMirrorNearClip(const engine::VehicleSpec& s);
 

@@ -441,14 +441,15 @@ Style styleFor(const VehicleSpec& spec) {
 
 CabinView cabinView(const VehicleSpec& spec) {
   const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
+  const float rear = spec.bodyCentreM.z - spec.bodySizeM.z * 0.5f;
   switch (const Style style = styleFor(spec)) {
     // The windscreens of these two are slabs on the front face (see bus() and truck()).
-    case Style::Bus: return {front + 0.02f, true};
-    case Style::Truck: return {front + 0.025f, true};
+    case Style::Bus: return {front + 0.02f, rear};
+    case Style::Truck: return {front + 0.025f, rear};
     default: {
-      // The sloping screen is a wedge whose upright face stands at its head.
+      // The sloping screens are wedges whose upright faces stand at their heads.
       const CarShape c = shapeFor(style, spec);
-      return {c.wsTop, c.solidRear};
+      return {c.wsTop, c.solidRear ? rear : c.rwTop};
     }
   }
 }

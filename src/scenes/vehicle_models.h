@@ -27,12 +27,12 @@ enum class Style { Car, Bus, Truck, Suv, Van, Sports };
 Style styleFor(const engine::VehicleSpec& spec);
 
 // What the cockpit view needs to know of a model (vehicle frame): the z past which a view
-// ahead from inside is clear of the model's own windscreen glass, and whether a solid body
-// behind the driver fills a rear-view mirror (the bus, the truck's cab wall, the van's load
-// box).
+// ahead from inside is clear of the model's own windscreen glass, and the z behind which a view
+// back is clear of it (the upright face of a car's rear screen; the whole body of the bus, the
+// truck and the van, solid behind the driver).
 struct CabinView {
   float glassClearZ = 0;
-  bool solidBehind = false;
+  float rearClearZ = 0;
 };
 CabinView cabinView(const engine::VehicleSpec& spec);
 
