@@ -10,6 +10,7 @@
 #include "platform/vehicle/orbit_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_spec.h"
+#include "scenes/vehicle_models.h"
 
 using namespace engine;
 
@@ -19,6 +20,8 @@ constexpr float kCockpitFovDegrees = 68;
 constexpr float kTopFovDegrees = 50;
 constexpr float kMirrorFovDegrees = 32;
 constexpr Color kMirrorFrame{0.08f, 0.08f, 0.1f, 1};
+
+constexpr float kMirrorNearClip = 0.2f;
 
 // The driver sits on the left (left-hand traffic vehicles) behind the windscreen: well back
 // in a car, right at the front of a bus or a cab-over truck.
@@ -31,6 +34,18 @@ Vec3 seatLocal(const VehicleSpec& s) {
 }
 
 }  // namespace
+
+float ViewCycler::cockpitNearClip(const VehicleSpec& s, float normal) {
+  // Past the windscreen's faces that stand between the seat and the road (the view looks a
+  // little down, so a margin).
+  return std::max(normal, vehicle_models::cabinView(s).glassClearZ + 0.12f - seatLocal(s).z);
+}
+
+float ViewCycler::rearMirrorNearClip(const VehicleSpec& s) {
+  // From the mirror back past the rear glass (or the whole body where it is solid behind the
+  // driver): the mirror shows what follows.
+  return std::max(kMirrorNearClip, seatLocal(s).z + 0.4f - vehicle_models::cabinView(s).rearClearZ + 0.15f);
+}
 
 void ViewCycler::reflect(Reflector<ViewCycler>& r) {
   r.field("view", [](const ViewCycler& c) { return std::string(viewName(c.view_)); })
@@ -82,7 +97,10 @@ ViewCycler::Pose ViewCycler::mirrorPose(const VehicleController& v, int mirror) 
 
 void ViewCycler::onStart() {
   if (GameObject* cam = mainCamera.get())
-    if (auto* c = cam->getComponent<Camera>()) mainFovDegrees_ = c->fieldOfViewDegrees;
+    if (auto* c = cam->getComponent<Camera>()) {
+      mainFovDegrees_ = c->fieldOfViewDegrees;
+      mainNearClip_ = c->nearClip;
+    }
   makeMirrors();
 }
 
@@ -96,7 +114,7 @@ void ViewCycler::makeMirrors() {
     c.viewportRect = rects[i];
     c.mirrored = true;
     c.fieldOfViewDegrees = kMirrorFovDegrees;
-    c.nearClip = 0.2f;
+    c.nearClip = kMirrorNearClip;
     c.farClip = 300;
     c.depth = 10 + i;
     c.backgroundColor = kMirrorFrame;
@@ -136,7 +154,10 @@ void ViewCycler::setView(View v) {
   if (v == View::Chase) {
     if (chase) chase->setEnabled(true);
     if (orbit) orbit->setEnabled(false);
-    if (camera) camera->fieldOfViewDegrees = mainFovDegrees_;
+    if (camera) {
+      camera->fieldOfViewDegrees = mainFovDegrees_;
+      camera->nearClip = mainNearClip_;
+    }
     showMirrors(false);
     return;
   }
@@ -144,7 +165,10 @@ void ViewCycler::setView(View v) {
   if (camera && ((chase && chase->enabled()) || (orbit && orbit->enabled()))) mainFovDegrees_ = camera->fieldOfViewDegrees;
   if (chase) chase->setEnabled(false);
   if (orbit) orbit->setEnabled(false);
-  if (camera) camera->fieldOfViewDegrees = v == View::Top ? kTopFovDegrees : kCockpitFovDegrees;
+  if (camera) {
+    camera->fieldOfViewDegrees = v == View::Top ? kTopFovDegrees : kCockpitFovDegrees;
+    camera->nearClip = mainNearClip_;
+  }
   showMirrors(v == View::Cockpit);
   onLateUpdate();
 }
@@ -158,7 +182,10 @@ void ViewCycler::onLateUpdate() {
   auto* orbit = cam->getComponent<OrbitCamera>();
   if ((chase && chase->enabled()) || (orbit && orbit->enabled())) {
     view_ = View::Chase;
-    if (auto* camera = cam->getComponent<Camera>()) camera->fieldOfViewDegrees = mainFovDegrees_;
+    if (auto* camera = cam->getComponent<Camera>()) {
+      camera->fieldOfViewDegrees = mainFovDegrees_;
+      camera->nearClip = mainNearClip_;
+    }
     showMirrors(false);
     return;
   }
@@ -168,10 +195,13 @@ void ViewCycler::onLateUpdate() {
   cam->transform().setPosition(p.position);
   cam->transform().setEulerAngles(p.eulerDeg);
   if (view_ != View::Cockpit) return;
+  // The vehicle may change under the view (a garage pick, a respawn): the clips follow it.
+  if (auto* camera = cam->getComponent<Camera>()) camera->nearClip = cockpitNearClip(v->vehicleSpec(), mainNearClip_);
   for (int i = 0; i < 3; ++i)
     if (GameObject* m = mirrors_[static_cast<size_t>(i)].get()) {
       const Pose mp = mirrorPose(*v, i);
       m->transform().setPosition(mp.position);
       m->transform().setEulerAngles(mp.eulerDeg);
+      if (auto* c = m->getComponent<Camera>()) c->nearClip = i == 0 ? rearMirrorNearClip(v->vehicleSpec()) : kMirrorNearClip;
     }
 }

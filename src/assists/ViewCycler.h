@@ -16,6 +16,7 @@ class Camera;
 class ChaseCamera;
 class OrbitCamera;
 class VehicleController;
+struct VehicleSpec;
 }  // namespace engine
 
 class ViewCycler : public engine::Behaviour {
@@ -45,6 +46,13 @@ class ViewCycler : public engine::Behaviour {
   static Pose cockpitPose(const engine::VehicleController& v);
   // 0 rear-view, 1 left, 2 right.
   static Pose mirrorPose(const engine::VehicleController& v, int mirror);
+  // Near clip distances for the cockpit view and its rear-view mirror. The models are shells
+  // of solid parts: where glass stands upright in front of the seat (a bus, a cab-over truck,
+  // the van's short cab) or behind it (a car's rear screen), or a solid body fills the view
+  // back, the planes are pushed out past them so the views show the road, not the inside of
+  // the model.
+  static float cockpitNearClip(const engine::VehicleSpec& s, float normal);
+  static float rearMirrorNearClip(const engine::VehicleSpec& s);
 
   void onStart() override;
   void onLateUpdate() override;
@@ -57,4 +65,5 @@ class ViewCycler : public engine::Behaviour {
   engine::Handle<engine::VehicleController> vehicle_;
   std::array<engine::Handle<engine::GameObject>, 3> mirrors_;
   float mainFovDegrees_ = 60;
+  float mainNearClip_ = 0.3f;
 };

@@ -347,7 +347,9 @@ void bus(Kit& k, const VehicleSpec& spec) {
   const int pillars = static_cast<int>((front - rear - 0.8f) / 1.5f);
   for (int i = 0; i <= pillars; ++i) {
     const float z = rear + 0.5f + (front - rear - 0.8f) * static_cast<float>(i) / static_cast<float>(pillars);
-    k.paintBlock({-hw - 0.02f, winLo - 0.02f, z - 0.07f}, {hw + 0.02f, winHi + 0.02f, z + 0.07f});
+    // A post on each side only: the saloon is open from the driver's seat to the back.
+    for (float side : {-1.0f, 1.0f})
+      k.paintBlock({side > 0 ? hw - 0.06f : -hw - 0.02f, winLo - 0.02f, z - 0.07f}, {side > 0 ? hw + 0.02f : -hw + 0.06f, winHi + 0.02f, z + 0.07f});
   }
   k.block({-hw * 0.6f, top - 0.02f, rear + 2.2f}, {hw * 0.6f, top + 0.24f, rear + 5.0f}, Material::ofColor({0.75f, 0.76f, 0.78f, 1}, 0.4f), 0.08f);
   // Windscreen, a lit route sign above it, a small rear window.
@@ -435,6 +437,21 @@ Style styleFor(const VehicleSpec& spec) {
   if (spec.name == "van") return Style::Van;
   if (spec.name == "sports car") return Style::Sports;
   return Style::Car;
+}
+
+CabinView cabinView(const VehicleSpec& spec) {
+  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
+  const float rear = spec.bodyCentreM.z - spec.bodySizeM.z * 0.5f;
+  switch (const Style style = styleFor(spec)) {
+    // The windscreens of these two are slabs on the front face (see bus() and truck()).
+    case Style::Bus: return {front + 0.02f, rear};
+    case Style::Truck: return {front + 0.025f, rear};
+    default: {
+      // The sloping screens are wedges whose upright faces stand at their heads.
+      const CarShape c = shapeFor(style, spec);
+      return {c.wsTop, c.solidRear ? rear : c.rwTop};
+    }
+  }
 }
 
 BuiltVehicle build(Engine& e, GameObject& vehicle, const VehicleSpec& spec, PaintMaterial* paint, Color colour, bool detailed) {

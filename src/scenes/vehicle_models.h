@@ -26,6 +26,16 @@ namespace vehicle_models {
 enum class Style { Car, Bus, Truck, Suv, Van, Sports };
 Style styleFor(const engine::VehicleSpec& spec);
 
+// What the cockpit view needs to know of a model (vehicle frame): the z past which a view
+// ahead from inside is clear of the model's own windscreen glass, and the z behind which a view
+// back is clear of it (the upright face of a car's rear screen; the whole body of the bus, the
+// truck and the van, solid behind the driver).
+struct CabinView {
+  float glassClearZ = 0;
+  float rearClearZ = 0;
+};
+CabinView cabinView(const engine::VehicleSpec& spec);
+
 // The lamp meshes of one vehicle, by what switches them.
 struct LampSet {
   std::vector<engine::Handle<engine::MeshRenderer>> head, tail, reverse, indicatorLeft, indicatorRight;

@@ -4,6 +4,8 @@
 #include "level/level_fixture.h"
 #include "platform/app/camera.h"
 #include "platform/vehicle/chase_camera.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/orbit_camera.h"
 
 namespace {
@@ -67,6 +69,61 @@ TEST_F(ViewTest, TheButtonCyclesTheViewsAndTheCameraButtonKeepsItsJob) {
   frames(1);
   EXPECT_EQ(views().view(), View::Chase) << "three presses come round again";
   EXPECT_TRUE(camera().getComponent<ChaseCamera>()->enabled());
+}
+
+// Where a ray from `from` along `dir` (t in units of `dir`) first enters a model part's box,
+// or a negative number when it does not enter it after `tStart`. Starting inside a box does not
+// count: its faces look away from the eye and are not drawn.
+float entersPart(const MeshRenderer& r, Vec3 from, Vec3 dir, float tStart) {
+  const MeshData mesh = buildMesh(r.shape());
+  const Mat4 toLocal = glm::inverse(glm::translate(r.gameObject().transform().localToWorld(), r.offset()));
+  const Vec3 o = Vec3(toLocal * Vec4(from, 1)), d = Vec3(toLocal * Vec4(dir, 0));
+  float tMin = -1e9f, tMax = 1e9f;
+  for (int a = 0; a < 3; ++a) {
+    if (std::abs(d[a]) < 1e-9f) {
+      if (o[a] < mesh.boundsMin[a] || o[a] > mesh.boundsMax[a]) return -1;
+      continue;
+    }
+    float t0 = (mesh.boundsMin[a] - o[a]) / d[a], t1 = (mesh.boundsMax[a] - o[a]) / d[a];
+    if (t0 > t1) std::swap(t0, t1);
+    tMin = std::max(tMin, t0);
+    tMax = std::min(tMax, t1);
+  }
+  return tMin <= tMax && tMin > tStart ? tMin : -1;
+}
+
+// From the driver's seat of every vehicle the road ahead shows through the windscreen: no
+// opaque part of the vehicle's own model lies in front of the near clip plane along the middle
+// of the view (the bus's windscreen and window pillars, the van's upright screen face did).
+TEST_F(ViewTest, TheCockpitViewAheadIsClearOfTheVehiclesOwnModel) {
+  const char* names[] = {"car", "bus", "truck", "suv", "van", "sports car"};
+  for (int car = 0; car < 6; ++car) {
+    SCOPED_TRACE(names[car]);
+    freshEngine();
+    choose(1, 0, car);
+    load(1);
+    seconds(8);
+    startDriving();
+    click("Canvas/Controller/ViewButton");
+    click("Canvas/Controller/ViewButton");
+    frames(1);
+    ASSERT_EQ(views().view(), View::Cockpit);
+    const Transform& eye = camera().transform();
+    const float nearClip = camera().getComponent<Camera>()->nearClip;
+    const auto parts = vehicle().gameObject().getComponentsInChildren<MeshRenderer>();
+    ASSERT_GT(parts.size(), 10u) << "the model is built";
+    // The centre of the view and a little to each side and below it.
+    for (Vec2 turn : {Vec2(0, 0), Vec2(-12, 0), Vec2(12, 0), Vec2(0, 4), Vec2(-8, 3)}) {
+      const Quat q = eye.rotation() * glm::angleAxis(glm::radians(turn.x), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(turn.y), Vec3(1, 0, 0));
+      const Vec3 dir = q * Vec3(0, 0, 1);
+      const float tStart = nearClip / std::max(0.1f, glm::dot(dir, eye.forward()));
+      for (const MeshRenderer* r : parts) {
+        if (r->material().transparent() || !r->isActiveAndEnabled()) continue;
+        const float t = entersPart(*r, eye.position(), dir, tStart);
+        EXPECT_LT(t, 0) << r->gameObject().path() << " " << meshKindName(r->shape().kind) << " blocks the view " << turn.x << "/" << turn.y << " at " << t << " m";
+      }
+    }
+  }
 }
 
 }  // namespace
