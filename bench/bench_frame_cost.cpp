@@ -6,6 +6,7 @@
 //   SPOTON_BENCH_ROUNDS   rounds of turns (default 12)
 //   SPOTON_BENCH_FRAMES   frames per subject per round (default 5)
 //   SPOTON_BENCH_ONLY     one subject by name (e.g. level_q2) besides clear, to study it
+//   SPOTON_BENCH_SCALE_FLOOR  the dynamic scene scale's floor in percent (default: the renderer's)
 //
 // Subjects: clear-only, the game's menu (as the game runs it: identical frames are skipped),
 // the menu redrawn every frame, and the game's first level with its HUD at quality 0, 2, 3
@@ -81,7 +82,12 @@ struct Subject {
   }
 };
 
-void Subject::configure() { renderer->setSkipIdenticalFrames(!redrawAlways); }
+void Subject::configure() {
+  renderer->setSkipIdenticalFrames(!redrawAlways);
+  // SPOTON_BENCH_SCALE_FLOOR: the dynamic scene scale's floor in percent, as render.scene_scale_floor sets it.
+  if (const int floorPercent = envInt("SPOTON_BENCH_SCALE_FLOOR", 0); floorPercent > 0)
+    renderer->setSceneScaleFloor(static_cast<float>(floorPercent) / 100.0f);
+}
 
 void BM_FrameCostSideBySide(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
