@@ -40,23 +40,11 @@ void GuideLines::reflect(Reflector<GuideLines>& r) {
   r.field("showing", &GuideLines::showing).field("backwards", &GuideLines::backwards);
 }
 
-GuideLines::Geometry GuideLines::geometryOf(const VehicleSpec& spec) {
-  float steeredZ = 0, unsteeredZ = 0, allZ = 0;
-  int steered = 0, unsteered = 0;
-  for (const WheelSpec& w : spec.wheels) {
-    allZ += w.positionM.z;
-    if (w.steered) {
-      steeredZ += w.positionM.z;
-      ++steered;
-    } else {
-      unsteeredZ += w.positionM.z;
-      ++unsteered;
-    }
-  }
+GuideLines::Geometry GuideLines::geometryOf(const VehicleSpec& vehicle) {
   Geometry g;
-  if (spec.wheels.empty()) return g;
-  g.rearAxleZ = unsteered ? unsteeredZ / unsteered : allZ / static_cast<float>(spec.wheels.size());
-  g.steeredOffsetZ = steered ? steeredZ / steered - g.rearAxleZ : 0;
+  if (vehicle.wheels.empty()) return g;
+  g.rearAxleZ = vehicle.rearAxleZM();
+  g.steeredOffsetZ = vehicle.steeredAxleOffsetM();
   return g;
 }
 
@@ -116,16 +104,16 @@ void GuideLines::onLateUpdate() {
   backwards = reversing;
   if (!root->activeSelf()) root->setActive(true);
 
-  const VehicleSpec& spec = v->vehicleSpec();
-  const Geometry g = geometryOf(spec);
+  const VehicleSpec& data = v->vehicleSpec();
+  const Geometry g = geometryOf(data);
   const float steer = v->steerAngleDeg();
   const float dir = backwards ? -1.0f : 1.0f;
-  const float bumperZ = spec.bodyCentreM.z + dir * spec.bodySizeM.z * 0.5f;
+  const float bumperZ = data.bodyCentreM.z + dir * data.bodySizeM.z * 0.5f;
   // The rear wheels' tracks (the outermost wheels behind the steered axle), from the bumper.
   float halfTrack = 0;
-  for (const WheelSpec& w : spec.wheels)
+  for (const WheelSpec& w : data.wheels)
     if (!w.steered) halfTrack = std::max(halfTrack, std::abs(w.positionM.x));
-  if (halfTrack <= 0) halfTrack = spec.bodySizeM.x * 0.5f - 0.1f;
+  if (halfTrack <= 0) halfTrack = data.bodySizeM.x * 0.5f - 0.1f;
   const Transform& t = v->transform();
   const Vec3 position = t.position();
   const Quat rotation = t.rotation();

@@ -30,7 +30,7 @@ class GuideLines : public engine::Behaviour {
     float rearAxleZ = 0;
     float steeredOffsetZ = 0;  // steered axle minus rear axle; 0 = nothing steers
   };
-  static Geometry geometryOf(const engine::VehicleSpec& spec);
+  static Geometry geometryOf(const engine::VehicleSpec& vehicle);
   // Signed radius of the rear-axle centre's circle for a road-wheel angle (positive = turning
   // right); 0 when the path is straight.
   static float turningRadius(const Geometry& g, float steerDeg);

@@ -47,13 +47,13 @@ float ParkingSensors::nearestM() const {
 }
 
 float ParkingSensors::bumperDistance(PhysicsWorld& world, const VehicleController& vehicle, bool front) {
-  const VehicleSpec& spec = vehicle.vehicleSpec();
+  const VehicleSpec& data = vehicle.vehicleSpec();
   const Transform& t = vehicle.transform();
   const Vec3 position = t.position();
   const Quat rotation = t.rotation();
-  const Vec3 half = spec.bodySizeM * 0.5f;
+  const Vec3 half = data.bodySizeM * 0.5f;
   const float sign = front ? 1.0f : -1.0f;
-  const float bumperZ = spec.bodyCentreM.z + sign * (half.z + kOutsideMetres);
+  const float bumperZ = data.bodyCentreM.z + sign * (half.z + kOutsideMetres);
   const Vec3 forward = rotation * Vec3(0, 0, sign);
   const Vec3 right = rotation * Vec3(1, 0, 0);
   const GameObject* self = &vehicle.gameObject();

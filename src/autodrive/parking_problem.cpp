@@ -138,8 +138,8 @@ ParkingProblem extractParkingProblem(engine::Engine& e) {
     }
   }
 
-  const engine::VehicleSpec& spec = car->vehicleSpec();
-  const double vehicleTopM = spec.bodyCentreM.y + spec.bodySizeM.y / 2;
+  const engine::VehicleSpec& data = car->vehicleSpec();
+  const double vehicleTopM = data.bodyCentreM.y + data.bodySizeM.y / 2;
   const engine::GameObject* carObject = &car->gameObject();
   for (engine::GameObject* o : e.allSceneObjects(false)) {
     if (isUnder(o, carObject)) continue;

@@ -88,8 +88,6 @@ void VehicleBody::build(btRigidBody& chassis) {
 
   // Bullet's spring and damper rates are per kilogram of chassis; the vehicle data's are per wheel.
   const float mass = s.massKg;
-  float unsteeredZ = 0, allZ = 0, steeredZ = 0;
-  int unsteered = 0, steered = 0;
   drivenCount_ = handbrakeCount_ = 0;
   for (const WheelSpec& w : s.wheels) {
     const Vec3 mount = w.positionM + Vec3(0, s.suspension.restLengthM, 0) - s.centreOfMassM;
@@ -103,19 +101,11 @@ void VehicleBody::build(btRigidBody& chassis) {
     info.m_maxSuspensionForce = mass * 9.81f * 4.0f;
     info.m_frictionSlip = s.tyres.friction;
     info.m_rollInfluence = s.tyres.rollInfluence;
-    allZ += w.positionM.z;
-    if (w.steered) {
-      steeredZ += w.positionM.z;
-      ++steered;
-    } else {
-      unsteeredZ += w.positionM.z;
-      ++unsteered;
-    }
     drivenCount_ += w.driven ? 1 : 0;
     handbrakeCount_ += w.handbrake ? 1 : 0;
   }
-  rearAxleZ_ = unsteered ? unsteeredZ / unsteered : allZ / static_cast<float>(s.wheels.size());
-  steerRefZ_ = steered ? steeredZ / steered - rearAxleZ_ : 0;
+  rearAxleZ_ = s.rearAxleZM();
+  steerRefZ_ = s.steeredAxleOffsetM();
   vehicle_->resetSuspension();
   const Vec3 half = glm::max(s.bodySizeM * 0.5f - Vec3(kSweepShrinkMetres), Vec3(0.05f));
   sweepShape_ = std::make_unique<btBoxShape>(toBt(half));

@@ -253,6 +253,30 @@ float VehicleSpec::wheelbaseM() const {
   return hi - lo;
 }
 
+namespace {
+// Mean z of the wheels that steer (`steered`) or do not; false when there are none of them.
+bool meanWheelZ(const std::vector<WheelSpec>& wheels, bool steered, float& z) {
+  float sum = 0;
+  int n = 0;
+  for (const auto& w : wheels)
+    if (w.steered == steered) sum += w.positionM.z, ++n;
+  if (n > 0) z = sum / static_cast<float>(n);
+  return n > 0;
+}
+}  // namespace
+
+float VehicleSpec::rearAxleZM() const {
+  float z = 0;
+  if (meanWheelZ(wheels, false, z) || wheels.empty()) return z;
+  for (const auto& w : wheels) z += w.positionM.z;
+  return z / static_cast<float>(wheels.size());
+}
+
+float VehicleSpec::steeredAxleOffsetM() const {
+  float z = 0;
+  return meanWheelZ(wheels, true, z) ? z - rearAxleZM() : 0;
+}
+
 VehicleSpecFile parseVehicleSpecs(std::string_view jsonText, std::string_view sourceName) {
   VehicleSpecFile out;
   const std::string src(sourceName);

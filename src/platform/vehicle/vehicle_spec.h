@@ -96,6 +96,11 @@ struct VehicleSpec {
   float torqueAt(float rpm) const;
   // Distance between the foremost and rearmost axle.
   float wheelbaseM() const;
+  // Where the vehicle turns about along its length: the mean z of the unsteered wheels (of all
+  // wheels when every wheel steers); 0 without wheels.
+  float rearAxleZM() const;
+  // How far ahead of that the steered wheels sit on average (0 when none steer).
+  float steeredAxleOffsetM() const;
 };
 
 struct VehicleSpecFile {
