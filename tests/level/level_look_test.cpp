@@ -180,7 +180,9 @@ TEST_F(LevelTest, GroundsDressingKeepsOffRoadsBaysAndStarts) {
     (o->name() == "Tree" ? trees : cars)++;
     for (const LotRect& r : g.roads) EXPECT_FALSE(r.contains({p.x, p.z}, 0.5f)) << o->path() << " on a road";
     for (const LotRect& r : g.keepClear) EXPECT_FALSE(r.contains({p.x, p.z}, 0.5f)) << o->path() << " in a kept-clear place";
-    if (o->name() == "LotCar") EXPECT_NE(o->getComponent<BoxCollider>(), nullptr) << "parked cars are solid";
+    if (o->name() == "LotCar") {
+      EXPECT_NE(o->getComponent<BoxCollider>(), nullptr) << "parked cars are solid";
+    }
   }
   EXPECT_EQ(cars, parked);
   EXPECT_GT(trees, 20);

@@ -31,7 +31,9 @@ TEST_F(ObstacleTest, ConesAreLooseAndTheRestStandFast) {
     SCOPED_TRACE(o->name());
     Rigidbody* rb = o->getComponent<Rigidbody>();
     EXPECT_EQ(rb != nullptr, o->name() == "Cone");
-    if (rb) EXPECT_LT(rb->mass(), 5);
+    if (rb) {
+      EXPECT_LT(rb->mass(), 5);
+    }
   }
   EXPECT_FALSE(ofKind(0, "Kerb").empty());
   EXPECT_FALSE(ofKind(0, "Parked_car").empty());

@@ -125,19 +125,19 @@ void VehicleController::readDevices() {
   Engine& e = gameObject().engine();
   const InputSystem& in = e.system<InputSystem>();
 
-  auto held = [&in](const std::vector<std::string>& names) {
+  auto anyHeld = [&in](const std::vector<std::string>& names) {
     for (const std::string& n : names)
       if (in.key(n)) return true;
     return false;
   };
   DriveInput keys;
-  keys.throttle = held(this->keys.throttle) ? 1.0f : 0.0f;
-  keys.brake = held(this->keys.brake) ? 1.0f : 0.0f;
-  const float wantSteer = (held(this->keys.right) ? 1.0f : 0.0f) - (held(this->keys.left) ? 1.0f : 0.0f);
+  keys.throttle = anyHeld(this->keys.throttle) ? 1.0f : 0.0f;
+  keys.brake = anyHeld(this->keys.brake) ? 1.0f : 0.0f;
+  const float wantSteer = (anyHeld(this->keys.right) ? 1.0f : 0.0f) - (anyHeld(this->keys.left) ? 1.0f : 0.0f);
   const float dt = e.time().deltaSeconds;
   keySteer_ = easeSteer(keySteer_, wantSteer, dt);
   keys.steer = keySteer_;
-  keys.handbrake = held(this->keys.handbrake);
+  keys.handbrake = anyHeld(this->keys.handbrake);
   keys.brakeReverses = true;
   mixer_.offer(DriveDevice::Keyboard, keys);
 
