@@ -29,7 +29,6 @@ using namespace scene_ui;
 
 namespace {
 
-constexpr Color kGreyButton{0.3f, 0.33f, 0.4f, 1};
 constexpr Color kBlueButton{0.2f, 0.42f, 0.8f, 1};
 constexpr Color kGold{1.0f, 0.8f, 0.2f, 1};
 
@@ -39,13 +38,6 @@ Image& hudPicture(Engine& e, const std::string& name, GameObject& parent, Vec2 a
   img.setRaycastTarget(false);
   img.setPreserveAspect(true);
   return img;
-}
-
-Button& roundButton(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, float side,
-                    const std::string& icon, Color colour = kGreyButton) {
-  Button& b = button(e, name, parent, anchor, pos, {side, side}, "", colour, icon);
-  b.gameObject().getComponent<Image>()->setSprite("circle");
-  return b;
 }
 
 // The card of a modal panel: the parent of one of its buttons.

@@ -44,13 +44,6 @@ Text& hudLabel(Engine& e, const std::string& name, GameObject& parent, Vec2 anch
   return label(e, name, parent, anchor, pos, size, text, fontSize);
 }
 
-// A round icon button of the driving controls.
-Button& iconButton(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, float side,
-                   const std::string& icon, Color color = kGreyButton) {
-  Button& b = button(e, name, parent, anchor, pos, {side, side}, "", color, icon);
-  b.gameObject().getComponent<Image>()->setSprite("circle");
-  return b;
-}
 
 TouchDriveButton& pedal(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
                         const std::string& sprite, Color color, TouchDriveButton::Role role) {
@@ -102,8 +95,8 @@ GameObject& buildDriveControls(HudBuild& b) {
   LevelHud& h = b.h;
   GameObject& controls = fill(e, "Controller", root);
   h.controls = &controls;
-  h.pauseButton = &iconButton(e, "PauseButton", controls, kTopRight, {-20, 66}, 64, "pause");
-  h.cameraButton = &iconButton(e, "CameraButton", controls, kTopRight, {-96, 66}, 64, "camera");
+  h.pauseButton = &roundButton(e, "PauseButton", controls, kTopRight, {-20, 66}, 64, "pause");
+  h.cameraButton = &roundButton(e, "CameraButton", controls, kTopRight, {-96, 66}, 64, "camera");
 
   Image& wheel = image(e, "SteeringWheel", controls, kBottomLeft, {40, -36}, {230, 230}, "steering_wheel", {0.9f, 0.9f, 0.95f, 0.9f});
   wheel.setPreserveAspect(true);
@@ -123,7 +116,7 @@ GameObject& buildDriveControls(HudBuild& b) {
   h.reverseButton = &button(e, "ReverseButton", controls, kBottomRight, {-40, -260}, {96, 96}, "", kWhite);
   h.reverseButton->gameObject().getComponent<Image>()->setSprite(kForwardGearSprite);
   h.reverseButton->gameObject().getComponent<Image>()->setPreserveAspect(true);
-  h.hornButton = &iconButton(e, "HornButton", controls, kBottomRight, {-156, -260}, 80, "horn");
+  h.hornButton = &roundButton(e, "HornButton", controls, kBottomRight, {-156, -260}, 80, "horn");
   return controls;
 }
 
@@ -144,7 +137,7 @@ GameObject& buildEngineButtons(HudBuild& b) {
   h.startEngine = &start;
   h.startEngineImage = &startImg;
   h.startEngineAnim = &pulse(start.gameObject());
-  h.seatBelt = &iconButton(e, "SeatBeltButton", controls, kBottom, {200, -60}, 110, "seatbelt", kBlueButton);
+  h.seatBelt = &roundButton(e, "SeatBeltButton", controls, kBottom, {200, -60}, 110, "seatbelt", kBlueButton);
   h.seatBeltAnim = &pulse(h.seatBelt->gameObject());
 
   Image& hint1 = hudImage(e, "Help1", controls, kBottom, {0, -250}, {80, 80}, "arrow_down", kGold);
@@ -194,13 +187,13 @@ GameObject& buildSoundPanel(HudBuild& b) {
   h.soundAnim = anim;
   label(e, "Title", *card, kTop, {0, 20}, {400, 50}, "SOUND", 34, kGold);
   hudImage(e, "GameIcon", *card, kTopLeft, {60, 96}, {56, 56}, "sound_on", kWhite);
-  h.gameSoundOff = &iconButton(e, "GameSoundOff", *card, kTopLeft, {200, 92}, 64, "sound_off", kRedButton);
-  h.gameSoundOn = &iconButton(e, "GameSoundOn", *card, kTopLeft, {300, 92}, 64, "sound_on", kGreenButton);
+  h.gameSoundOff = &roundButton(e, "GameSoundOff", *card, kTopLeft, {200, 92}, 64, "sound_off", kRedButton);
+  h.gameSoundOn = &roundButton(e, "GameSoundOn", *card, kTopLeft, {300, 92}, 64, "sound_on", kGreenButton);
   hudImage(e, "VehicleIcon", *card, kTopLeft, {60, 180}, {56, 56}, "car", kWhite);
-  h.vehicleSoundOff = &iconButton(e, "VehicleSoundOff", *card, kTopLeft, {200, 176}, 64, "sound_off", kRedButton);
-  h.vehicleSoundOn = &iconButton(e, "VehicleSoundOn", *card, kTopLeft, {300, 176}, 64, "sound_on", kGreenButton);
+  h.vehicleSoundOff = &roundButton(e, "VehicleSoundOff", *card, kTopLeft, {200, 176}, 64, "sound_off", kRedButton);
+  h.vehicleSoundOn = &roundButton(e, "VehicleSoundOn", *card, kTopLeft, {300, 176}, 64, "sound_on", kGreenButton);
   hudImage(e, "SteeringIcon", *card, kTopLeft, {60, 264}, {56, 56}, "steering_wheel", kWhite);
-  h.steeringToggle = &iconButton(e, "SteeringToggle", *card, kTopLeft, {250, 260}, 64, "retry", kBlueButton);
+  h.steeringToggle = &roundButton(e, "SteeringToggle", *card, kTopLeft, {250, 260}, 64, "retry", kBlueButton);
   h.soundBack = &button(e, "Back", *card, kBottom, {0, -24}, {260, 60}, "BACK", kGreyButton, "chevron_left");
   sound.setActive(false);
   return sound;

@@ -52,6 +52,13 @@ Text& label(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor,
   return t;
 }
 
+Button& roundButton(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 position, float side,
+                    const std::string& icon, Color color) {
+  Button& b = button(e, name, parent, anchor, position, {side, side}, "", color, icon);
+  b.gameObject().getComponent<Image>()->setSprite("circle");
+  return b;
+}
+
 Button& button(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
                const std::string& caption, Color color, const std::string& icon) {
   GameObject& o = widget(e, name, parent, anchor, position, size);

@@ -38,6 +38,11 @@ engine::Text& label(engine::Engine& e, const std::string& name, engine::GameObje
 engine::Button& button(engine::Engine& e, const std::string& name, engine::GameObject& parent, Vec2 anchor,
                        Vec2 position, Vec2 size, const std::string& caption, engine::Color color,
                        const std::string& icon = {});
+// A round icon button (the driving controls' camera, pause, view and signal buttons), grey
+// unless asked otherwise.
+engine::Button& roundButton(engine::Engine& e, const std::string& name, engine::GameObject& parent, Vec2 anchor,
+                            Vec2 position, float side, const std::string& icon,
+                            engine::Color color = {0.3f, 0.33f, 0.4f, 1});
 // A panel that opens with a short scale animation: a dimmed full-screen backdrop (it also
 // keeps clicks off what lies below) and a rounded card of `size` in the middle. Returns the
 // backdrop object (the panel to show and hide); `card` receives the card.
