@@ -33,9 +33,7 @@ target_link_libraries(spoton_platform PUBLIC
   "${WP}/lib/libpng.a" "${WP}/lib/libz.a")
 
 # ---- game ---------------------------------------------------------------------------------
-file(GLOB_RECURSE SPOTON_GAME_SOURCES CONFIGURE_DEPENDS
-  src/state/*.cpp src/level/*.cpp src/menu/*.cpp src/economy/*.cpp src/ads/*.cpp
-  src/localization/*.cpp src/scenes/*.cpp src/pages/*.cpp src/autodrive/*.cpp src/assists/*.cpp)
+file(GLOB_RECURSE SPOTON_GAME_SOURCES CONFIGURE_DEPENDS ${SPOTON_GAME_GLOBS})
 add_library(spoton_game STATIC ${SPOTON_GAME_SOURCES})
 target_compile_options(spoton_game PRIVATE ${SPOTON_WARNINGS})
 target_link_libraries(spoton_game PUBLIC spoton_platform)
