@@ -119,7 +119,11 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
     const double m = s.median();
     state.counters[s.name + "_ms"] = m;
     state.counters[s.name + "_x"] = m / clear;
-    if (s.name.rfind("level", 0) == 0) state.counters[s.name + "_draws"] = s.renderer->stats().drawCalls;
+    if (s.name.rfind("level", 0) == 0) {
+      state.counters[s.name + "_draws"] = s.renderer->stats().drawCalls;
+      state.counters[s.name + "_triangles"] = static_cast<double>(s.renderer->stats().triangles);
+      state.counters[s.name + "_meshes"] = s.renderer->stats().meshRenderers;
+    }
     state.counters[s.name + "_scale"] = s.renderer->stats().sceneScale;
   }
   for (Subject& s : subjects)

@@ -53,9 +53,11 @@ TEST_F(GlesContext, EveryShaderBuildsAsGlslEs300) {
   std::vector<Program> programs = {
       {"shadow", sh::kShadowVertex, sh::kShadowFragment, nullptr, ""},
       {"sky", sh::kSkyVertex, sh::kSkyFragment, sh::kColourPipeline, ""},
-      {"ui", sh::kUiVertex, sh::kUiFragment, nullptr, ""},
       {"world text", sh::kWorldTextVertex, sh::kWorldTextFragment, nullptr, ""},
   };
+  for (int kind : {0, 1, 2, 4})
+    programs.push_back({"ui " + std::to_string(kind), sh::kUiVertex, sh::kUiFragment, nullptr,
+                        "#define UI_KIND " + std::to_string(kind) + "\n"});
   for (int taps : {0, 1, 4, 8, 16})
     for (int lamps : {0, 1})
       programs.push_back({"mesh " + std::to_string(taps) + "/" + std::to_string(lamps), sh::kMeshVertex,

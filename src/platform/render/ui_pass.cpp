@@ -80,13 +80,25 @@ void emitPolygon(std::vector<UiVertex>& out, const std::vector<Vec2>& st, const 
 
 const std::vector<Vec2> kUnitQuad = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
+// The UI programs by kind, and the UI_KIND each is built with (the vertex modes it draws).
+constexpr int kUiKindDefine[] = {0, 1, 2, 4};
+int uiKindOf(const UiVertex& v) {
+  switch (static_cast<int>(v.mode[0] + 0.5f)) {
+    case 0: return 0;  // sprite
+    case 1: return 1;  // glyph
+    case 4: return 3;  // plain colour
+    default: return 2;  // panel or panel shadow
+  }
+}
+
 }  // namespace
 
 UiPass::UiPass() : atlas_(FontLibrary::instance(), 2048) {}
 
 UiPass::~UiPass() {
-  for (GLuint p : {uiProgram_, worldTextProgram_})
+  for (GLuint p : uiPrograms_)
     if (p) glDeleteProgram(p);
+  if (worldTextProgram_) glDeleteProgram(worldTextProgram_);
   GLuint vaos[] = {uiVao_, worldVao_}, vbos[] = {uiVbo_, worldVbo_}, tex[] = {spriteTexture_, glyphTexture_};
   glDeleteVertexArrays(2, vaos);
   glDeleteBuffers(2, vbos);
@@ -94,8 +106,16 @@ UiPass::~UiPass() {
 }
 
 bool UiPass::init(std::string* error) {
-  uiProgram_ = gl::buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment, error);
-  if (!uiProgram_) return false;
+  for (int kind = 0; kind < kUiKinds; ++kind) {
+    const std::string defines = "#define UI_KIND " + std::to_string(kUiKindDefine[kind]) + "\n";
+    const GLuint p = gl::buildProgram("ui", shaders::kUiVertex, shaders::kUiFragment, error, nullptr, defines.c_str());
+    if (!p) return false;
+    uiPrograms_[kind] = p;
+    glUseProgram(p);
+    glUniform1i(glGetUniformLocation(p, "uSprites"), 0);
+    glUniform1i(glGetUniformLocation(p, "uGlyphs"), 1);
+  }
+  glUseProgram(0);
   worldTextProgram_ = gl::buildProgram("world text", shaders::kWorldTextVertex, shaders::kWorldTextFragment, error);
   if (!worldTextProgram_) return false;
 
@@ -424,10 +444,6 @@ void UiPass::drawUi(int width, int height, gl::DrawCounter& counter) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(uiProgram_);
-  glUniform2f(glGetUniformLocation(uiProgram_, "uTargetSize"), static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(glGetUniformLocation(uiProgram_, "uSprites"), 0);
-  glUniform1i(glGetUniformLocation(uiProgram_, "uGlyphs"), 1);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, spriteTexture_);
   glActiveTexture(GL_TEXTURE1);
@@ -437,8 +453,24 @@ void UiPass::drawUi(int width, int height, gl::DrawCounter& counter) {
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
                GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVertices_.size()));
-  counter.drawCalls++;
+  // Runs of triangles of one kind, each with its program, in drawing order.
+  bool sized[kUiKinds] = {};
+  size_t first = 0;
+  while (first < uiVertices_.size()) {
+    const int kind = uiKindOf(uiVertices_[first]);
+    size_t end = first + 3;
+    while (end < uiVertices_.size() && uiKindOf(uiVertices_[end]) == kind) end += 3;
+    end = std::min(end, uiVertices_.size());
+    const GLuint p = uiPrograms_[kind];
+    glUseProgram(p);
+    if (!sized[kind]) {
+      glUniform2f(glGetUniformLocation(p, "uTargetSize"), static_cast<float>(width), static_cast<float>(height));
+      sized[kind] = true;
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+    counter.drawCalls++;
+    first = end;
+  }
   counter.triangles += static_cast<long long>(uiVertices_.size() / 3);
   glBindVertexArray(0);
   glDisable(GL_BLEND);

@@ -252,7 +252,7 @@ void main() {
 }
 )";
 
-// ---- UI: sprites, glyphs and signed-distance panels in one pass --------------------------------
+// ---- UI: sprites, glyphs and signed-distance panels from one vertex buffer ---------------------
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;   // pixels, origin top-left
 layout(location = 1) in vec2 aUv;
@@ -281,6 +281,9 @@ void main() {
   gl_Position = vec4(aPosition.x / uTargetSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uTargetSize.y * 2.0, 0.0, 1.0);
 }
 )";
+// Compiled once per kind of widget with UI_KIND defined in front (0 sprites, 1 glyphs, 2 panels
+// and their shadows, 4 plain colour; see UiPass): a software rasteriser runs every branch of a
+// shader for every pixel, so one shader for all kinds would make each pixel pay for all of them.
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec2 vLocal;
@@ -299,32 +302,31 @@ float roundedBox(vec2 p, vec2 halfSize, float r) {
 }
 
 void main() {
-  int mode = int(vMode.x + 0.5);
-  if (mode == 4) {          // plain colour
-    fragColor = vColor;
-  } else if (mode == 0) {   // sprite
-    fragColor = texture(uSprites, vUv) * vColor;
-  } else if (mode == 1) {   // glyph
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
-  } else {                  // panel (2) or its shadow (3)
-    vec2 halfSize = vShape.xy;
-    float d = roundedBox(vLocal, halfSize, min(vShape.z, min(halfSize.x, halfSize.y)));
-    if (mode == 3) {
-      float soft = max(vMode.y, 1.0);
-      float a = 1.0 - smoothstep(-soft, soft, d);
-      fragColor = vec4(vColor.rgb, vColor.a * a);
-      return;
-    }
-    float aa = 0.75;
-    float coverage = clamp(0.5 - d / aa, 0.0, 1.0);
-    float t = clamp(vLocal.y / max(2.0 * halfSize.y, 1.0) + 0.5, 0.0, 1.0);
-    vec4 fill = mix(vColor, vColor2, t);
-    if (vShape.w > 0.0) {
-      float inner = clamp(0.5 - (d + vShape.w) / aa, 0.0, 1.0);
-      fill = mix(vBorderColor, fill, inner);
-    }
-    fragColor = vec4(fill.rgb, fill.a * coverage);
+#if UI_KIND == 4            // plain colour
+  fragColor = vColor;
+#elif UI_KIND == 0          // sprite
+  fragColor = texture(uSprites, vUv) * vColor;
+#elif UI_KIND == 1          // glyph
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uGlyphs, vUv).r);
+#else                       // panel (mode 2) or its shadow (mode 3)
+  vec2 halfSize = vShape.xy;
+  float d = roundedBox(vLocal, halfSize, min(vShape.z, min(halfSize.x, halfSize.y)));
+  if (vMode.x > 2.5) {
+    float soft = max(vMode.y, 1.0);
+    float a = 1.0 - smoothstep(-soft, soft, d);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+    return;
   }
+  float aa = 0.75;
+  float coverage = clamp(0.5 - d / aa, 0.0, 1.0);
+  float t = clamp(vLocal.y / max(2.0 * halfSize.y, 1.0) + 0.5, 0.0, 1.0);
+  vec4 fill = mix(vColor, vColor2, t);
+  if (vShape.w > 0.0) {
+    float inner = clamp(0.5 - (d + vShape.w) / aa, 0.0, 1.0);
+    fill = mix(vBorderColor, fill, inner);
+  }
+  fragColor = vec4(fill.rgb, fill.a * coverage);
+#endif
 }
 )";
 

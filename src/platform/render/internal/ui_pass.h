@@ -1,10 +1,12 @@
 #pragma once
 // The UI part of a frame and the text standing in the world (platform-internal).
 //
-// All widgets of all canvases go into one vertex buffer and one draw call: the shader picks per
-// vertex between a sprite (icon atlas), a glyph (glyph atlas) and a signed-distance panel, so
-// there is no texture switch to split batches. Text layouts are cached per widget and rebuilt
-// when the text, its rect, the window scale or the glyph atlas generation changes.
+// All widgets of all canvases go into one vertex buffer, uploaded once a frame; both atlases stay
+// bound, so no texture switch splits it. Each run of widgets of one kind (sprites from the icon
+// atlas, glyphs, signed-distance panels, plain colour) is drawn in order with a shader made for
+// that kind alone, as a pixel of a plain overlay should not pay for a panel's rounded corners.
+// Text layouts are cached per widget and rebuilt when the text, its rect, the window scale or
+// the glyph atlas generation changes.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -85,7 +87,10 @@ class UiPass {
   std::vector<WorldVertex> worldVertices_;
   float viewportScale_ = 1;
 
-  GLuint uiProgram_ = 0, worldTextProgram_ = 0;
+  // One program per kind of widget: sprites, glyphs, panels (and their shadows), plain colour.
+  static constexpr int kUiKinds = 4;
+  GLuint uiPrograms_[kUiKinds] = {0, 0, 0, 0};
+  GLuint worldTextProgram_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0, worldVao_ = 0, worldVbo_ = 0;
   GLuint spriteTexture_ = 0, glyphTexture_ = 0;
 };
