@@ -26,6 +26,11 @@ using namespace engine;
 namespace vehicle_models {
 namespace {
 
+// From this far from the camera a baked (parked) car is drawn from its coarser build: a
+// rounded edge there spans a pixel or two, and the lot holds dozens of cars.
+constexpr float kBakedFarMetres = 25;
+constexpr float kFarSmallestPartMetres = 0.15f;
+
 // ---- the shared finishes ------------------------------------------------------------------------
 const Material kGlass = Material::ofColor({0.05f, 0.08f, 0.12f, 1}, 0.7f);
 const Material kTrim = Material::ofColor({0.06f, 0.06f, 0.07f, 1}, 0.25f);
@@ -476,7 +481,7 @@ int bakedModel(Engine& e, const VehicleSpec& spec) {
   GameObject& scratch = e.createObject("BakeScratch");
   scratch.setActive(false);
   build(e, scratch, spec, nullptr, marker, false);
-  MeshData merged;
+  MeshData merged, far;
   for (MeshRenderer* r : scratch.getComponentsInChildren<MeshRenderer>(true)) {
     Mat4 m = r->transform().localToWorld();
     if (r->offset() != Vec3(0)) m = glm::translate(m, r->offset());
@@ -490,9 +495,26 @@ int bakedModel(Engine& e, const VehicleSpec& spec) {
       shape = MeshShape::cylinder(shape.size.y, shape.size.x);
     }
     appendMesh(merged, buildMesh(shape), m, painted ? 0.0f : 1.0f);
+    // From afar, parts a few centimetres across (handles, mirrors, small lamps) are under a
+    // pixel: the far build leaves them out.
+    const Vec3 extent = shape.size * Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+    if (std::max({extent.x, extent.y, extent.z}) >= kFarSmallestPartMetres)
+      appendMesh(far, buildMesh(shape, MeshDetail::Far), m, painted ? 0.0f : 1.0f);
   }
   e.destroy(scratch);
+  // A parked car is never seen from below: the far build also drops the faces looking down.
+  std::vector<uint32_t> kept;
+  for (size_t i = 0; i + 2 < far.indices.size(); i += 3) {
+    const Vec3 a = far.vertices[far.indices[i]].position, b = far.vertices[far.indices[i + 1]].position,
+               c = far.vertices[far.indices[i + 2]].position;
+    const Vec3 n = glm::cross(b - a, c - a);
+    if (n.y < -0.99f * glm::length(n)) continue;
+    kept.insert(kept.end(), {far.indices[i], far.indices[i + 1], far.indices[i + 2]});
+  }
+  far.indices = std::move(kept);
   const int id = merged.indices.empty() ? 0 : registerCustomMesh(std::move(merged));
+  // Across the lot the coarser build looks the same and costs a fraction of the triangles.
+  if (id) setCustomMeshFarVersion(id, registerCustomMesh(std::move(far)), kBakedFarMetres);
   baked[spec.name] = id;
   return id;
 }

@@ -6,6 +6,7 @@
 #include "level/PaintMaterial.h"
 #include "level/level_fixture.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/point_light.h"
 #include "platform/vehicle/vehicle_library.h"
@@ -64,6 +65,25 @@ TEST_F(LevelTest, EveryVehicleModelFitsItsDataAndTakesItsPaint) {
     EXPECT_GT(other, red / 2) << "glass, trim and lamps keep their own colours";
   }
   EXPECT_EQ(styles.size(), static_cast<size_t>(VehicleLibrary::count())) << "each vehicle has a model of its own";
+}
+
+TEST_F(LevelTest, ABakedCarHasALighterFarBuildInTheSameBox) {
+  for (int i = 0; i < VehicleLibrary::count(); ++i) {
+    const VehicleSpec spec = VehicleLibrary::vehicleSpec(i);
+    SCOPED_TRACE(spec.name);
+    const int id = vehicle_models::bakedModel(*eng, spec);
+    ASSERT_GT(id, 0);
+    const CustomMeshFarVersion far = customMeshFarVersion(id);
+    ASSERT_GT(far.id, 0);
+    EXPECT_GE(far.fromMetres, 15.0f) << "close enough to tell the builds apart";
+    const MeshData& nearMesh = *customMesh(id);
+    const MeshData& farMesh = *customMesh(far.id);
+    EXPECT_LT(farMesh.indices.size() * 3, nearMesh.indices.size() * 2) << "at most two thirds of the triangles";
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(farMesh.boundsMin[a], nearMesh.boundsMin[a], 0.05f) << "axis " << a;
+      EXPECT_NEAR(farMesh.boundsMax[a], nearMesh.boundsMax[a], 0.05f) << "axis " << a;
+    }
+  }
 }
 
 TEST_F(LevelTest, LampsFollowTheDriver) {

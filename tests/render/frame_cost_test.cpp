@@ -3,6 +3,7 @@
 // and the soft shadows draw what they should.
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "platform/app/camera.h"
 #include "platform/render/light.h"
@@ -303,6 +304,32 @@ TEST_F(CustomMeshDrawing, ACustomMeshIsDrawnWhereItStands) {
   EXPECT_GT(right.r, 150);
   EXPECT_LT(right.g, 90);
   EXPECT_LT(brightness(centre), 30);
+}
+
+TEST_F(CustomMeshDrawing, AFarVersionStandsInFromItsDistanceOnly) {
+  setQuality(0);  // no shadow pass: the frame's triangles are the mesh's own
+  const int id = engine::registerCustomMesh(engine::buildMesh(engine::MeshShape::roundedBox({1, 1, 1}, 0.3f)));
+  const int farId = engine::registerCustomMesh(engine::buildMesh(engine::MeshShape::box({1, 1, 1})));
+  ASSERT_GT(id, 0);
+  ASSERT_GT(farId, 0);
+  EXPECT_FALSE(engine::setCustomMeshFarVersion(id, id, 20));
+  EXPECT_FALSE(engine::setCustomMeshFarVersion(id, 1 << 20, 20));
+  EXPECT_FALSE(engine::setCustomMeshFarVersion(1 << 20, farId, 20));
+  EXPECT_FALSE(engine::setCustomMeshFarVersion(id, farId, 0));
+  EXPECT_FALSE(engine::setCustomMeshFarVersion(id, farId, std::nanf("")));
+  EXPECT_EQ(engine::customMeshFarVersion(id).id, 0);
+  ASSERT_TRUE(engine::setCustomMeshFarVersion(id, farId, 20));
+
+  engine::GameObject& cam = eng->createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<engine::Camera>();
+  eng->createObject("Mark").addComponent<engine::MeshRenderer>(engine::MeshShape::custom(id, Vec3(2)));
+  const long long nearTris = static_cast<long long>(engine::customMesh(id)->indices.size() / 3);
+  for (const auto& [distance, tris] : {std::pair{6.0f, nearTris}, {19.5f, nearTris}, {20.5f, 12LL}, {60.0f, 12LL}}) {
+    cam.transform().setPosition({0, 0, -distance});
+    steps(1);
+    EXPECT_EQ(renderer->stats().triangles, tris) << distance << " m away";
+  }
 }
 
 // Looking down at the shadow of a tall box from two metres away: at every level with shadows

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "platform/render/mesh_builder.h"
@@ -35,43 +36,54 @@ Key weld(Vec3 p) { return {std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::
 
 }  // namespace
 
-TEST(MeshBuilder, EachShapeFillsItsBoxIsClosedAndFacesOutward) {
+TEST(MeshBuilder, EachShapeFillsItsBoxIsClosedAndFacesOutwardAtEitherDetail) {
   for (const ShapeCase& c : kShapes) {
-    SCOPED_TRACE(c.what);
-    const MeshData m = buildMesh(c.shape);
-    ASSERT_FALSE(m.indices.empty());
-    ASSERT_EQ(m.indices.size() % 3, 0u);
-    for (int a = 0; a < 3; ++a) {
-      EXPECT_NEAR(m.boundsMin[a], c.expectedMin[a], 2e-3f) << "axis " << a;
-      EXPECT_NEAR(m.boundsMax[a], c.expectedMax[a], 2e-3f) << "axis " << a;
-    }
-    for (const MeshVertex& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
-
-    // Closed: with coincident vertices welded, every edge borders exactly two triangles, once
-    // in each direction (so the windings agree across it).
-    std::map<std::pair<Key, Key>, int> edges;
-    for (size_t i = 0; i < m.indices.size(); i += 3)
-      for (int k = 0; k < 3; ++k) {
-        const Key a = weld(m.vertices[m.indices[i + k]].position), b = weld(m.vertices[m.indices[i + (k + 1) % 3]].position);
-        edges[{a, b}]++;
+    for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Far}) {
+      SCOPED_TRACE(std::string(c.what) + (detail == MeshDetail::Far ? ", far" : ""));
+      const MeshData m = buildMesh(c.shape, detail);
+      if (detail == MeshDetail::Far) {
+        // Curved shapes get lighter; flat-sided ones have nothing to spare.
+        const size_t full = buildMesh(c.shape).indices.size();
+        if (c.shape.kind == MeshKind::Box || c.shape.kind == MeshKind::Wedge) {
+          EXPECT_EQ(m.indices.size(), full);
+        } else {
+          EXPECT_LT(m.indices.size(), full);
+        }
       }
-    int open = 0;
-    for (const auto& [e, n] : edges) {
-      auto back = edges.find({e.second, e.first});
-      if (n != 1 || back == edges.end() || back->second != 1) ++open;
-    }
-    EXPECT_EQ(open, 0) << "edges without exactly one opposite neighbour";
+      ASSERT_FALSE(m.indices.empty());
+      ASSERT_EQ(m.indices.size() % 3, 0u);
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(m.boundsMin[a], c.expectedMin[a], 2e-3f) << "axis " << a;
+        EXPECT_NEAR(m.boundsMax[a], c.expectedMax[a], 2e-3f) << "axis " << a;
+      }
+      for (const MeshVertex& v : m.vertices) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
 
-    // Counter-clockwise seen from outside: the geometric normal agrees with the vertex normals,
-    // and for convex shapes points away from the centre.
-    int inward = 0;
-    for (size_t i = 0; i < m.indices.size(); i += 3) {
-      const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
-      const Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
-      if (glm::dot(face, a.normal + b.normal + d.normal) <= 0) ++inward;
-      if (c.convex && glm::dot(face, (a.position + b.position + d.position) / 3.0f) < -1e-9f) ++inward;
+      // Closed: with coincident vertices welded, every edge borders exactly two triangles, once
+      // in each direction (so the windings agree across it).
+      std::map<std::pair<Key, Key>, int> edges;
+      for (size_t i = 0; i < m.indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+          const Key a = weld(m.vertices[m.indices[i + k]].position), b = weld(m.vertices[m.indices[i + (k + 1) % 3]].position);
+          edges[{a, b}]++;
+        }
+      int open = 0;
+      for (const auto& [e, n] : edges) {
+        auto back = edges.find({e.second, e.first});
+        if (n != 1 || back == edges.end() || back->second != 1) ++open;
+      }
+      EXPECT_EQ(open, 0) << "edges without exactly one opposite neighbour";
+
+      // Counter-clockwise seen from outside: the geometric normal agrees with the vertex normals,
+      // and for convex shapes points away from the centre.
+      int inward = 0;
+      for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
+        const Vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+        if (glm::dot(face, a.normal + b.normal + d.normal) <= 0) ++inward;
+        if (c.convex && glm::dot(face, (a.position + b.position + d.position) / 3.0f) < -1e-9f) ++inward;
+      }
+      EXPECT_EQ(inward, 0);
     }
-    EXPECT_EQ(inward, 0);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 #include <initializer_list>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -141,7 +142,7 @@ void buildSphere(Builder& b, Vec3 half, int rings, int segments) {
       b.quad(idx[i * row + k], idx[i * row + k + 1], idx[(i + 1) * row + k + 1], idx[(i + 1) * row + k]);
 }
 
-void buildWheel(Builder& b, float halfWidth, float radius) {
+void buildWheel(Builder& b, float halfWidth, float radius, int segments) {
   // Profile from the centre of the outer face across the tyre to the centre of the inner one.
   // The rim and hub are recessed into the tyre the way a real wheel's are.
   const float R = radius, W = halfWidth;
@@ -154,7 +155,7 @@ void buildWheel(Builder& b, float halfWidth, float radius) {
   for (auto it = side.rbegin(); it != side.rend(); ++it) profile.push_back({it->radius, -it->along, it->accent});
   // The mirrored half starts at the tread: give the tread segment the tyre colour.
   for (size_t i = side.size() - 1; i < profile.size() - 1; ++i) profile[i].accent = profile[i + 1].accent;
-  buildLathe(b, profile, 0, 20, Vec3(1));
+  buildLathe(b, profile, 0, segments, Vec3(1));
 }
 
 // The right-angled prism of MeshKind::Wedge: flat-shaded, five faces.
@@ -213,23 +214,27 @@ MeshData buildRoundedBoxTemplate(int arcSteps) {
   return m;
 }
 
-MeshData buildMesh(const MeshShape& shape) {
+MeshData buildMesh(const MeshShape& shape, MeshDetail detail) {
   MeshData m;
   Builder b(m);
   const Vec3 size = glm::max(shape.size, Vec3(0));
   const Vec3 half = size * 0.5f;
+  const bool far = detail == MeshDetail::Far;
+  const int round = far ? 12 : 20;  // segments round a lathe (a multiple of 4 reaches the box's sides)
   switch (shape.kind) {
     case MeshKind::Box: buildRoundedBox(b, half, 0, 1); break;
-    case MeshKind::RoundedBox: buildRoundedBox(b, half, shape.roundness, roundedArcSteps(shape.roundness)); break;
+    case MeshKind::RoundedBox:
+      buildRoundedBox(b, half, shape.roundness, far ? 1 : roundedArcSteps(shape.roundness));
+      break;
     case MeshKind::Cylinder:
-      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0}, {0, 0.5f, 0}}, 1, 20, Vec3(half.x, size.y, half.z));
+      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {1, 0.5f, 0}, {0, 0.5f, 0}}, 1, round, Vec3(half.x, size.y, half.z));
       break;
     case MeshKind::Cone: {
       const float top = std::clamp(shape.roundness, 0.0f, 1.0f);
-      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {top, 0.5f, 0}, {0, 0.5f, 0}}, 1, 20, Vec3(half.x, size.y, half.z));
+      buildLathe(b, {{0, -0.5f, 0}, {1, -0.5f, 0}, {top, 0.5f, 0}, {0, 0.5f, 0}}, 1, round, Vec3(half.x, size.y, half.z));
       break;
     }
-    case MeshKind::Sphere: buildSphere(b, half, 10, 16); break;
+    case MeshKind::Sphere: buildSphere(b, half, far ? 6 : 10, far ? 12 : 16); break;
     case MeshKind::Plane: {
       const Vec3 n(0, 1, 0);
       const uint32_t a = b.vertex({-half.x, 0, -half.z}, n, 0), c = b.vertex({half.x, 0, -half.z}, n, 0);
@@ -237,7 +242,7 @@ MeshData buildMesh(const MeshShape& shape) {
       b.quad(a, c, d, e);
       break;
     }
-    case MeshKind::Wheel: buildWheel(b, half.x, half.y); break;
+    case MeshKind::Wheel: buildWheel(b, half.x, half.y, round); break;
     case MeshKind::Wedge: buildWedge(b, half); break;
     case MeshKind::Custom:
       if (const MeshData* c = customMesh(shape.customMesh)) appendMesh(m, *c, glm::scale(Mat4(1), size));
@@ -261,6 +266,7 @@ namespace {
 struct CustomMeshes {
   std::mutex mutex;
   std::deque<MeshData> meshes;  // a deque keeps the addresses handed out
+  std::unordered_map<int, CustomMeshFarVersion> far;
 };
 CustomMeshes& customMeshes() {
   static CustomMeshes c;
@@ -321,6 +327,23 @@ const MeshData* customMesh(int id) {
   std::lock_guard lock(c.mutex);
   if (id < 1 || id > static_cast<int>(c.meshes.size())) return nullptr;
   return &c.meshes[static_cast<size_t>(id - 1)];
+}
+
+bool setCustomMeshFarVersion(int id, int farId, float fromMetres) {
+  CustomMeshes& c = customMeshes();
+  std::lock_guard lock(c.mutex);
+  const int count = static_cast<int>(c.meshes.size());
+  if (id < 1 || id > count || farId < 1 || farId > count || farId == id) return false;
+  if (!std::isfinite(fromMetres) || fromMetres <= 0) return false;
+  c.far[id] = {farId, fromMetres};
+  return true;
+}
+
+CustomMeshFarVersion customMeshFarVersion(int id) {
+  CustomMeshes& c = customMeshes();
+  std::lock_guard lock(c.mutex);
+  const auto it = c.far.find(id);
+  return it == c.far.end() ? CustomMeshFarVersion{} : it->second;
 }
 
 }  // namespace engine

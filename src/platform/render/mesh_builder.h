@@ -21,8 +21,14 @@ struct MeshData {
   Vec3 boundsMax{0, 0, 0};
 };
 
+// How finely curved shapes are built. Far: for things seen only from a distance, where a
+// rounded edge spans a pixel or two: one arc step per rounded edge, 12 segments instead of 20
+// round a lathe (cylinders, cones, wheels) and a coarser sphere; flat shapes are as at Full.
+// Either fills the same box.
+enum class MeshDetail { Full, Far };
+
 // The mesh of a procedural shape (a Custom shape gives its registered mesh, scaled).
-MeshData buildMesh(const MeshShape& shape);
+MeshData buildMesh(const MeshShape& shape, MeshDetail detail = MeshDetail::Full);
 
 // Adds `part` to `into`, moved by `transform` (normals follow); `accent` >= 0 overrides the
 // part's accent marks (0 = material colour, 1 = accent colour). Builds one custom mesh out of
@@ -35,6 +41,17 @@ void appendMesh(MeshData& into, const MeshData& part, const Mat4& transform = Ma
 int registerCustomMesh(MeshData data);
 // The registered mesh, or nullptr for an unknown id.
 const MeshData* customMesh(int id);
+
+// A lighter stand-in for a custom mesh, drawn instead of it wherever it stands at least
+// `fromMetres` from the camera (a parked car across the lot). It should fill the same box;
+// the renderer culls and sorts by the mesh's own bounds. Returns false (and keeps nothing)
+// for an unknown id, the same id twice, or a distance that is not positive and finite.
+bool setCustomMeshFarVersion(int id, int farId, float fromMetres);
+struct CustomMeshFarVersion {
+  int id = 0;  // 0: none
+  float fromMetres = 0;
+};
+CustomMeshFarVersion customMeshFarVersion(int id);
 
 // How many arc steps a rounded edge of this radius gets (small radii need few to look round,
 // and a software rasteriser pays for every triangle).

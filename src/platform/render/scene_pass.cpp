@@ -317,6 +317,15 @@ void ScenePass::collect(const FrameScene& scene) {
     }
     Item it;
     it.mesh = &meshFor(canonical);
+    it.farMesh = nullptr;
+    it.farFromSq = 0;
+    if (shape.kind == MeshKind::Custom) {
+      const CustomMeshFarVersion far = customMeshFarVersion(shape.customMesh);
+      if (far.id && customMesh(far.id)) {
+        it.farMesh = &meshFor(MeshShape::custom(far.id));
+        it.farFromSq = far.fromMetres * far.fromMetres;
+      }
+    }
     it.model = r->transform().localToWorld();
     if (r->offset() != Vec3(0)) it.model = glm::translate(it.model, r->offset());
     const Vec3 axes(glm::length(Vec3(it.model[0])), glm::length(Vec3(it.model[1])), glm::length(Vec3(it.model[2])));
@@ -333,6 +342,23 @@ void ScenePass::collect(const FrameScene& scene) {
     const float heightWorld = std::abs(placed[0].y) * ext.x + std::abs(placed[1].y) * ext.y + std::abs(placed[2].y) * ext.z;
     it.castShadows = r->castShadows() && !it.material.transparent() && heightWorld > kFlatMetres;
     items_.push_back(it);
+  }
+}
+
+const ScenePass::GpuMesh* ScenePass::meshSeenFrom(const Item& it, const Vec3& eye) {
+  if (!it.farMesh) return it.mesh;
+  const Vec3 d = it.centreWorld - eye;
+  return glm::dot(d, d) >= it.farFromSq ? it.farMesh : it.mesh;
+}
+
+void ScenePass::buildBatches(const std::vector<Drawn>& list, std::vector<Batch>& batches) {
+  scratch_.clear();
+  for (const Drawn& d : list) {
+    if (batches.empty() || batches.back().mesh != d.mesh)
+      batches.push_back({d.mesh, static_cast<GLsizei>(scratch_.size()), 0});
+    scratch_.emplace_back();
+    fill(scratch_.back(), *d.item);
+    batches.back().count++;
   }
 }
 
@@ -507,19 +533,13 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
       }
       return true;
     };
-    scratch_.clear();
     std::vector<Batch> batches;
-    std::vector<const Item*> casters;
+    std::vector<Drawn> casters;
+    // A far stand-in casts the shadow too: the camera sees that shadow from as far away.
     for (const Item& it : items_)
-      if (it.castShadows && castsIntoView(it)) casters.push_back(&it);
-    std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
-    for (const Item* it : casters) {
-      if (batches.empty() || batches.back().mesh != it->mesh)
-        batches.push_back({it->mesh, static_cast<GLsizei>(scratch_.size()), 0});
-      scratch_.emplace_back();
-      fill(scratch_.back(), *it);
-      batches.back().count++;
-    }
+      if (it.castShadows && castsIntoView(it)) casters.push_back({&it, meshSeenFrom(it, camera.position)});
+    std::stable_sort(casters.begin(), casters.end(), [](const Drawn& a, const Drawn& b) { return a.mesh < b.mesh; });
+    buildBatches(casters, batches);
     glViewport(ci * shadowSize_, 0, shadowSize_, shadowSize_);
     glUniformMatrix4fv(uniform(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(cas.lightViewProj));
     uploadAndDraw(instanceBuffers_[2], scratch_, batches, true, counter);
@@ -592,36 +612,26 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   // Opaque meshes grouped by shape; transparent ones back to front (batched while the order
   // keeps the same shape in a row).
   const auto planes = frustumPlanes(camera.viewProjection);
-  std::vector<const Item*> opaque, transparent;
+  std::vector<Drawn> opaque, transparent;
   for (const Item& it : items_) {
     if (!sphereVisible(planes, it.centreWorld, it.radiusWorld)) continue;
-    (it.material.transparent() ? transparent : opaque).push_back(&it);
+    (it.material.transparent() ? transparent : opaque).push_back({&it, meshSeenFrom(it, camera.position)});
   }
   // Near things first so the depth test spares the pixels they cover; shapes whose instances
   // are big (the ground, buildings) after the small ones, as they lie behind most of them.
   std::unordered_map<const GpuMesh*, float> biggest;
-  for (const Item* it : opaque) biggest[it->mesh] = std::max(biggest[it->mesh], it->radiusWorld);
-  std::sort(opaque.begin(), opaque.end(), [&](const Item* a, const Item* b) {
-    if (a->mesh != b->mesh) {
-      const float ra = biggest[a->mesh], rb = biggest[b->mesh];
-      return ra != rb ? ra < rb : a->mesh < b->mesh;
+  for (const Drawn& d : opaque) biggest[d.mesh] = std::max(biggest[d.mesh], d.item->radiusWorld);
+  std::sort(opaque.begin(), opaque.end(), [&](const Drawn& a, const Drawn& b) {
+    if (a.mesh != b.mesh) {
+      const float ra = biggest[a.mesh], rb = biggest[b.mesh];
+      return ra != rb ? ra < rb : a.mesh < b.mesh;
     }
-    return glm::dot(a->centreWorld - camera.position, a->centreWorld - camera.position) <
-           glm::dot(b->centreWorld - camera.position, b->centreWorld - camera.position);
+    const Vec3 da = a.item->centreWorld - camera.position, db = b.item->centreWorld - camera.position;
+    return glm::dot(da, da) < glm::dot(db, db);
   });
-  std::stable_sort(transparent.begin(), transparent.end(), [&](const Item* a, const Item* b) {
-    return glm::length(a->centreWorld - camera.position) > glm::length(b->centreWorld - camera.position);
+  std::stable_sort(transparent.begin(), transparent.end(), [&](const Drawn& a, const Drawn& b) {
+    return glm::length(a.item->centreWorld - camera.position) > glm::length(b.item->centreWorld - camera.position);
   });
-  auto build = [&](const std::vector<const Item*>& list, std::vector<Batch>& batches) {
-    scratch_.clear();
-    for (const Item* it : list) {
-      if (batches.empty() || batches.back().mesh != it->mesh)
-        batches.push_back({it->mesh, static_cast<GLsizei>(scratch_.size()), 0});
-      scratch_.emplace_back();
-      fill(scratch_.back(), *it);
-      batches.back().count++;
-    }
-  };
 
   LampData lamps[PointLight::kMaxPointLights];
   const int lampCount = chooseLamps(camera, env, lamps);
@@ -675,7 +685,7 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
   std::vector<Batch> batches;
-  build(opaque, batches);
+  buildBatches(opaque, batches);
   uploadAndDraw(instanceBuffers_[0], scratch_, batches, false, counter);
 
   // The sky goes in after the opaque meshes, at the far plane, so it is shaded only where
@@ -715,7 +725,7 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
 
   if (!transparent.empty()) {
     batches.clear();
-    build(transparent, batches);
+    buildBatches(transparent, batches);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

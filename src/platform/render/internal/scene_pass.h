@@ -117,6 +117,8 @@ class ScenePass {
   };
   struct Item {
     const GpuMesh* mesh;
+    const GpuMesh* farMesh;  // drawn instead from farFromSq (squared metres to the camera) on
+    float farFromSq;
     Mat4 model;
     Vec4 shape;  // see iShape in the mesh shader
     Material material;
@@ -136,6 +138,14 @@ class ScenePass {
     const GpuMesh* mesh;
     GLsizei first, count;
   };
+  // An item as one camera draws it: near or far mesh.
+  struct Drawn {
+    const Item* item;
+    const GpuMesh* mesh;
+  };
+  static const GpuMesh* meshSeenFrom(const Item& it, const Vec3& eye);
+  // Instances of `list` into scratch_, a batch for each run of one mesh.
+  void buildBatches(const std::vector<Drawn>& list, std::vector<Batch>& batches);
 
   struct Cascade {
     Mat4 lightViewProj{1};
