@@ -332,6 +332,29 @@ TEST_F(CustomMeshDrawing, AFarVersionStandsInFromItsDistanceOnly) {
   }
 }
 
+TEST_F(CustomMeshDrawing, CurvedShapesAreDrawnFromTheirFarBuildFarAway) {
+  setQuality(0);
+  engine::GameObject& cam = eng->createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<engine::Camera>();
+  engine::MeshRenderer& r = eng->createObject("Pole").addComponent<engine::MeshRenderer>(engine::MeshShape::cylinder(0.3f, 2));
+  for (const engine::MeshShape& shape : {engine::MeshShape::cylinder(0.3f, 2), engine::MeshShape::sphere(1),
+                                         engine::MeshShape::wheel(0.2f, 0.6f), engine::MeshShape::roundedBox({2, 1, 3}, 0.3f)}) {
+    SCOPED_TRACE(engine::meshKindName(shape.kind));
+    r.setShape(shape);
+    auto trianglesFrom = [&](float distance) {
+      cam.transform().setPosition({0, 0, -distance});
+      steps(1);
+      return renderer->stats().triangles;
+    };
+    const long long near = trianglesFrom(8), far = trianglesFrom(80);
+    EXPECT_GT(near, 0);
+    EXPECT_GT(far, 0);
+    EXPECT_LT(far, near);
+    EXPECT_EQ(trianglesFrom(8), near) << "back to the full build";
+  }
+}
+
 // Looking down at the shadow of a tall box from two metres away: at every level with shadows
 // the edge fades over several pixels (filtered), it is not a hard step.
 class ShadowEdge : public SmallWindowTest {};

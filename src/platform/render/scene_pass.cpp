@@ -50,6 +50,12 @@ constexpr float kAmbientGain = 2.5f;
 constexpr float kSkyGain = 1.45f;
 // Meshes flatter than this (in the world's up axis of the mesh) cast no shadow.
 constexpr float kFlatMetres = 0.12f;
+// From these distances to the camera, curved shapes are drawn from their coarser build
+// (MeshDetail::Far): a pole or a ball there is a few pixels across, and the software
+// rasteriser pays for every triangle, seen or not. Rounded edges go to a single arc step
+// further out, where the edge radius is under two pixels.
+constexpr float kFarCurvedMetres = 35;
+constexpr float kFarRoundedBoxMetres = 50;
 
 // Colours are authored as they look on screen; lighting needs them in linear light. The
 // screen encoding is gamma 2 (see kColourPipeline), so decoding is the square.
@@ -249,13 +255,14 @@ GLint ScenePass::uniform(GLuint program, const char* name) {
   return it->second;
 }
 
-const ScenePass::GpuMesh& ScenePass::meshFor(const MeshShape& shape) {
-  const MeshShapeKey key = MeshShapeKey::of(shape);
+const ScenePass::GpuMesh& ScenePass::meshFor(const MeshShape& shape, MeshDetail detail) {
+  MeshShapeKey key = MeshShapeKey::of(shape);
+  if (detail == MeshDetail::Far) key.kind |= 0x100;  // kept apart from the full build
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
   // Rounded boxes all share a template per arc-step count (collect() passes the count as the
   // roundness); the other shapes are unit meshes.
   const MeshData data = shape.kind == MeshKind::RoundedBox ? buildRoundedBoxTemplate(static_cast<int>(shape.roundness))
-                                                           : buildMesh(shape);
+                                                           : buildMesh(shape, detail);
   GpuMesh m;
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   glGenVertexArrays(1, &m.vao);
@@ -325,6 +332,13 @@ void ScenePass::collect(const FrameScene& scene) {
         it.farMesh = &meshFor(MeshShape::custom(far.id));
         it.farFromSq = far.fromMetres * far.fromMetres;
       }
+    } else if (shape.kind == MeshKind::RoundedBox && canonical.roundness > 1) {
+      it.farMesh = &meshFor({MeshKind::RoundedBox, Vec3(0), 1});
+      it.farFromSq = kFarRoundedBoxMetres * kFarRoundedBoxMetres;
+    } else if (shape.kind == MeshKind::Cylinder || shape.kind == MeshKind::Cone || shape.kind == MeshKind::Sphere ||
+               shape.kind == MeshKind::Wheel) {
+      it.farMesh = &meshFor(canonical, MeshDetail::Far);
+      it.farFromSq = kFarCurvedMetres * kFarCurvedMetres;
     }
     it.model = r->transform().localToWorld();
     if (r->offset() != Vec3(0)) it.model = glm::translate(it.model, r->offset());

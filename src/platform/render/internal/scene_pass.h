@@ -6,7 +6,10 @@
 // material (unit meshes stretched by the model matrix, rounded boxes through a shared
 // template, the material in per-instance data), so a frame takes about three calls per mesh in
 // view (two shadow cascades and the main pass) plus the sky, world text and UI: a few dozen
-// for a whole level, however many objects it holds.
+// for a whole level, however many objects it holds. Far from the camera, curved shapes and
+// custom meshes with a registered far version are drawn from a coarser build: a software
+// rasteriser sets up every triangle on one thread, so a far pole should not cost as many as a
+// near one.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include "platform/core/math.h"
 #include "platform/render/internal/gl_util.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_shape.h"
 #include "platform/render/quality_presets.h"
 
@@ -153,7 +157,7 @@ class ScenePass {
     float texelMetres = 0;
     float depthRange = 1;
   };
-  const GpuMesh& meshFor(const MeshShape& shape);
+  const GpuMesh& meshFor(const MeshShape& shape, MeshDetail detail = MeshDetail::Full);
   Cascade fitCascade(const CameraView& camera, float nearDist, float farDist, const SceneEnvironment& env,
                      int index) const;
   void drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
