@@ -365,10 +365,11 @@ const ScenePass::GpuMesh* ScenePass::meshSeenFrom(const Item& it, const Vec3& ey
   return glm::dot(d, d) >= it.farFromSq ? it.farMesh : it.mesh;
 }
 
-void ScenePass::buildBatches(const std::vector<Drawn>& list, std::vector<Batch>& batches) {
-  scratch_.clear();
+void ScenePass::buildBatches(const std::vector<Drawn>& list, std::vector<Batch>& batches, bool append) {
+  if (!append) scratch_.clear();
+  const size_t firstBatch = batches.size();
   for (const Drawn& d : list) {
-    if (batches.empty() || batches.back().mesh != d.mesh)
+    if (batches.size() == firstBatch || batches.back().mesh != d.mesh)
       batches.push_back({d.mesh, static_cast<GLsizei>(scratch_.size()), 0});
     scratch_.emplace_back();
     fill(scratch_.back(), *d.item);
@@ -434,10 +435,20 @@ void ScenePass::ensureShadowMap(int size) {
 void ScenePass::uploadAndDraw(GLuint instanceBuffer, const std::vector<Instance>& instances,
                               const std::vector<Batch>& batches, bool depthOnly, gl::DrawCounter& counter) {
   if (instances.empty()) return;
+  upload(instanceBuffer, instances);
+  drawBatches(instanceBuffer, batches.begin(), batches.end(), depthOnly, counter);
+}
+
+void ScenePass::upload(GLuint instanceBuffer, const std::vector<Instance>& instances) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
                GL_STREAM_DRAW);
-  for (const Batch& b : batches) {
+}
+
+void ScenePass::drawBatches(GLuint instanceBuffer, std::vector<Batch>::const_iterator begin,
+                            std::vector<Batch>::const_iterator end, bool depthOnly, gl::DrawCounter& counter) {
+  for (auto it = begin; it != end; ++it) {
+    const Batch& b = *it;
     glBindVertexArray(b.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const size_t base = static_cast<size_t>(b.first) * sizeof(Instance);
@@ -658,49 +669,74 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   glFrontFace(camera.mirrored ? GL_CCW : GL_CW);
   const int taps = shadowsDrawn_ ? std::clamp(quality.shadowFilterTaps, 1, 16) : 0;
   const int variantTaps = taps == 0 ? 0 : taps < 4 ? 1 : taps < 8 ? 4 : taps < 16 ? 8 : 16;
-  const GLuint mp = programFor(variantTaps, lampCount > 0, nullptr);
-  glUseProgram(mp);
-  auto v3 = [&](const char* n, const Vec3& v) { glUniform3f(uniform(mp, n), v.x, v.y, v.z); };
-  glUniformMatrix4fv(uniform(mp, "uViewProj"), 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
-  glUniformMatrix4fv(uniform(mp, "uShadowMatrix0"), 1, GL_FALSE, glm::value_ptr(cascades_[0].toAtlas));
-  glUniformMatrix4fv(uniform(mp, "uShadowMatrix1"), 1, GL_FALSE, glm::value_ptr(cascades_[1].toAtlas));
-  v3("uSunDirection", env.towardSun);
-  v3("uSunColor", toLinearUnbounded(env.sunColor) * kSunGain);
-  v3("uAmbientSky", toLinear(env.ambientSky) * kAmbientGain);
-  v3("uAmbientGround", toLinear(env.ambientGround) * kAmbientGain);
-  v3("uCameraPosition", camera.position);
-  v3("uCameraForward", camera.forward);
-  glUniform4f(uniform(mp, "uFog"), env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f),
-              env.fog ? 1.0f : 0.0f, 0);
-  v3("uFogColor", fogLinear);
-  glUniform1f(uniform(mp, "uExposure"), exposure);
-  if (shadowsDrawn_) {
-    // Filter radius in texels per cascade: about the same softness in metres in both.
-    const float softMetres = quality.shadowFilterTaps >= 8 ? 0.09f : 0.05f;
-    auto radius = [&](const Cascade& c) { return std::clamp(softMetres / std::max(c.texelMetres, 1e-4f), 1.0f, 3.5f); };
-    glUniform4f(uniform(mp, "uShadowTexel"), 1.0f / (2.0f * shadowSize_), 1.0f / shadowSize_, radius(cascades_[0]),
-                radius(cascades_[1]));
-    const float bias0 = 1.5f * cascades_[0].texelMetres / cascades_[0].depthRange;
-    const float bias1 = 1.5f * cascades_[1].texelMetres / cascades_[1].depthRange;
-    glUniform4f(uniform(mp, "uShadowCascade"), cascadeSplit_, shadowDistance_, std::max(shadowDistance_ * 0.15f, 1.0f),
-                bias1 / std::max(bias0, 1e-9f));
-    glUniform1f(uniform(mp, "uShadowBias"), bias0);
-  }
-  glUniform1i(uniform(mp, "uShadowMap"), 0);
-  glUniform1i(uniform(mp, "uLampCount"), lampCount);
-  if (lampCount > 0) {
-    Vec4 pos[PointLight::kMaxPointLights], col[PointLight::kMaxPointLights], axis[PointLight::kMaxPointLights];
-    for (int i = 0; i < lampCount; ++i) pos[i] = lamps[i].position, col[i] = lamps[i].color, axis[i] = lamps[i].axis;
-    glUniform4fv(uniform(mp, "uLampPosition"), lampCount, glm::value_ptr(pos[0]));
-    glUniform4fv(uniform(mp, "uLampColor"), lampCount, glm::value_ptr(col[0]));
-    glUniform4fv(uniform(mp, "uLampAxis"), lampCount, glm::value_ptr(axis[0]));
-  }
+  const GLuint shadowed = programFor(variantTaps, lampCount > 0, nullptr);
+  // Whatever lies wholly beyond the shadowed distance is lit in full: the variant without the
+  // shadow lookups draws it the same, and spares every one of its pixels the taps.
+  const GLuint unshadowed = variantTaps > 0 ? programFor(0, lampCount > 0, nullptr) : shadowed;
+  auto setUniforms = [&](GLuint mp) {
+    glUseProgram(mp);
+    auto v3 = [&](const char* n, const Vec3& v) { glUniform3f(uniform(mp, n), v.x, v.y, v.z); };
+    glUniformMatrix4fv(uniform(mp, "uViewProj"), 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
+    glUniformMatrix4fv(uniform(mp, "uShadowMatrix0"), 1, GL_FALSE, glm::value_ptr(cascades_[0].toAtlas));
+    glUniformMatrix4fv(uniform(mp, "uShadowMatrix1"), 1, GL_FALSE, glm::value_ptr(cascades_[1].toAtlas));
+    v3("uSunDirection", env.towardSun);
+    v3("uSunColor", toLinearUnbounded(env.sunColor) * kSunGain);
+    v3("uAmbientSky", toLinear(env.ambientSky) * kAmbientGain);
+    v3("uAmbientGround", toLinear(env.ambientGround) * kAmbientGain);
+    v3("uCameraPosition", camera.position);
+    v3("uCameraForward", camera.forward);
+    glUniform4f(uniform(mp, "uFog"), env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f),
+                env.fog ? 1.0f : 0.0f, 0);
+    v3("uFogColor", fogLinear);
+    glUniform1f(uniform(mp, "uExposure"), exposure);
+    if (shadowsDrawn_) {
+      // Filter radius in texels per cascade: about the same softness in metres in both.
+      const float softMetres = quality.shadowFilterTaps >= 8 ? 0.09f : 0.05f;
+      auto radius = [&](const Cascade& c) { return std::clamp(softMetres / std::max(c.texelMetres, 1e-4f), 1.0f, 3.5f); };
+      glUniform4f(uniform(mp, "uShadowTexel"), 1.0f / (2.0f * shadowSize_), 1.0f / shadowSize_, radius(cascades_[0]),
+                  radius(cascades_[1]));
+      const float bias0 = 1.5f * cascades_[0].texelMetres / cascades_[0].depthRange;
+      const float bias1 = 1.5f * cascades_[1].texelMetres / cascades_[1].depthRange;
+      glUniform4f(uniform(mp, "uShadowCascade"), cascadeSplit_, shadowDistance_, std::max(shadowDistance_ * 0.15f, 1.0f),
+                  bias1 / std::max(bias0, 1e-9f));
+      glUniform1f(uniform(mp, "uShadowBias"), bias0);
+    }
+    glUniform1i(uniform(mp, "uShadowMap"), 0);
+    glUniform1i(uniform(mp, "uLampCount"), lampCount);
+    if (lampCount > 0) {
+      Vec4 pos[PointLight::kMaxPointLights], col[PointLight::kMaxPointLights], axis[PointLight::kMaxPointLights];
+      for (int i = 0; i < lampCount; ++i) pos[i] = lamps[i].position, col[i] = lamps[i].color, axis[i] = lamps[i].axis;
+      glUniform4fv(uniform(mp, "uLampPosition"), lampCount, glm::value_ptr(pos[0]));
+      glUniform4fv(uniform(mp, "uLampColor"), lampCount, glm::value_ptr(col[0]));
+      glUniform4fv(uniform(mp, "uLampAxis"), lampCount, glm::value_ptr(axis[0]));
+    }
+  };
+  if (unshadowed != shadowed) setUniforms(unshadowed);
+  setUniforms(shadowed);
+  const GLuint mp = shadowed;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
   std::vector<Batch> batches;
+  auto beyond = opaque.end();
+  if (unshadowed != shadowed)
+    beyond = std::stable_partition(opaque.begin(), opaque.end(), [&](const Drawn& d) {
+      return glm::dot(d.item->centreWorld - camera.position, camera.forward) - d.item->radiusWorld < shadowDistance_;
+    });
+  const std::vector<Drawn> unshadowedItems(beyond, opaque.end());
+  opaque.erase(beyond, opaque.end());
   buildBatches(opaque, batches);
-  uploadAndDraw(instanceBuffers_[0], scratch_, batches, false, counter);
+  const size_t shadowedBatches = batches.size();
+  buildBatches(unshadowedItems, batches, true);
+  if (!scratch_.empty()) {
+    upload(instanceBuffers_[0], scratch_);
+    drawBatches(instanceBuffers_[0], batches.begin(), batches.begin() + static_cast<long>(shadowedBatches), false, counter);
+    if (shadowedBatches < batches.size()) {
+      glUseProgram(unshadowed);
+      drawBatches(instanceBuffers_[0], batches.begin() + static_cast<long>(shadowedBatches), batches.end(), false, counter);
+      glUseProgram(mp);
+    }
+  }
 
   // The sky goes in after the opaque meshes, at the far plane, so it is shaded only where
   // nothing covers it.

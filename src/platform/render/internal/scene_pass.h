@@ -148,8 +148,9 @@ class ScenePass {
     const GpuMesh* mesh;
   };
   static const GpuMesh* meshSeenFrom(const Item& it, const Vec3& eye);
-  // Instances of `list` into scratch_, a batch for each run of one mesh.
-  void buildBatches(const std::vector<Drawn>& list, std::vector<Batch>& batches);
+  // Instances of `list` into scratch_ (after those already there with `append`), a batch for
+  // each run of one mesh.
+  void buildBatches(const std::vector<Drawn>& list, std::vector<Batch>& batches, bool append = false);
 
   struct Cascade {
     Mat4 lightViewProj{1};
@@ -166,6 +167,9 @@ class ScenePass {
   void ensureShadowMap(int size);
   void uploadAndDraw(GLuint instanceBuffer, const std::vector<Instance>& instances, const std::vector<Batch>& batches,
                      bool depthOnly, gl::DrawCounter& counter);
+  void upload(GLuint instanceBuffer, const std::vector<Instance>& instances);
+  void drawBatches(GLuint instanceBuffer, std::vector<Batch>::const_iterator begin, std::vector<Batch>::const_iterator end,
+                   bool depthOnly, gl::DrawCounter& counter);
   static void fill(Instance& out, const Item& item);
 
   std::unordered_map<MeshShapeKey, GpuMesh, MeshShapeKeyHash> meshes_;
