@@ -12,6 +12,7 @@
 #include "platform/render/point_light.h"
 #include "platform/render/scene_lighting.h"
 #include "platform/render/scene_scale.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
@@ -353,6 +354,44 @@ TEST_F(CustomMeshDrawing, CurvedShapesAreDrawnFromTheirFarBuildFarAway) {
     EXPECT_LT(far, near);
     EXPECT_EQ(trianglesFrom(8), near) << "back to the full build";
   }
+}
+
+class UiDraws : public SmallWindowTest {};
+
+TEST_F(UiDraws, WidgetsOfOneKindShareADrawUnlessTheyAreStackedOverAnotherKind) {
+  engine::GameObject& canvas = eng->createObject("Canvas");
+  canvas.addComponent<engine::RectTransform>();
+  canvas.addComponent<engine::Canvas>();
+  auto widget = [&](engine::Vec2 pos, float side, const char* sprite, engine::Color color) {
+    engine::GameObject& o = eng->createObject("Widget", &canvas);
+    o.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, pos, {side, side});
+    engine::Image& img = o.addComponent<engine::Image>();
+    img.setSprite(sprite);
+    img.setColor(color);
+  };
+  const engine::Color white{1, 1, 1, 1}, red{1, 0, 0, 1}, green{0, 1, 0, 1};
+  // Two buttons apart, each a panel with a plain mark on it: two draws, not four.
+  for (float x : {-420.0f, 420.0f}) {
+    widget({x, 0}, 160, "panel", white);
+    widget({x, 0}, 60, "", red);
+  }
+  // A stack of plain, panel, plain: the order shows, so the panel and the top plain each need
+  // a draw after the one below.
+  widget({0, 0}, 200, "", red);
+  widget({0, 0}, 150, "panel", white);
+  widget({0, 0}, 100, "", green);
+  steps(1);
+  EXPECT_EQ(renderer->stats().drawCalls, 4);
+  const engine::RgbaImage img = frame();
+  const float unit = static_cast<float>(img.width) / 1280;
+  auto at = [&](float x) { return pixel(img, img.width / 2 + static_cast<int>(x * unit), img.height / 2); };
+  EXPECT_GT(at(0).g, 200) << "the top plain";
+  EXPECT_LT(at(0).r, 60);
+  EXPECT_GT(brightness(at(62)), 600) << "the panel between";
+  EXPECT_GT(at(88).r, 200) << "the plain at the bottom";
+  EXPECT_LT(at(88).g, 60);
+  EXPECT_GT(at(420).r, 200) << "a button's mark over its panel";
+  EXPECT_GT(brightness(at(420 + 60)), 600) << "the button's panel";
 }
 
 // Looking down at the shadow of a tall box from two metres away: at every level with shadows

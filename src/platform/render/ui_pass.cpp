@@ -449,27 +449,65 @@ void UiPass::drawUi(int width, int height, gl::DrawCounter& counter) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, glyphTexture_);
   glActiveTexture(GL_TEXTURE0);
+  // Runs of triangles of one kind, gathered into as few draws as the drawing order allows: a
+  // run may join an earlier draw of its kind when it overlaps nothing drawn after that draw
+  // (blending of things that do not overlap does not depend on their order).
+  struct Run {
+    size_t first, end;
+    Vec2 lo, hi;  // pixel bounds, a pixel wider all round
+  };
+  struct Draw {
+    int kind;
+    std::vector<Run> runs;
+  };
+  std::vector<Draw> draws;
+  for (size_t first = 0; first < uiVertices_.size();) {
+    const int kind = uiKindOf(uiVertices_[first]);
+    size_t end = first;
+    Run run{first, first, Vec2(1e30f), Vec2(-1e30f)};
+    while (end + 3 <= uiVertices_.size() && uiKindOf(uiVertices_[end]) == kind) end += 3;
+    end = std::max(end, std::min(first + 3, uiVertices_.size()));
+    for (size_t i = first; i < end; ++i) {
+      run.lo = glm::min(run.lo, Vec2(uiVertices_[i].x, uiVertices_[i].y) - Vec2(1));
+      run.hi = glm::max(run.hi, Vec2(uiVertices_[i].x, uiVertices_[i].y) + Vec2(1));
+    }
+    run.end = end;
+    auto overlaps = [&](const Draw& d) {
+      for (const Run& r : d.runs)
+        if (r.lo.x < run.hi.x && run.lo.x < r.hi.x && r.lo.y < run.hi.y && run.lo.y < r.hi.y) return true;
+      return false;
+    };
+    size_t from = draws.size();
+    while (from > 0 && !overlaps(draws[from - 1])) --from;
+    if (from > 0) --from;  // the last draw it overlaps: it may join that one, not one before
+    size_t into = from;
+    while (into < draws.size() && draws[into].kind != kind) ++into;
+    if (into == draws.size()) draws.push_back({kind, {}});
+    draws[into].runs.push_back(run);
+    first = end;
+  }
+  ordered_.clear();
+  for (const Draw& d : draws)
+    for (const Run& r : d.runs) ordered_.insert(ordered_.end(), uiVertices_.begin() + static_cast<long>(r.first),
+                                                 uiVertices_.begin() + static_cast<long>(r.end));
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertex)), uiVertices_.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(UiVertex)), ordered_.data(),
                GL_STREAM_DRAW);
-  // Runs of triangles of one kind, each with its program, in drawing order.
   bool sized[kUiKinds] = {};
-  size_t first = 0;
-  while (first < uiVertices_.size()) {
-    const int kind = uiKindOf(uiVertices_[first]);
-    size_t end = first + 3;
-    while (end < uiVertices_.size() && uiKindOf(uiVertices_[end]) == kind) end += 3;
-    end = std::min(end, uiVertices_.size());
-    const GLuint p = uiPrograms_[kind];
+  GLint at = 0;
+  for (const Draw& d : draws) {
+    GLsizei count = 0;
+    for (const Run& r : d.runs) count += static_cast<GLsizei>(r.end - r.first);
+    const GLuint p = uiPrograms_[d.kind];
     glUseProgram(p);
-    if (!sized[kind]) {
+    if (!sized[d.kind]) {
       glUniform2f(glGetUniformLocation(p, "uTargetSize"), static_cast<float>(width), static_cast<float>(height));
-      sized[kind] = true;
+      sized[d.kind] = true;
     }
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+    glDrawArrays(GL_TRIANGLES, at, count);
     counter.drawCalls++;
-    first = end;
+    at += count;
   }
   counter.triangles += static_cast<long long>(uiVertices_.size() / 3);
   glBindVertexArray(0);

@@ -84,6 +84,7 @@ class UiPass {
   std::unordered_map<uint64_t, CachedLayout> layouts_;
   uint64_t frame_ = 0;
   std::vector<UiVertex> uiVertices_;
+  std::vector<UiVertex> ordered_;  // uiVertices_ in the order of the draws
   std::vector<WorldVertex> worldVertices_;
   float viewportScale_ = 1;
 
