@@ -2,9 +2,11 @@
 // The UI part of a frame and the text standing in the world (platform-internal).
 //
 // All widgets of all canvases go into one vertex buffer, uploaded once a frame; both atlases stay
-// bound, so no texture switch splits it. Each run of widgets of one kind (sprites from the icon
-// atlas, glyphs, signed-distance panels, plain colour) is drawn in order with a shader made for
-// that kind alone, as a pixel of a plain overlay should not pay for a panel's rounded corners.
+// bound, so no texture switch splits it. Widgets of one kind (sprites from the icon atlas,
+// glyphs, signed-distance panels, plain colour) are drawn with a shader made for that kind
+// alone, as a pixel of a plain overlay should not pay for a panel's rounded corners; runs of a
+// kind share a draw wherever they overlap nothing drawn in between, so the picture is the
+// same as drawing every widget in order.
 // Text layouts are cached per widget and rebuilt when the text, its rect, the window scale or
 // the glyph atlas generation changes.
 #include <epoxy/gl.h>
