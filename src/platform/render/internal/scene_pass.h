@@ -121,8 +121,8 @@ class ScenePass {
   };
   struct Item {
     const GpuMesh* mesh;
-    const GpuMesh* farMesh;  // drawn instead from farFromSq (squared metres to the camera) on
-    float farFromSq;
+    const GpuMesh* farMesh;  // or null: drawn instead where the camera is at least
+    float farFromSq;         // this far (squared metres) from the centre
     Mat4 model;
     Vec4 shape;  // see iShape in the mesh shader
     Material material;
