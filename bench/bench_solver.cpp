@@ -9,6 +9,7 @@
 #include "autodrive/level_solver.h"
 #include "autodrive/parking_problem.h"
 #include "level/LevelManager.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/player_prefs.h"

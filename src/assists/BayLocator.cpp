@@ -7,7 +7,7 @@
 using namespace engine;
 
 ParkingDestination* findActiveGoal(Engine& e) {
-  for (ParkingDestination* goal : e.findObjectsOfType<ParkingDestination>(false))
+  for (ParkingDestination* goal : world::findObjectsOfType<ParkingDestination>(false))
     if (goal->isActiveAndEnabled()) return goal;
   return nullptr;
 }

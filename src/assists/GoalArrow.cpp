@@ -57,7 +57,7 @@ void GoalArrow::onLateUpdate() {
   if (!switchOn_) return setShowing(false);
   Engine& e = gameObject().engine();
   VehicleController* v = vehicle_.get();
-  if (!v || !v->isActiveAndEnabled()) vehicle_ = v = e.findObjectOfType<VehicleController>();
+  if (!v || !v->isActiveAndEnabled()) vehicle_ = v = world::findObjectOfType<VehicleController>();
   ParkingDestination* goal = goal_.get();
   if (!goal || !goal->isActiveAndEnabled()) goal_ = goal = findActiveGoal(e);
   GameObject* camObject = mainCamera.get();

@@ -100,7 +100,7 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
     car->addComponent<CollisionRumble>();
   }
 
-  GameObject& assists = e.createObject("Assists");
+  GameObject& assists = GameObject::create("Assists");
 
   // ---- parking sensors and guide lines ---------------------------------------------------------
   ParkingSensors& sensors = assists.addComponent<ParkingSensors>();
@@ -136,7 +136,7 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
     driving.hazardButton = hazard.gameObject().getComponent<Image>();
     auto toggle = [&e](void (TurnSignals::*op)()) {
       return [&e, op] {
-        if (auto* v = e.findObjectOfType<VehicleController>())
+        if (auto* v = world::findObjectOfType<VehicleController>())
           if (auto* s = v->gameObject().getComponent<TurnSignals>()) (s->*op)();
       };
     };

@@ -59,7 +59,7 @@ void PrecisionScore::onUpdate() {
 
 void PrecisionScore::rate() {
   Engine& e = gameObject().engine();
-  const VehicleController* v = e.findObjectOfType<VehicleController>();
+  const VehicleController* v = world::findObjectOfType<VehicleController>();
   BayPlace bay = findActiveBay(e);
   if (!bay.found || !v) return;
   const Vec3 gap = bay.centreWorld - v->transform().position();

@@ -7,6 +7,7 @@
 
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
@@ -40,7 +41,7 @@ Pose2 poseOf(const engine::Transform& t) {
 }
 
 ParkingDestination* activeGoal(engine::Engine& e) {
-  for (ParkingDestination* g : e.findObjectsOfType<ParkingDestination>())
+  for (ParkingDestination* g : engine::world::findObjectsOfType<ParkingDestination>())
     if (g->isActiveAndEnabled()) return g;
   return nullptr;
 }
@@ -58,7 +59,7 @@ bool LevelSolver::pressButtons(std::string& note) {
   auto press = [&](const engine::Handle<engine::UiTween>& anim, void (LevelManager::*handler)(), const char* what) {
     engine::GameObject* button = anim ? &anim->gameObject() : nullptr;
     if (button) {
-      engine::ClickResult r = engine_.system<engine::UiSystem>().click(*button);
+      engine::ClickResult r = engine::world::system<engine::UiSystem>().click(*button);
       if (r.ok) return;
       note += std::string(what) + " could not be tapped (" + r.error + "); ";
     }
@@ -176,7 +177,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   const bool trace = std::getenv("SPOTON_SOLVER_TRACE") != nullptr;
   bool waitingToReplan = false;
   double lastClearance = report.smallestClearanceM;
-  while (t < maxSeconds && !engine_.quitRequested()) {
+  while (t < maxSeconds && !engine::world::quitRequested()) {
     lm = LevelManager::StaticInstance.get();
     if (!lm || !lm->PlayerSrObj) break;
     car = lm->PlayerSrObj.get();

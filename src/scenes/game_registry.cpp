@@ -20,8 +20,8 @@ namespace {
 void placeLongLivedAdObjects(engine::Engine& e) {
   engine::keepAcrossLoads(ADManager::CreateInstance().gameObject());
   auto make = [&e](const char* name) -> engine::GameObject& {
-    engine::GameObject& o = e.createObject(name);
-    e.keepAcrossLoads(o);
+    engine::GameObject& o = engine::GameObject::create(name);
+    keepAcrossLoads(o);
     return o;
   };
   make("NativeTimer").addComponent<NativeTimer>();
@@ -36,7 +36,7 @@ void registerGame(engine::Engine& engine) {
   RegisterMenuTypes();
   installChineseLocalization(engine);
   registerEconomyTemplates(engine);
-  engine.addStartupHook([&engine] { placeLongLivedAdObjects(engine); });
+  engine::world::addStartupHook([&engine] { placeLongLivedAdObjects(engine); });
   registerMenuScene(engine);
   registerLevelScenes(engine);
 }

@@ -15,7 +15,7 @@ namespace {
 class ProblemTest : public LevelTest {
  protected:
   GameObject& boxAt(const std::string& name, Vec3 position, Vec3 size, bool trigger = false) {
-    GameObject& o = eng->createObject(name);
+    GameObject& o = engine::GameObject::create(name);
     o.transform().setPosition(position);
     BoxCollider& c = o.addComponent<BoxCollider>();
     c.setSize(size);
