@@ -32,7 +32,7 @@ autodrive::ParkingProblem problemOf(int level, int vehicle) {
   e.scenes().loadSceneNow(LevelManager::SceneForLevel(level));
   e.step(0.02);
   e.step(0.02);
-  return autodrive::extractParkingProblem(e);
+  return autodrive::extractParkingProblem();
 }
 
 void BM_PlanLevel(benchmark::State& state) {

@@ -73,10 +73,10 @@ void GuideLines::onStart() {
 
 void GuideLines::build() {
   Engine& e = gameObject().engine();
-  GameObject& root = GameObject::create("GuideLinePieces");
+  GameObject& root = world::createObject(e, "GuideLinePieces");
   root_ = &root;
   for (int i = 0; i < 2 * kSegments + 3; ++i) {
-    GameObject& piece = GameObject::create("Piece" + std::to_string(i), &root);
+    GameObject& piece = world::createObject(e, "Piece" + std::to_string(i), &root);
     MeshRenderer& mesh = piece.addComponent<MeshRenderer>();
     mesh.setShape(MeshShape::plane(1, 1));
     mesh.setCastShadows(false);

@@ -119,7 +119,7 @@ std::optional<ReplayRecording>& ReplayPlayer::pending() {
   return slot;
 }
 
-bool ReplayPlayer::startLastReplay(Engine& e) {
+bool ReplayPlayer::startLastReplay() {
   const auto& rec = ReplayRecorder::last();
   if (!rec || rec->buildIndex < 0) {
     Log::warning("no finished attempt to replay");
@@ -149,7 +149,6 @@ void ReplayPlayer::reflect(Reflector<ReplayPlayer>& r) {
 }
 
 void ReplayPlayer::onCreate() {
-  Engine& e = gameObject().engine();
   if (pending()) {
     recording = *pending();
     pending().reset();

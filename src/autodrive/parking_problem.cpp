@@ -66,7 +66,7 @@ VehicleShape VehicleShape::fromSpec(const engine::VehicleSpec& s) {
   return v;
 }
 
-ParkingProblem extractParkingProblem(engine::Engine& e) {
+ParkingProblem extractParkingProblem() {
   ParkingProblem p;
   LevelManager* lm = LevelManager::StaticInstance.get();
   engine::VehicleController* car = lm && lm->PlayerSrObj ? lm->PlayerSrObj.get() : engine::world::findObjectOfType<engine::VehicleController>();

@@ -15,7 +15,6 @@ void ChangeCamView::reflect(engine::Reflector<ChangeCamView>& r) {
 }
 
 void ChangeCamView::onStart() {
-  engine::Engine& e = gameObject().engine();
   PlayerOrbitCam = engine::world::findObjectOfType<engine::OrbitCamera>(true);
   if (engine::OrbitCamera* orbit = PlayerOrbitCam.get()) orbit->setEnabled(false);
   playerCameraObj = engine::world::findObjectOfType<engine::ChaseCamera>(true);

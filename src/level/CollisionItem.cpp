@@ -69,7 +69,7 @@ bool overlap(const Quad& a, const Quad& b) {
   return true;
 }
 
-uint64_t physicsStep(engine::Engine& e) { return engine::world::system<engine::PhysicsWorld>().stepCount(); }
+uint64_t physicsStep() { return engine::world::system<engine::PhysicsWorld>().stepCount(); }
 
 }  // namespace
 
@@ -83,7 +83,7 @@ bool CollisionItem::stillTouching(engine::GameObject& player) const {
 }
 
 bool CollisionItem::continuesContact() const {
-  return inContact && contactStep_ < physicsStep(const_cast<CollisionItem*>(this)->gameObject().engine());
+  return inContact && contactStep_ < physicsStep();
 }
 
 void CollisionItem::onUpdate() {
@@ -98,7 +98,7 @@ void CollisionItem::onCollisionEnter(const engine::Collision& collision) {
   if (continuesContact()) return;
   if (!inContact) {
     inContact = true;
-    contactStep_ = physicsStep(gameObject().engine());
+    contactStep_ = physicsStep();
     player_ = &collision.gameObject();
   }
   if (CanCollid) return;

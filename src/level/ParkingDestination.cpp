@@ -120,7 +120,6 @@ void ParkingDestination::onStart() {
     minutes = 0;
   }
   CollisionCount = CollisionAllowance(PlayerPrefs::GetInt(PrefKeys::CarID));
-  engine::Engine& e = gameObject().engine();
   mycarController = engine::world::findObjectOfType<engine::VehicleController>();
   rewardedPanel_ = engine::world::findObjectOfType<RewardedAdPanel>();
 }

@@ -1,6 +1,7 @@
 #include "localization/ChineseLocalizer.h"
 
 #include "localization/ChineseLocalization.h"
+#include "platform/core/engine.h"
 #include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/ui/text.h"
@@ -16,7 +17,7 @@ void ChineseLocalizer::reflect(engine::Reflector<ChineseLocalizer>& r) {
 }
 
 void installChineseLocalization(engine::Engine& engine) {
-  engine::world::addStartupHook([] { ChineseLocalizer::Bootstrap(); });
+  engine.addStartupHook([] { ChineseLocalizer::Bootstrap(); });
 }
 
 void ChineseLocalizer::Bootstrap() {

@@ -6,6 +6,7 @@
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
 #include "localization/ChineseLocalizer.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "scenes/fuel_ui.h"
 #include "scenes/level_scenes.h"
@@ -20,8 +21,8 @@ namespace {
 void placeLongLivedAdObjects(engine::Engine& e) {
   engine::keepAcrossLoads(ADManager::CreateInstance().gameObject());
   auto make = [&e](const char* name) -> engine::GameObject& {
-    engine::GameObject& o = engine::GameObject::create(name);
-    keepAcrossLoads(o);
+    engine::GameObject& o = engine::world::createObject(e, name);
+    e.keepAcrossLoads(o);
     return o;
   };
   make("NativeTimer").addComponent<NativeTimer>();
@@ -36,7 +37,7 @@ void registerGame(engine::Engine& engine) {
   RegisterMenuTypes();
   installChineseLocalization(engine);
   registerEconomyTemplates(engine);
-  engine::world::addStartupHook([&engine] { placeLongLivedAdObjects(engine); });
+  engine.addStartupHook([&engine] { placeLongLivedAdObjects(engine); });
   registerMenuScene(engine);
   registerLevelScenes(engine);
 }

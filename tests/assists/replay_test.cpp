@@ -46,7 +46,7 @@ class ReplayTest : public level_test::LevelTest {
 
   // Plays the last attempt at `speed` until it ends; false if it never does.
   bool playLast(int speed) {
-    if (!ReplayPlayer::startLastReplay(*eng)) return false;
+    if (!ReplayPlayer::startLastReplay()) return false;
     frames(2);
     if (!player()) return false;
     player()->setSpeed(speed);
@@ -99,10 +99,10 @@ TEST_F(ReplayTest, AReplayNeitherPaysNorUnlocksNorWrites) {
 }
 
 TEST_F(ReplayTest, NothingToReplayOrAnotherLevelChosenIsRefused) {
-  EXPECT_FALSE(ReplayPlayer::startLastReplay(*eng));
+  EXPECT_FALSE(ReplayPlayer::startLastReplay());
   recordARun(0);
   PlayerPrefs::SetInt(PrefKeys::LevelID, 7);
-  EXPECT_FALSE(ReplayPlayer::startLastReplay(*eng));
+  EXPECT_FALSE(ReplayPlayer::startLastReplay());
   EXPECT_FALSE(ReplayPlayer::pending().has_value());
 }
 

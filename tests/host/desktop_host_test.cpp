@@ -294,7 +294,7 @@ TEST_F(DesktopHostTest, DeletingTheAccountLeavesNothingOfTheOldSaveAndRebuildsTh
   ASSERT_TRUE(Log::openFile((dir / "spoton.log").string()));
   int builds = 0;
   // The first scene writes its first-run default when the key is missing, as the menu does.
-  world::scenes().registerScene(0, "First", [&builds](Engine& e) {
+  world::scenes().registerScene(0, "First", [&builds](Engine&) {
     ++builds;
     PrefsStore& store = world::system<PrefsSystem>().store();
     if (!store.hasKey("Coins")) store.setInt("Coins", 200);

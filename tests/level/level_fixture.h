@@ -52,7 +52,7 @@ class LevelTest : public testing_support::EngineTest {
   // The level scenes, a stand-in menu scene 0 to go home to, the scripted host and no network.
   static void prepare(Engine& e) {
     registerLevelScenes(e);
-    world::scenes().registerScene(0, "Menu", [](Engine& en) { GameObject::create("MenuStandIn"); });
+    world::scenes().registerScene(0, "Menu", [](Engine& en) { world::createObject(en, "MenuStandIn"); });
     world::system<HostBridge>().setMode("scripted");
     world::system<WebClient>().setMode(WebMode::Offline);
   }

@@ -17,7 +17,7 @@ struct ChineseLocalizerProbe {
 namespace {
 
 engine::Text& addText(engine::Engine& e, const char* name, const char* text, engine::GameObject* parent = nullptr) {
-  auto& t = engine::GameObject::create(name, parent).addComponent<engine::Text>();
+  auto& t = engine::world::createObject(e, name, parent).addComponent<engine::Text>();
   t.setText(text);
   return t;
 }
@@ -33,18 +33,18 @@ class ChineseLocalizerTest : public testing_support::EngineTest {
     ChineseLocalization::ResetFontCache();
     engine::world::scenes().registerScene(0, "Menu", [](engine::Engine& e) {
       addText(e, "Title", "GAME MODES");
-      auto& panel = engine::GameObject::create("Panel");
+      auto& panel = engine::world::createObject(e, "Panel");
       addText(e, "Stage", "STAGE: 7", &panel);
       panel.setActive(false);  // inactive texts are translated too
       addText(e, "Chinese", "开始");
       addText(e, "Loose", "settings");
-      engine::GameObject::create("Sign").addComponent<engine::TextMesh>().setText("START");  // not a UI text
+      engine::world::createObject(e, "Sign").addComponent<engine::TextMesh>().setText("START");  // not a UI text
     });
     engine::world::scenes().registerScene(1, "Level", [](engine::Engine& e) {
       addText(e, "Home", "HOME");
     });
     engine::world::registerTemplate("Toast", [](engine::Engine& e) -> engine::GameObject& {
-      auto& root = engine::GameObject::create("Toast");
+      auto& root = engine::world::createObject(e, "Toast");
       addText(e, "Label", "BACK", &root);
       return root;
     });
@@ -137,7 +137,7 @@ TEST_F(ChineseLocalizerTest, VersionTextGrowsOncePerPassAsAdmitted) {
 
 TEST_F(ChineseLocalizerTest, ASecondApplierRemovesItself) {
   engine::world::scenes().registerScene(2, "WithCopy", [](engine::Engine& e) {
-    engine::GameObject::create("Stray").addComponent<ChineseLocalizer>();
+    engine::world::createObject(e, "Stray").addComponent<ChineseLocalizer>();
     addText(e, "Label", "SKIP");
   });
   start();

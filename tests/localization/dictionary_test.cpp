@@ -301,10 +301,10 @@ class LanguageSelectorTest : public testing_support::EngineTest {};
 
 TEST_F(LanguageSelectorTest, OneSelectorSurvivesAndLaterOnesRemoveThemselves) {
   engine::world::scenes().registerScene(0, "First", [](engine::Engine& e) {
-    engine::GameObject::create("Sel").addComponent<LanguageSelector>().language = MLanguage::EN;
+    engine::world::createObject(e, "Sel").addComponent<LanguageSelector>().language = MLanguage::EN;
   });
   engine::world::scenes().registerScene(1, "Second", [](engine::Engine& e) {
-    engine::GameObject::create("Sel2").addComponent<LanguageSelector>();
+    engine::world::createObject(e, "Sel2").addComponent<LanguageSelector>();
   });
   eng.start(0);
   LanguageSelector& first = LanguageSelector::Instance();

@@ -18,7 +18,7 @@ class CarouselTest : public MenuTest {
   CarouselTest() {
     for (const char* name : {"ModelA", "ModelB", "ModelC"})
       engine::world::registerTemplate(name, [name](engine::Engine& e) -> GameObject& {
-        GameObject& o = engine::GameObject::create(name);
+        GameObject& o = engine::world::createObject(e, name);
         o.setTag("Player");
         return o;
       });

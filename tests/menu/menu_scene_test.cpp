@@ -34,7 +34,7 @@ class MenuFlowTest : public MenuSceneTest {
   void stubLevelScenes() {
     for (int i = 1; i <= 6; ++i)
       engine::world::scenes().registerScene(i, "Level" + std::to_string(i),
-                                  [i](engine::Engine& e) { engine::GameObject::create("Scene" + std::to_string(i)); });
+                                  [i](engine::Engine& e) { engine::world::createObject(e, "Scene" + std::to_string(i)); });
   }
   int sceneAfterLoad() {
     steps(engine::SceneManager::kAsyncLoadFrames + 2);

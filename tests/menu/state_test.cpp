@@ -44,8 +44,8 @@ TEST_F(TransformEXTest, FindExWalksAPathFromATopLevelObjectAndLogsABrokenOne) {
 
 TEST_F(TransformEXTest, FindExSeesInactiveObjectsAndTemplates) {
   engine::world::registerTemplate("Toastish", [](engine::Engine& e) -> GameObject& {
-    GameObject& r = engine::GameObject::create("Toastish");
-    engine::GameObject::create("Tip", &r);
+    GameObject& r = engine::world::createObject(e, "Toastish");
+    engine::world::createObject(e, "Tip", &r);
     return r;
   });
   engine::world::loadTemplate("Toastish");

@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "has no area"},
         Refusal{"covered",
                 [](GameObject& root, Button&) {
-                  GameObject& cover = GameObject::create("Dialog", &root);
+                  GameObject& cover = world::createObject(root.engine(), "Dialog", &root);
                   cover.addComponent<RectTransform>().stretch();
                   cover.addComponent<Image>();
                 },

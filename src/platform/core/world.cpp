@@ -8,6 +8,10 @@ namespace world {
 Engine& current() { return Engine::current(); }
 Engine* currentOrNull() { return Engine::currentOrNull(); }
 
+GameObject& createObject(Engine& e, std::string name, GameObject* parent) {
+  return e.createObject(std::move(name), parent);
+}
+
 GameObject* find(std::string_view nameOrPath) { return current().find(nameOrPath); }
 GameObject* findByName(std::string_view name, bool includeInactive) {
   return current().findByName(name, includeInactive);

@@ -30,7 +30,10 @@ namespace world {
 Engine& current();
 Engine* currentOrNull();
 
-// ---- objects (GameObject::create makes them) ---------------------------------------------
+// ---- objects ------------------------------------------------------------------------------
+// A new object in engine `e`, in the scene being built or else the active scene, under `parent`
+// (or at the top level). GameObject::create does the same in the current engine.
+GameObject& createObject(Engine& e, std::string name, GameObject* parent = nullptr);
 // Active objects only; `nameOrPath` may be "Root/Child/Leaf".
 GameObject* find(std::string_view nameOrPath);
 GameObject* findByName(std::string_view name, bool includeInactive);
