@@ -128,9 +128,9 @@ void ParkingSensors::onUpdate() {
     updateBeep();
     return;
   }
-  PhysicsWorld& world = world::system<PhysicsWorld>();
-  frontDistanceM = bumperDistance(world, *v, true);
-  rearDistanceM = bumperDistance(world, *v, false);
+  PhysicsWorld& physics = world::system<PhysicsWorld>();
+  frontDistanceM = bumperDistance(physics, *v, true);
+  rearDistanceM = bumperDistance(physics, *v, false);
   showArcs(frontArcs, frontDistanceM);
   showArcs(rearArcs, rearDistanceM);
   auto setLabel = [](const Handle<Text>& h, float d) {

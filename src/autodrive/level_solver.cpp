@@ -59,7 +59,7 @@ bool LevelSolver::pressButtons(std::string& note) {
   auto press = [&](const engine::Handle<engine::UiTween>& anim, void (LevelManager::*handler)(), const char* what) {
     engine::GameObject* button = anim ? &anim->gameObject() : nullptr;
     if (button) {
-      engine::ClickResult r = engine::world::system<engine::UiSystem>().click(*button);
+      engine::ClickResult r = engine_.system<engine::UiSystem>().click(*button);
       if (r.ok) return;
       note += std::string(what) + " could not be tapped (" + r.error + "); ";
     }
@@ -177,7 +177,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   const bool trace = std::getenv("SPOTON_SOLVER_TRACE") != nullptr;
   bool waitingToReplan = false;
   double lastClearance = report.smallestClearanceM;
-  while (t < maxSeconds && !engine::world::quitRequested()) {
+  while (t < maxSeconds && !engine_.quitRequested()) {
     lm = LevelManager::StaticInstance.get();
     if (!lm || !lm->PlayerSrObj) break;
     car = lm->PlayerSrObj.get();

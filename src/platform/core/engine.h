@@ -2,8 +2,8 @@
 // The engine: owns every scene object, the clock, the routine scheduler, the scene manager and
 // the platform systems (physics, UI, audio, web, preferences, ...), and runs the frame.
 // There is one current engine per process at a time (tests make a fresh one per case).
-// This class is for the engine's own parts, the host program and the engine's tests; game code
-// reaches the running engine through world.h.
+// This class is for the engine's own parts, the programs that run an engine and the code that
+// sets one up (registers its scenes and templates); game code reaches it through world.h.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 // What components, scene builders and tests reach of the running engine: its objects and their
 // queries, its platform systems, scenes, routines and clock. The engine's own class (engine.h)
-// is for the engine's parts, the host program and the engine's tests; everything else comes
-// through here, so reworking the engine's insides rebuilds none of the game.
+// is for the engine's parts, the programs that run an engine and the code that sets one up;
+// everything else comes through here, so reworking the engine's class rebuilds little of the game.
 //
-// Each function acts on the current engine (the one a frame or a scene load is running in, or
-// else the one made last) and throws std::logic_error when there is none.
+// Each function acts on the current engine (the one running a frame or its start, or else the
+// one made last) and throws std::logic_error when there is none.
 #include <functional>
 #include <memory>
 #include <string>
