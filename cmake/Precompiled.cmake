@@ -1,11 +1,13 @@
 # Precompiled headers: the standard and third-party headers nearly every file of a target parses,
 # compiled once for the target instead of once per file. Only headers that never change with our
-# own code go here, so an edit of ours never rebuilds a precompiled header.
+# own code go here, so our edits rebuild no library's precompiled header. A test program adds its
+# own fixture header (tests/CMakeLists.txt), which its files include anyway.
 set(SPOTON_PCH_STD
-  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional> <set>
-  <string> <string_view> <unordered_map> <utility> <variant> <vector>)
-set(SPOTON_PCH_ENGINE ${SPOTON_PCH_STD} <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
-set(SPOTON_PCH_TESTS ${SPOTON_PCH_ENGINE} <chrono> <filesystem> <fstream> <thread> <gtest/gtest.h>)
+  <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <filesystem> <functional> <limits> <map>
+  <memory> <optional> <set> <sstream> <stdexcept> <string> <string_view> <unordered_map> <utility>
+  <variant> <vector>)
+set(SPOTON_PCH_ENGINE ${SPOTON_PCH_STD} <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+set(SPOTON_PCH_TESTS ${SPOTON_PCH_ENGINE} <fstream> <thread> <gtest/gtest.h>)
 
 # spoton_precompile(<target> <list>) gives the target its own precompiled header;
 # spoton_precompile_reuse(<target> <from>) shares one already made for a target built alike.
