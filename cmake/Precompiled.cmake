@@ -1,7 +1,7 @@
 # Precompiled headers: the standard and third-party headers nearly every file of a target parses,
 # compiled once for the target instead of once per file. Only headers that never change with our
-# own code go here, so our edits rebuild no library's precompiled header. A test program adds its
-# own fixture header (tests/CMakeLists.txt), which its files include anyway.
+# own code go here, so an edit of ours never rebuilds a precompiled header. (A test program's own
+# fixture header was tried as well: the precompiling cost more than it saved.)
 set(SPOTON_PCH_STD
   <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <filesystem> <functional> <limits> <map>
   <memory> <optional> <set> <sstream> <stdexcept> <string> <string_view> <unordered_map> <utility>
