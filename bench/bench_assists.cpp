@@ -12,6 +12,7 @@
 #include "assists/GuideLines.h"
 #include "assists/ParkingSensors.h"
 #include "level/LevelManager.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/player_prefs.h"

@@ -1,6 +1,7 @@
 // Frame cost of the engine core: many active behaviours, many waiting routines.
 #include <benchmark/benchmark.h>
 
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 
 using namespace engine;

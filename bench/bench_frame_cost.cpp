@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/app/display_system.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/render/render_system.h"
 #include "platform/window/desktop_runtime.h"

@@ -10,6 +10,7 @@
 #include "level/LevelManager.h"
 #include "level/EnergyBarSR.h"
 #include "level/ParkingDestination.h"
+#include "platform/core/engine.h"
 #include "platform/ui/image.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"

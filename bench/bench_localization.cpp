@@ -16,6 +16,7 @@
 
 #include "localization/ChineseLocalization.h"
 #include "localization/ChineseLocalizer.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/text/font_lookup.h"
 #include "platform/ui/text.h"

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 

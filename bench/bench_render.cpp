@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/app/display_system.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/render/font_library.h"
 #include "platform/render/glyph_atlas.h"

@@ -9,6 +9,7 @@
 #include "autodrive/level_solver.h"
 #include "autodrive/parking_problem.h"
 #include "level/LevelManager.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/player_prefs.h"
@@ -31,7 +32,7 @@ autodrive::ParkingProblem problemOf(int level, int vehicle) {
   e.scenes().loadSceneNow(LevelManager::SceneForLevel(level));
   e.step(0.02);
   e.step(0.02);
-  return autodrive::extractParkingProblem(e);
+  return autodrive::extractParkingProblem();
 }
 
 void BM_PlanLevel(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // widgets, 4 levels under the canvas), each widget an image button with a label.
 #include <benchmark/benchmark.h>
 
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/button.h"

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/held_drive_input.h"

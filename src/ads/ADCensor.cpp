@@ -179,7 +179,7 @@ void ADCensor::DebugMode(bool on) {
 }
 
 ADCensor& ADCensor::Instance() {
-  if (ADCensor* found = engine::Engine::current().findObjectOfType<ADCensor>())
+  if (ADCensor* found = engine::world::findObjectOfType<ADCensor>())
     if (!found->gameObject().isDestroyPending()) return *found;
   return CreateInstance();
 }

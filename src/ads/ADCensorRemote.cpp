@@ -117,7 +117,7 @@ void ADCensor::RequestRealTime() {
 
 engine::Routine ADCensor::RealTimeRoutine() {
   TimeRequestGuard guard;
-  auto request = engine::Engine::current().system<engine::WebClient>().get(TimeServiceUrl());
+  auto request = engine::world::system<engine::WebClient>().get(TimeServiceUrl());
   co_await request;
   if (!request->error().empty()) {
     // The web layer has already taken the id and key out of its error texts.
@@ -160,7 +160,7 @@ void ADCensor::RequestAdress() {
 }
 
 engine::Routine ADCensor::AdressRoutine() {
-  auto request = engine::Engine::current().system<engine::WebClient>().get(RegionServiceUrl());
+  auto request = engine::world::system<engine::WebClient>().get(RegionServiceUrl());
   co_await request;
   if (!request->error().empty()) {
     engine::Log::error("Failed to get city address: " + request->error());

@@ -137,7 +137,7 @@ ADManager& ADManager::CreateInstance() {
 ADManager& ADManager::Instance() {
   FirstUse();
   if (ADManager* m = instance.get()) return *m;
-  if (ADManager* found = engine::Engine::current().findObjectOfType<ADManager>())
+  if (ADManager* found = engine::world::findObjectOfType<ADManager>())
     if (!found->gameObject().isDestroyPending()) return *found;
   return CreateInstance();
 }

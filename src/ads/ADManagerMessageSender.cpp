@@ -16,8 +16,8 @@ int gNextTicket = 1;
 void ADManagerMessageSender::ShowAD(ADName adName, ADCallBack callBack, ADCallBack closeCallBack, bool restrictAD) {
   const int ticket = gNextTicket++;
   parked()[ticket] = ADParam{restrictAD, adName, std::move(callBack), std::move(closeCallBack)};
-  engine::Engine* e = engine::Engine::currentOrNull();
-  if (engine::GameObject* target = e ? e->findByName("ADManager", false) : nullptr)
+  engine::GameObject* target = engine::world::currentOrNull() ? engine::world::findByName("ADManager", false) : nullptr;
+  if (target)
     target->sendMessage("ShowAD_Receiver", ticket);
   parked().erase(ticket);
 }

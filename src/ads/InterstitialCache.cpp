@@ -18,8 +18,7 @@ std::map<std::string, Slot>& slots() {
 }
 
 double now() {
-  engine::Engine* e = engine::Engine::currentOrNull();
-  return e ? e->time().unscaledTimeSeconds : 0;
+  return engine::world::currentOrNull() ? engine::world::time().unscaledTimeSeconds : 0;
 }
 
 }  // namespace

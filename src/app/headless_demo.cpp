@@ -5,6 +5,7 @@
 
 #include "autodrive/level_solver.h"
 #include "level/LevelManager.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -14,6 +14,7 @@
 #include "platform/config/config.h"
 #include "platform/app/random.h"
 #include "platform/audio_sdl/builtin_clips.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/data_dir.h"

@@ -6,8 +6,8 @@
 
 using namespace engine;
 
-ParkingDestination* findActiveGoal(Engine& e) {
-  for (ParkingDestination* goal : e.findObjectsOfType<ParkingDestination>(false))
+ParkingDestination* findActiveGoal() {
+  for (ParkingDestination* goal : world::findObjectsOfType<ParkingDestination>(false))
     if (goal->isActiveAndEnabled()) return goal;
   return nullptr;
 }
@@ -25,7 +25,7 @@ BayPlace bayOf(const ParkingDestination& goal) {
   return bay;
 }
 
-BayPlace findActiveBay(Engine& e) {
-  const ParkingDestination* goal = findActiveGoal(e);
+BayPlace findActiveBay() {
+  const ParkingDestination* goal = findActiveGoal();
   return goal ? bayOf(*goal) : BayPlace{};
 }

@@ -16,8 +16,8 @@ struct BayPlace {
   engine::Vec2 sizeM{0, 0};        // width (x), length (z)
 };
 
-BayPlace findActiveBay(engine::Engine& e);
+BayPlace findActiveBay();
 // The live parking goal (a search of the scene: keep the answer while it stays live), and the
 // bay of a goal.
-ParkingDestination* findActiveGoal(engine::Engine& e);
+ParkingDestination* findActiveGoal();
 BayPlace bayOf(const ParkingDestination& goal);

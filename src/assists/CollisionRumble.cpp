@@ -16,5 +16,5 @@ void CollisionRumble::onStart() { switchOn_ = AssistSettings::on(AssistSettings:
 void CollisionRumble::onCollisionEnter(const Collision& collision) {
   if (!switchOn_ || !isActiveAndEnabled()) return;
   const float strength = std::clamp(glm::length(collision.relativeVelocity) / kFullAtMps, 0.25f, 1.0f);
-  gameObject().engine().system<InputSystem>().requestRumble(strength, strength * 0.7f, kDurationMs);
+  world::system<InputSystem>().requestRumble(strength, strength * 0.7f, kDurationMs);
 }

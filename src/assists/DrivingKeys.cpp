@@ -25,7 +25,7 @@ void tint(const Handle<Image>& h, bool lit, Color on) {
 void DrivingKeys::onUpdate() {
   const KeyBindings& keys = KeyBindings::current();
   VehicleController* car = vehicle_.get();
-  if (!car || !car->isActiveAndEnabled()) vehicle_ = car = gameObject().engine().findObjectOfType<VehicleController>();
+  if (!car || !car->isActiveAndEnabled()) vehicle_ = car = world::findObjectOfType<VehicleController>();
   if (car)
     if (auto* s = car->gameObject().getComponent<TurnSignals>()) {
       tint(leftButton, s->leftLampLit() && !s->hazard, kLit);

@@ -55,11 +55,10 @@ void GoalArrow::setShowing(bool on) {
 
 void GoalArrow::onLateUpdate() {
   if (!switchOn_) return setShowing(false);
-  Engine& e = gameObject().engine();
   VehicleController* v = vehicle_.get();
-  if (!v || !v->isActiveAndEnabled()) vehicle_ = v = e.findObjectOfType<VehicleController>();
+  if (!v || !v->isActiveAndEnabled()) vehicle_ = v = world::findObjectOfType<VehicleController>();
   ParkingDestination* goal = goal_.get();
-  if (!goal || !goal->isActiveAndEnabled()) goal_ = goal = findActiveGoal(e);
+  if (!goal || !goal->isActiveAndEnabled()) goal_ = goal = findActiveGoal();
   GameObject* camObject = mainCamera.get();
   const Camera* cam = camObject ? camObject->getComponent<Camera>() : nullptr;
   if (!v || !cam || !goal || !v->canControl) return setShowing(false);

@@ -67,16 +67,16 @@ Vec2 GuideLines::sweep(const Geometry& g, float steerDeg, Vec2 p, float travel) 
 void GuideLines::onStart() {
   reverseSwitch_ = AssistSettings::on(AssistSettings::Switch::GuideLines);
   forwardSwitch_ = AssistSettings::on(AssistSettings::Switch::GuideForward);
-  if (auto* v = gameObject().engine().findObjectOfType<VehicleController>()) vehicle_ = v;
+  if (auto* v = world::findObjectOfType<VehicleController>()) vehicle_ = v;
   build();
 }
 
 void GuideLines::build() {
   Engine& e = gameObject().engine();
-  GameObject& root = e.createObject("GuideLinePieces");
+  GameObject& root = world::createObject(e, "GuideLinePieces");
   root_ = &root;
   for (int i = 0; i < 2 * kSegments + 3; ++i) {
-    GameObject& piece = e.createObject("Piece" + std::to_string(i), &root);
+    GameObject& piece = world::createObject(e, "Piece" + std::to_string(i), &root);
     MeshRenderer& mesh = piece.addComponent<MeshRenderer>();
     mesh.setShape(MeshShape::plane(1, 1));
     mesh.setCastShadows(false);
@@ -93,7 +93,7 @@ void GuideLines::hide() {
 void GuideLines::onLateUpdate() {
   VehicleController* v = vehicle_.get();
   if (!v || !v->isActiveAndEnabled()) {
-    if (auto* found = gameObject().engine().findObjectOfType<VehicleController>()) vehicle_ = v = found;
+    if (auto* found = world::findObjectOfType<VehicleController>()) vehicle_ = v = found;
   }
   GameObject* root = root_.get();
   if (!v || !root) return hide();
@@ -123,7 +123,7 @@ void GuideLines::onLateUpdate() {
   {
     RaycastHit hit;
     const Vec3 probe = position + rotation * Vec3(0, 0, bumperZ + dir * 0.5f) + Vec3(0, 1.0f, 0);
-    if (gameObject().engine().system<PhysicsWorld>().raycast(probe, {0, -1, 0}, 3.0f, &hit) && hit.normal.y > 0.7f)
+    if (world::system<PhysicsWorld>().raycast(probe, {0, -1, 0}, 3.0f, &hit) && hit.normal.y > 0.7f)
       groundY = hit.point.y;
   }
   auto toWorld = [&](Vec2 p) {

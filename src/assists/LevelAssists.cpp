@@ -100,7 +100,7 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
     car->addComponent<CollisionRumble>();
   }
 
-  GameObject& assists = e.createObject("Assists");
+  GameObject& assists = world::createObject(e, "Assists");
 
   // ---- parking sensors and guide lines ---------------------------------------------------------
   ParkingSensors& sensors = assists.addComponent<ParkingSensors>();
@@ -136,7 +136,7 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
     driving.hazardButton = hazard.gameObject().getComponent<Image>();
     auto toggle = [&e](void (TurnSignals::*op)()) {
       return [&e, op] {
-        if (auto* v = e.findObjectOfType<VehicleController>())
+        if (auto* v = world::findObjectOfType<VehicleController>())
           if (auto* s = v->gameObject().getComponent<TurnSignals>()) (s->*op)();
       };
     };
@@ -160,7 +160,7 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
     recorder.completePanel = hud.completePanel;
     recorder.failedPanel = hud.failedPanel;
     if (AssistSettings::on(AssistSettings::Switch::Replay)) {
-      auto startReplay = [&e] { ReplayPlayer::startLastReplay(e); };
+      auto startReplay = [] { ReplayPlayer::startLastReplay(); };
       if (GameObject* card = cardOf(hud.completeRetry)) {
         Button& b = button(e, "ReplayButton", *card, kTop, {250, 432}, {160, 52}, "回放", kBlueButton, "play");
         b.onClick.addListener(startReplay);

@@ -106,7 +106,7 @@ int ParkingSensors::band(float d) {
 void ParkingSensors::onStart() {
   enabledSwitch_ = AssistSettings::on(AssistSettings::Switch::Sensors);
   if (GameObject* hud = hudRoot.get()) hud->setActive(enabledSwitch_);
-  if (auto* v = gameObject().engine().findObjectOfType<VehicleController>()) vehicle_ = v;
+  if (auto* v = world::findObjectOfType<VehicleController>()) vehicle_ = v;
   if (AudioSource* src = beepSource.get()) {
     const AudioClip* clip = AudioClip::find("sensor_beep");
     if (!clip) clip = &AudioClip::registerClip("sensor_beep", 0.08f);
@@ -121,16 +121,16 @@ void ParkingSensors::onDisable() {
 void ParkingSensors::onUpdate() {
   VehicleController* v = vehicle_.get();
   if (!v || !v->isActiveAndEnabled()) {
-    if (auto* found = gameObject().engine().findObjectOfType<VehicleController>()) vehicle_ = v = found;
+    if (auto* found = world::findObjectOfType<VehicleController>()) vehicle_ = v = found;
   }
   if (!enabledSwitch_ || !v) {
     frontDistanceM = rearDistanceM = kNone;
     updateBeep();
     return;
   }
-  PhysicsWorld& world = gameObject().engine().system<PhysicsWorld>();
-  frontDistanceM = bumperDistance(world, *v, true);
-  rearDistanceM = bumperDistance(world, *v, false);
+  PhysicsWorld& physics = world::system<PhysicsWorld>();
+  frontDistanceM = bumperDistance(physics, *v, true);
+  rearDistanceM = bumperDistance(physics, *v, false);
   showArcs(frontArcs, frontDistanceM);
   showArcs(rearArcs, rearDistanceM);
   auto setLabel = [](const Handle<Text>& h, float d) {

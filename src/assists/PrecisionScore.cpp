@@ -58,9 +58,8 @@ void PrecisionScore::onUpdate() {
 }
 
 void PrecisionScore::rate() {
-  Engine& e = gameObject().engine();
-  const VehicleController* v = e.findObjectOfType<VehicleController>();
-  BayPlace bay = findActiveBay(e);
+  const VehicleController* v = world::findObjectOfType<VehicleController>();
+  BayPlace bay = findActiveBay();
   if (!bay.found || !v) return;
   const Vec3 gap = bay.centreWorld - v->transform().position();
   centreCm = std::sqrt(gap.x * gap.x + gap.z * gap.z) * 100;

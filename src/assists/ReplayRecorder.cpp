@@ -63,7 +63,7 @@ void ReplayRecorder::clearLast() { lastSlot().reset(); }
 void ReplayRecorder::onCreate() {
   switchOn_ = AssistSettings::on(AssistSettings::Switch::Replay);
   rec_.randomState = Random::state();
-  rec_.buildIndex = gameObject().engine().scenes().activeBuildIndex();
+  rec_.buildIndex = world::scenes().activeBuildIndex();
   rec_.mode = PlayerPrefs::GetInt(PrefKeys::Mode);
   rec_.levelId = PlayerPrefs::GetInt(PrefKeys::LevelID);
   rec_.levelIdTime = PlayerPrefs::GetInt(PrefKeys::LevelIDTIME);
@@ -71,12 +71,12 @@ void ReplayRecorder::onCreate() {
   if (!switchOn_) return;
   // Every vehicle of the scene: only the chosen one is active, and it may be activated after
   // this component is made.
-  for (VehicleController* v : gameObject().engine().findObjectsOfType<VehicleController>(true)) hook(*v);
+  for (VehicleController* v : world::findObjectsOfType<VehicleController>(true)) hook(*v);
 }
 
 void ReplayRecorder::onStart() {
   // The scene being built is not yet the active one while components are made.
-  rec_.buildIndex = gameObject().engine().scenes().activeBuildIndex();
+  rec_.buildIndex = world::scenes().activeBuildIndex();
 }
 
 void ReplayRecorder::hook(VehicleController& v) {
@@ -109,7 +109,7 @@ void ReplayRecorder::finish(bool failed) {
 }
 
 void ReplayRecorder::onDestroy() {
-  for (VehicleController* v : gameObject().engine().findObjectsOfType<VehicleController>(true)) v->stepInputHook = nullptr;
+  for (VehicleController* v : world::findObjectsOfType<VehicleController>(true)) v->stepInputHook = nullptr;
 }
 
 // ---- player -------------------------------------------------------------------------------------
@@ -119,7 +119,7 @@ std::optional<ReplayRecording>& ReplayPlayer::pending() {
   return slot;
 }
 
-bool ReplayPlayer::startLastReplay(Engine& e) {
+bool ReplayPlayer::startLastReplay() {
   const auto& rec = ReplayRecorder::last();
   if (!rec || rec->buildIndex < 0) {
     Log::warning("no finished attempt to replay");
@@ -132,7 +132,7 @@ bool ReplayPlayer::startLastReplay(Engine& e) {
   }
   pending() = *rec;
   Time::setTimeScale(1);
-  return e.scenes().loadScene(rec->buildIndex);
+  return world::scenes().loadScene(rec->buildIndex);
 }
 
 void ReplayPlayer::reflect(Reflector<ReplayPlayer>& r) {
@@ -149,20 +149,19 @@ void ReplayPlayer::reflect(Reflector<ReplayPlayer>& r) {
 }
 
 void ReplayPlayer::onCreate() {
-  Engine& e = gameObject().engine();
   if (pending()) {
     recording = *pending();
     pending().reset();
   }
   Random::setState(recording.randomState);
   // The run's own rules stay out of a replay: nothing may complete, fail, pay or count.
-  for (auto* g : e.findObjectsOfType<ParkingDestination>(true)) e.destroy(*g);
-  for (auto* c : e.findObjectsOfType<LevelCrashed>(true)) e.destroy(*c);
-  for (auto* c : e.findObjectsOfType<CollisionItem>(true)) e.destroy(*c);
-  for (auto* c : e.findObjectsOfType<EnergyBarSR>(true)) e.destroy(*c);
+  for (auto* g : world::findObjectsOfType<ParkingDestination>(true)) destroy(*g);
+  for (auto* c : world::findObjectsOfType<LevelCrashed>(true)) destroy(*c);
+  for (auto* c : world::findObjectsOfType<CollisionItem>(true)) destroy(*c);
+  for (auto* c : world::findObjectsOfType<EnergyBarSR>(true)) destroy(*c);
   // Fed from the scene's first physics step on, as the recorder listened from its first.
   Handle<ReplayPlayer> self(this);
-  for (VehicleController* v : e.findObjectsOfType<VehicleController>(true)) {
+  for (VehicleController* v : world::findObjectsOfType<VehicleController>(true)) {
     Handle<VehicleController> car(v);
     v->stepInputHook = [self, car](StepInput& in) {
       ReplayPlayer* p = self.get();
@@ -190,12 +189,12 @@ void ReplayPlayer::setSpeed(int s) {
 void ReplayPlayer::ReplayAgain() {
   pending() = recording;
   Time::setTimeScale(1);
-  gameObject().engine().scenes().loadScene(recording.buildIndex);
+  world::scenes().loadScene(recording.buildIndex);
 }
 
 void ReplayPlayer::ExitReplay() {
   Time::setTimeScale(1);
-  gameObject().engine().scenes().loadScene(0);
+  world::scenes().loadScene(0);
 }
 
 void ReplayPlayer::onUpdate() {
@@ -226,5 +225,5 @@ void ReplayPlayer::onUpdate() {
 }
 
 void ReplayPlayer::onDestroy() {
-  for (VehicleController* v : gameObject().engine().findObjectsOfType<VehicleController>(true)) v->stepInputHook = nullptr;
+  for (VehicleController* v : world::findObjectsOfType<VehicleController>(true)) v->stepInputHook = nullptr;
 }

@@ -81,7 +81,7 @@ class ReplayPlayer : public engine::Behaviour {
   // Starts a replay of the last attempt: loads its scene (refused when there is none, or when
   // the saved mode, level or vehicle no longer match it, since loading another would need a
   // write to the store). Returns whether it started.
-  static bool startLastReplay(engine::Engine& e);
+  static bool startLastReplay();
 
   ReplayRecording recording;
   int speed = 1;  // 1, 2 or 4

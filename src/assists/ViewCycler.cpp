@@ -109,7 +109,7 @@ void ViewCycler::makeMirrors() {
   const Vec4 rects[3] = {kRearMirrorRect, kLeftMirrorRect, kRightMirrorRect};
   const char* names[3] = {"RearMirrorCamera", "LeftMirrorCamera", "RightMirrorCamera"};
   for (int i = 0; i < 3; ++i) {
-    GameObject& o = e.createObject(names[i]);
+    GameObject& o = world::createObject(e, names[i]);
     Camera& c = o.addComponent<Camera>();
     c.viewportRect = rects[i];
     c.mirrored = true;
@@ -131,7 +131,7 @@ void ViewCycler::showMirrors(bool on) {
 VehicleController* ViewCycler::vehicle() {
   VehicleController* v = vehicle_.get();
   if (!v || !v->isActiveAndEnabled()) {
-    v = gameObject().engine().findObjectOfType<VehicleController>();
+    v = world::findObjectOfType<VehicleController>();
     vehicle_ = v;
   }
   return v;

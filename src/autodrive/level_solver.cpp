@@ -7,6 +7,7 @@
 
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_system.h"
@@ -39,8 +40,8 @@ Pose2 poseOf(const engine::Transform& t) {
   return {p.x, p.z, std::atan2(static_cast<double>(f.z), static_cast<double>(f.x))};
 }
 
-ParkingDestination* activeGoal(engine::Engine& e) {
-  for (ParkingDestination* g : e.findObjectsOfType<ParkingDestination>())
+ParkingDestination* activeGoal() {
+  for (ParkingDestination* g : engine::world::findObjectsOfType<ParkingDestination>())
     if (g->isActiveAndEnabled()) return g;
   return nullptr;
 }
@@ -150,7 +151,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     return report;
   }
   if (!buttonNote.empty()) report.events.push_back(buttonNote);
-  problem_ = extractParkingProblem(engine_);
+  problem_ = extractParkingProblem();
   if (!problem_.ok()) {
     report.note = problem_.error;
     return report;
@@ -236,7 +237,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   }
   report.drivenSeconds = t;
   report.reversals = follower_ ? follower_->reversalsDriven() : 0;
-  if (ParkingDestination* goal = activeGoal(engine_)) {
+  if (ParkingDestination* goal = activeGoal()) {
     report.levelSeconds = goal->minutes * 60 + goal->seconds;
     report.collisions = ParkingDestination::CollisionAllowance(car->vehicleIndex) - goal->CollisionCount;
   }

@@ -66,16 +66,16 @@ VehicleShape VehicleShape::fromSpec(const engine::VehicleSpec& s) {
   return v;
 }
 
-ParkingProblem extractParkingProblem(engine::Engine& e) {
+ParkingProblem extractParkingProblem() {
   ParkingProblem p;
   LevelManager* lm = LevelManager::StaticInstance.get();
-  engine::VehicleController* car = lm && lm->PlayerSrObj ? lm->PlayerSrObj.get() : e.findObjectOfType<engine::VehicleController>();
+  engine::VehicleController* car = lm && lm->PlayerSrObj ? lm->PlayerSrObj.get() : engine::world::findObjectOfType<engine::VehicleController>();
   if (!car) {
     p.error = "no player vehicle is active";
     return p;
   }
   ParkingDestination* goal = nullptr;
-  for (ParkingDestination* g : e.findObjectsOfType<ParkingDestination>())
+  for (ParkingDestination* g : engine::world::findObjectsOfType<ParkingDestination>())
     if (g->isActiveAndEnabled()) goal = g;
   if (!goal) {
     p.error = "no parking goal is active";
@@ -141,7 +141,7 @@ ParkingProblem extractParkingProblem(engine::Engine& e) {
   const engine::VehicleSpec& data = car->vehicleSpec();
   const double vehicleTopM = data.bodyCentreM.y + data.bodySizeM.y / 2;
   const engine::GameObject* carObject = &car->gameObject();
-  for (engine::GameObject* o : e.allSceneObjects(false)) {
+  for (engine::GameObject* o : engine::world::allSceneObjects(false)) {
     if (isUnder(o, carObject)) continue;
     for (engine::Collider* c : o->getComponents<engine::Collider>()) {
       if (!c->isActiveAndEnabled()) continue;

@@ -48,10 +48,10 @@ struct ParkingProblem {
   bool ok() const { return error.empty(); }
 };
 
-// Reads the level that is playing in `engine` (after its first frame). Obstacles are the
+// Reads the level that is playing in the current engine (after its first frame). Obstacles are the
 // enabled, non-trigger colliders on active objects that stand up from the ground (top above
 // 0.08 m) and start below the vehicle's roof, apart from the player's vehicle; the trigger
 // volumes that fail a level (water) count as obstacles too.
-ParkingProblem extractParkingProblem(engine::Engine& engine);
+ParkingProblem extractParkingProblem();
 
 }  // namespace autodrive

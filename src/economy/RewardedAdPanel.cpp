@@ -33,7 +33,7 @@ void RewardedAdPanel::reflect(engine::Reflector<RewardedAdPanel>& r) {
 }
 
 void RewardedAdPanel::onStart() {
-  parkDestObj = gameObject().engine().findObjectOfType<ParkingDestination>();
+  parkDestObj = engine::world::findObjectOfType<ParkingDestination>();
 }
 
 void RewardedAdPanel::buttonIndexShow(int index) {

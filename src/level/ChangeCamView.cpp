@@ -15,11 +15,10 @@ void ChangeCamView::reflect(engine::Reflector<ChangeCamView>& r) {
 }
 
 void ChangeCamView::onStart() {
-  engine::Engine& e = gameObject().engine();
-  PlayerOrbitCam = e.findObjectOfType<engine::OrbitCamera>(true);
+  PlayerOrbitCam = engine::world::findObjectOfType<engine::OrbitCamera>(true);
   if (engine::OrbitCamera* orbit = PlayerOrbitCam.get()) orbit->setEnabled(false);
-  playerCameraObj = e.findObjectOfType<engine::ChaseCamera>(true);
-  playerObj = e.findObjectOfType<engine::VehicleController>();
+  playerCameraObj = engine::world::findObjectOfType<engine::ChaseCamera>(true);
+  playerObj = engine::world::findObjectOfType<engine::VehicleController>();
 }
 
 void ChangeCamView::CameraViewChange() {

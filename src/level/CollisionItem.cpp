@@ -24,7 +24,7 @@ void CollisionItem::onCreate() { startRoutine(findGoal()); }
 
 engine::Routine CollisionItem::findGoal() {
   co_await engine::seconds(2);
-  if (engine::GameObject* manager = gameObject().engine().findWithTag("Manager"))
+  if (engine::GameObject* manager = engine::world::findWithTag("Manager"))
     triggerManager = manager->getComponent<ParkingDestination>();
 }
 
@@ -69,7 +69,7 @@ bool overlap(const Quad& a, const Quad& b) {
   return true;
 }
 
-uint64_t physicsStep(engine::Engine& e) { return e.system<engine::PhysicsWorld>().stepCount(); }
+uint64_t physicsStep() { return engine::world::system<engine::PhysicsWorld>().stepCount(); }
 
 }  // namespace
 
@@ -83,7 +83,7 @@ bool CollisionItem::stillTouching(engine::GameObject& player) const {
 }
 
 bool CollisionItem::continuesContact() const {
-  return inContact && contactStep_ < physicsStep(const_cast<CollisionItem*>(this)->gameObject().engine());
+  return inContact && contactStep_ < physicsStep();
 }
 
 void CollisionItem::onUpdate() {
@@ -98,7 +98,7 @@ void CollisionItem::onCollisionEnter(const engine::Collision& collision) {
   if (continuesContact()) return;
   if (!inContact) {
     inContact = true;
-    contactStep_ = physicsStep(gameObject().engine());
+    contactStep_ = physicsStep();
     player_ = &collision.gameObject();
   }
   if (CanCollid) return;
@@ -117,7 +117,7 @@ void CollisionItem::onCollisionEnter(const engine::Collision& collision) {
   // Past the allowance: the level is lost and can no longer be completed.
   if (engine::GameObject* panel = goal->FailedMenu.get()) panel->setActive(true);
   if (engine::GameObject* controls = goal->Controller.get()) controls->setActive(false);
-  if (engine::GameObject* player = gameObject().engine().findWithTag("Player"))
+  if (engine::GameObject* player = engine::world::findWithTag("Player"))
     if (auto* body = player->getComponent<engine::Rigidbody>()) body->setKinematic(true);
   goal->CollisionCount = 0;
   label(0);

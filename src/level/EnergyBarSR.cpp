@@ -60,7 +60,7 @@ float EnergyBarSR::fill() const {
 }
 
 void EnergyBarSR::onStart() {
-  plarerCar = gameObject().engine().findObjectOfType<engine::VehicleController>();
+  plarerCar = engine::world::findObjectOfType<engine::VehicleController>();
   if (engine::Image* bar = progressBarImg.get()) bar->setColor(ParkingDestination::kGreen);
 }
 

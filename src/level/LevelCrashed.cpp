@@ -15,7 +15,7 @@ void LevelCrashed::reflect(engine::Reflector<LevelCrashed>& r) {
       .handler("showPromptDelay", &LevelCrashed::showPromptDelay);
 }
 
-void LevelCrashed::onStart() { mycarController = gameObject().engine().findObjectOfType<engine::VehicleController>(); }
+void LevelCrashed::onStart() { mycarController = engine::world::findObjectOfType<engine::VehicleController>(); }
 
 void LevelCrashed::onTriggerEnter(engine::Collider& other) {
   if (!other.bodyObject().compareTag("Player")) return;

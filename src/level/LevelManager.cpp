@@ -190,14 +190,14 @@ void LevelManager::onCreate() {
   AudioListener::setPause(true);
 
   if (PlayerPrefs::GetInt(PrefKeys::Controll) == 0) PlayerPrefs::SetInt(PrefKeys::Controll, 1);
-  if (auto* v = gameObject().engine().findObjectOfType<engine::VehicleController>())
+  if (auto* v = engine::world::findObjectOfType<engine::VehicleController>())
     engine::applySteeringMethod(*v, PlayerPrefs::GetInt(PrefKeys::Controll));
 
   startTime = static_cast<float>(Time::time());
 }
 
 void LevelManager::onStart() {
-  if (auto* v = gameObject().engine().findObjectOfType<engine::VehicleController>()) {
+  if (auto* v = engine::world::findObjectOfType<engine::VehicleController>()) {
     PlayerSrObj = v;
     playerCar = &v->gameObject();
   }
@@ -379,7 +379,7 @@ void LevelManager::NextLev() {
   }
   setActive(loadingObj, true);
   SoundController::Play(&SoundController::playBackSound);
-  auto& scenes = gameObject().engine().scenes();
+  auto& scenes = engine::world::scenes();
   scenes.loadSceneAsync(NextSceneFor(scenes.activeBuildIndex()));
 }
 
@@ -399,7 +399,7 @@ void LevelManager::RetryLev() {
   accountRun();
   AudioListener::setPause(false);
 
-  auto& scenes = gameObject().engine().scenes();
+  auto& scenes = engine::world::scenes();
   const int current = scenes.activeBuildIndex();
   int first = NextSceneFor(current);
   int chosen = engine::Random::range(first, first + 2);
@@ -416,7 +416,7 @@ void LevelManager::PauseRetryLev() {
   SoundController::Play(&SoundController::playBackSound);
   accountRun();
   AudioListener::setPause(false);
-  auto& scenes = gameObject().engine().scenes();
+  auto& scenes = engine::world::scenes();
   scenes.loadSceneAsync(scenes.activeName());
 }
 
@@ -430,7 +430,7 @@ void LevelManager::BacktoHome() {
   setActive(loadingObj, true);
   if (isActive(levcomptObj)) accountRun();
   if (isActive(levFailedObj)) accountRun();
-  gameObject().engine().scenes().loadScene(0);
+  engine::world::scenes().loadScene(0);
 }
 
 void LevelManager::CompletettoHome() {
@@ -440,7 +440,7 @@ void LevelManager::CompletettoHome() {
   setActive(loadingObj, true);
   if (isActive(levcomptObj)) accountRun();
   if (isActive(levFailedObj)) accountRun();
-  gameObject().engine().scenes().loadScene(0);
+  engine::world::scenes().loadScene(0);
 }
 
 void LevelManager::PauseTotoHome() {
@@ -451,5 +451,5 @@ void LevelManager::PauseTotoHome() {
   setActive(loadingObj, true);
   if (isActive(levcomptObj)) accountRun();
   if (isActive(levFailedObj)) accountRun();
-  gameObject().engine().scenes().loadScene(0);
+  engine::world::scenes().loadScene(0);
 }

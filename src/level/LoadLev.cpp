@@ -8,5 +8,5 @@ void LoadLev::reflect(engine::Reflector<LoadLev>& r) { r.handler("LoadLevel", &L
 
 void LoadLev::LoadLevel(int index) {
   ADManager::ShowAD(ADName::EnterLevelAD, {}, {}, false);
-  gameObject().engine().scenes().loadScene(LevelManager::SceneForLevel(index));
+  engine::world::scenes().loadScene(LevelManager::SceneForLevel(index));
 }

@@ -76,7 +76,7 @@ float ParkingBay::HeadingOff(float aDeg, float bDeg) {
 }
 
 void ParkingBay::onStart() {
-  vehicle_ = gameObject().engine().findObjectOfType<engine::VehicleController>();
+  vehicle_ = engine::world::findObjectOfType<engine::VehicleController>();
   arm(false);
 }
 

@@ -120,9 +120,8 @@ void ParkingDestination::onStart() {
     minutes = 0;
   }
   CollisionCount = CollisionAllowance(PlayerPrefs::GetInt(PrefKeys::CarID));
-  engine::Engine& e = gameObject().engine();
-  mycarController = e.findObjectOfType<engine::VehicleController>();
-  rewardedPanel_ = e.findObjectOfType<RewardedAdPanel>();
+  mycarController = engine::world::findObjectOfType<engine::VehicleController>();
+  rewardedPanel_ = engine::world::findObjectOfType<RewardedAdPanel>();
 }
 
 void ParkingDestination::onUpdate() {
@@ -202,7 +201,7 @@ void ParkingDestination::onTriggerEnter(engine::Collider& other) {
 
   const PlayMode mode = GameState::Mode();
   if (mode == PlayMode::FreeDriving) {
-    auto& scenes = gameObject().engine().scenes();
+    auto& scenes = engine::world::scenes();
     int next = NextFreeDrivingScene(scenes.activeBuildIndex());
     if (next >= 0) scenes.loadScene(next);
     engine::VehicleController* v = mycarController.get();

@@ -16,7 +16,7 @@ void ReverseGearSR::reflect(engine::Reflector<ReverseGearSR>& r) {
 }
 
 void ReverseGearSR::onStart() {
-  if (auto* v = gameObject().engine().findObjectOfType<engine::VehicleController>()) {
+  if (auto* v = engine::world::findObjectOfType<engine::VehicleController>()) {
     playerObj = &v->gameObject();
     playerBody_ = v->gameObject().getComponent<engine::Rigidbody>();
   }

@@ -1,6 +1,7 @@
 #include "localization/ChineseLocalizer.h"
 
 #include "localization/ChineseLocalization.h"
+#include "platform/core/engine.h"
 #include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/ui/text.h"
@@ -21,7 +22,7 @@ void installChineseLocalization(engine::Engine& engine) {
 
 void ChineseLocalizer::Bootstrap() {
   if (instance.get()) return;
-  engine::GameObject& go = engine::Engine::current().createObject("ChineseLocalizer");
+  engine::GameObject& go = engine::GameObject::create("ChineseLocalizer");
   engine::keepAcrossLoads(go);
   instance = &go.addComponent<ChineseLocalizer>();
 }
@@ -40,20 +41,20 @@ void ChineseLocalizer::onCreate() {
 void ChineseLocalizer::onEnable() {
   if (instance.get() != this) return;  // a duplicate about to go
   engine::Handle<ChineseLocalizer> self(this);
-  loadedListener_ = gameObject().engine().scenes().addLoadedListener([self](int index, const std::string& name) {
+  loadedListener_ = engine::world::scenes().addLoadedListener([self](int index, const std::string& name) {
     if (ChineseLocalizer* c = self.get()) c->OnSceneLoaded(index, name);
   });
 }
 
 void ChineseLocalizer::onDisable() {
-  if (loadedListener_) gameObject().engine().scenes().removeLoadedListener(loadedListener_);
+  if (loadedListener_) engine::world::scenes().removeLoadedListener(loadedListener_);
   loadedListener_ = 0;
 }
 
 void ChineseLocalizer::onStart() { ApplyLocalization(); }
 
 void ChineseLocalizer::onLateUpdate() {
-  const double now = gameObject().engine().time().unscaledTimeSeconds;
+  const double now = engine::world::time().unscaledTimeSeconds;
   if (now < nextRefreshTime_) return;
   nextRefreshTime_ = now + kRefreshSeconds;
   ApplyLocalization();
@@ -63,12 +64,11 @@ void ChineseLocalizer::OnSceneLoaded(int, const std::string&) { ApplyLocalizatio
 
 void ChineseLocalizer::ApplyLocalization() {
   ++passCount_;
-  engine::Engine& eng = gameObject().engine();
   // Every object of the loaded scenes and of the kept-across-loads set, active or not. Object
   // templates belong to no scene and are left alone. Walked by hand rather than through the
   // engine's collecting lookups, which build a list per call.
   walk_.clear();
-  for (engine::GameObject* root : eng.rootList())
+  for (engine::GameObject* root : engine::world::roots())
     if (!root->isTemplate()) walk_.push_back(root);
   while (!walk_.empty()) {
     engine::GameObject* o = walk_.back();

@@ -19,7 +19,7 @@ const std::vector<MLanguage>& LanguageSelector::LanguageList() {
 
 LanguageSelector& LanguageSelector::Instance() {
   if (LanguageSelector* s = instance.get()) return *s;
-  if (LanguageSelector* found = engine::Engine::current().findObjectOfType<LanguageSelector>()) {
+  if (LanguageSelector* found = engine::world::findObjectOfType<LanguageSelector>()) {
     instance = found;
     return *found;
   }
@@ -27,7 +27,7 @@ LanguageSelector& LanguageSelector::Instance() {
 }
 
 LanguageSelector& LanguageSelector::CreateInstance() {
-  engine::GameObject& go = engine::Engine::current().createObject("LanguageSelector");
+  engine::GameObject& go = engine::GameObject::create("LanguageSelector");
   LanguageSelector& selector = go.addComponent<LanguageSelector>();
   // onCreate registers it too, but inside a scene build that call waits for the build to end.
   instance = &selector;

@@ -77,7 +77,7 @@ void CarSelect::Step(int delta) {
   PlayerPrefs::SetInt(PrefKeys::CarID, ID);
   // The model shown: the first "Player" not already on its way out, so that two moves within
   // one frame still leave a single model.
-  for (engine::GameObject* model : engine::Engine::current().findAllWithTag("Player"))
+  for (engine::GameObject* model : engine::world::findAllWithTag("Player"))
     if (!model->isDestroyPending()) {
       engine::destroy(*model);
       break;

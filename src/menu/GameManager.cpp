@@ -178,7 +178,7 @@ void GameManager::onStart() {
 void GameManager::onUpdate() {
   if (engine::Input::getKeyUp(engine::Input::kBackKey)) {
     // The refill panel opens over whichever panel holds the fuel gauge, so it closes first.
-    FuelSysFillView* refill = gameObject().engine().findObjectOfType<FuelSysFillView>();
+    FuelSysFillView* refill = engine::world::findObjectOfType<FuelSysFillView>();
     if (refill) {
       refill->OnClosePress();
     } else if (shown(cashStoreObj)) {
@@ -388,12 +388,12 @@ void GameManager::FreeMode(int weather) {
   withAdMob([](adMobManager& a) { a.hideBannerView1(); });
   request(ADName::FreeModeVideo);
   int scene = weather == 1 ? 1 : weather == 2 ? 3 : weather == 3 ? 2 : -1;
-  if (scene > 0) engine::Engine::current().scenes().loadScene(scene);
+  if (scene > 0) engine::world::scenes().loadScene(scene);
 }
 
 void GameManager::LoadLevel(int index) {
   request(ADName::EnterLevelAD);
-  engine::Engine::current().scenes().loadScene(index);
+  engine::world::scenes().loadScene(index);
 }
 
 void GameManager::ShowMyAchievment() { engine::Log::info("Achievements not supported in single-player mode."); }

@@ -69,5 +69,5 @@ void LevelSelect::NoMOde() {
   } else {
     return;
   }
-  engine::Engine::current().scenes().loadSceneAsync(LevelManager::SceneForLevel(n));
+  engine::world::scenes().loadSceneAsync(LevelManager::SceneForLevel(n));
 }

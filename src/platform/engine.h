@@ -1,7 +1,7 @@
 #pragma once
-// Everything game code needs from the engine core, in one include.
+// Everything game code needs from the engine core, in one include (the engine's own class,
+// core/engine.h, is not part of it: game code reaches the running engine through world.h).
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
@@ -13,3 +13,4 @@
 #include "platform/core/single_instance.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/core/world.h"

@@ -5,6 +5,7 @@
 #include "economy/FuelSysMetorView.h"
 #include "economy/FuelSysViewFragment.h"
 #include "economy/RoundMetorPart.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/ui/horizontal_layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -20,7 +21,7 @@ constexpr engine::Vec2 kNodeSize{84, 84};
 
 // A track node: a disc with its number and, when current, a marker above it.
 engine::GameObject& buildFragment(engine::Engine& e, engine::GameObject* parent, const std::string& name) {
-  engine::GameObject& o = parent ? widget(*parent, name, {0, 0}, kNodeSize) : e.createObject(name);
+  engine::GameObject& o = parent ? widget(*parent, name, {0, 0}, kNodeSize) : engine::world::createObject(e, name);
   if (!parent) o.addComponent<engine::RectTransform>().place({0, 0}, {0, 0}, kNodeSize);
   image(o, "circle", palette::kMuted).setRaycastTarget(false);
   auto& f = o.addComponent<FuelSysViewFragment>();
@@ -33,7 +34,7 @@ engine::GameObject& buildFragment(engine::Engine& e, engine::GameObject* parent,
 
 engine::GameObject& buildToast(engine::Engine& e) {
   engine::GameObject& root = canvas(e, CommonToast::kTemplateName, 200);
-  engine::GameObject& tip = root.engine().createObject("Tip", &root);
+  engine::GameObject& tip = engine::world::createObject(root.engine(), "Tip", &root);
   tip.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, 250}, {520, 72});
   image(tip, "pill", {0.08f, 0.09f, 0.12f, 0.9f}).setRaycastTarget(false);
   auto& toast = tip.addComponent<CommonToast>();
@@ -86,14 +87,14 @@ void registerEconomyTemplates(engine::Engine& engine) {
 }
 
 engine::GameObject& buildFuelModel(engine::Engine& engine) {
-  engine::GameObject& o = engine.createObject("FuelSysMediator");
+  engine::GameObject& o = engine::world::createObject(engine, "FuelSysMediator");
   o.addComponent<FuelSysMediator>();
   return o;
 }
 
 engine::GameObject& buildFuelGauge(engine::Engine& engine, engine::GameObject& hudParent) {
   buildFuelModel(engine);
-  engine::GameObject& gauge = engine.createObject("FuelGauge", &hudParent);
+  engine::GameObject& gauge = engine::world::createObject(engine, "FuelGauge", &hudParent);
   gauge.addComponent<engine::RectTransform>().place({1, 0}, {-95, 95}, {150, 150});
   image(gauge, "circle", palette::kCard);
   gauge.addComponent<engine::Button>();

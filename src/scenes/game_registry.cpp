@@ -6,6 +6,7 @@
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
 #include "localization/ChineseLocalizer.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "scenes/fuel_ui.h"
 #include "scenes/level_scenes.h"
@@ -20,7 +21,7 @@ namespace {
 void placeLongLivedAdObjects(engine::Engine& e) {
   engine::keepAcrossLoads(ADManager::CreateInstance().gameObject());
   auto make = [&e](const char* name) -> engine::GameObject& {
-    engine::GameObject& o = e.createObject(name);
+    engine::GameObject& o = engine::world::createObject(e, name);
     e.keepAcrossLoads(o);
     return o;
   };

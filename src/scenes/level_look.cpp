@@ -212,7 +212,7 @@ MeshRenderer& addMesh(GameObject& o, const MeshShape& shape, const Material& m, 
 }
 
 void addLighting(Engine& e, const Theme& theme) {
-  GameObject& env = e.createObject("Environment");
+  GameObject& env = world::createObject(e, "Environment");
   SceneLighting& sky = env.addComponent<SceneLighting>();
   sky.skyTop = theme.skyTop;
   sky.skyHorizon = theme.skyHorizon;
@@ -222,7 +222,7 @@ void addLighting(Engine& e, const Theme& theme) {
   sky.fogStartMetres = theme.fogStartMetres;
   sky.fogEndMetres = theme.fogEndMetres;
   sky.exposure = theme.exposure;
-  GameObject& sun = e.createObject("Sun");
+  GameObject& sun = world::createObject(e, "Sun");
   sun.transform().setLocalEulerAngles({theme.sunPitchDeg, theme.sunYawDeg, 0});
   Light& light = sun.addComponent<Light>();
   light.setColor(theme.sun);
@@ -335,13 +335,13 @@ void dressGrounds(Engine& e, const LevelContent& content, int vehicleIndex, Vec2
   for (Vec2 s : content.stonePiles) g.keepClear.push_back({s, 0, {16, 16}});
   g.keepClear.push_back(rectOf(content.freeSpawn, {10, 12}));
   g.keepClear.push_back(rectOf(content.freeGoal, freeGoalSizeM + Vec2(3, 4)));
-  lot_props::dressGrounds(e, e.createObject("Grounds"), g, theme);
+  lot_props::dressGrounds(e, world::createObject(e, "Grounds"), g, theme);
 }
 
 void buildingLook(Engine& e, GameObject& o, Vec3 sizeM, int variant, const Theme& theme) { lot_props::building(e, o, sizeM, variant, theme); }
 
 void finishMarkerLook(Engine& e, GameObject& marker, const Theme& theme) {
-  GameObject& arrow = e.createObject("Arrow", &marker);
+  GameObject& arrow = world::createObject(e, "Arrow", &marker);
   arrow.transform().setLocalPosition({0, 4, 0});
   arrow.transform().setLocalEulerAngles({180, 0, 0});
   addMesh(arrow, MeshShape::cone(1.2f, 1.4f), material(Surface::FinishMarker, theme)).setCastShadows(false);
@@ -364,7 +364,7 @@ std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, cons
     // Two beams ahead of the vehicle, from the front of its body, dipped a little.
     const float front = vehicleSpec.bodyCentreM.z + vehicleSpec.bodySizeM.z * 0.5f;
     for (float side : {-1.0f, 1.0f}) {
-      GameObject& beam = e.createObject("Headlight", &vehicle);
+      GameObject& beam = world::createObject(e, "Headlight", &vehicle);
       beam.transform().setLocalPosition({side * vehicleSpec.bodySizeM.x * 0.35f, vehicleSpec.bodyCentreM.y * 0.8f, front + 0.1f});
       beam.transform().setLocalEulerAngles({8, 0, 0});
       PointLight& l = beam.addComponent<PointLight>();

@@ -27,6 +27,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -68,7 +69,7 @@ void place(GameObject& o, const GroundPlacement& p, float height = 0) {
 }
 
 GameObject& box(Engine& e, const std::string& name, GameObject* parent, Vec3 size, bool trigger) {
-  GameObject& o = e.createObject(name, parent);
+  GameObject& o = world::createObject(e, name, parent);
   BoxCollider& c = o.addComponent<BoxCollider>();
   c.setSize(size);
   c.setCenter({0, size.y * 0.5f, 0});
@@ -96,9 +97,9 @@ GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& entry, c
 }
 
 GameObject& track(Engine& e, const std::string& name, const std::vector<GroundSlab>& slabs, int vehicleIndex, const Theme& theme) {
-  GameObject& t = e.createObject(name);
+  GameObject& t = world::createObject(e, name);
   for (size_t i = 0; i < slabs.size(); ++i) {
-    GameObject& road = e.createObject("Road" + std::to_string(i), &t);
+    GameObject& road = world::createObject(e, "Road" + std::to_string(i), &t);
     place(road, slabs[i].place);
     level_look::addMesh(road, MeshShape::box({slabs[i].sizeM.x, 0.02f, slabs[i].sizeM.y}), level_look::material(Surface::Road, theme),
                         {0, 0.01f + 0.001f * static_cast<float>(i), 0});
@@ -109,7 +110,7 @@ GameObject& track(Engine& e, const std::string& name, const std::vector<GroundSl
 
 // A point looking along a heading, `pitchDeg` down.
 GameObject& viewPoint(Engine& e, const std::string& name, GameObject& parent, Vec3 position, float pitchDeg, float yawDeg) {
-  GameObject& p = e.createObject(name, &parent);
+  GameObject& p = world::createObject(e, name, &parent);
   p.transform().setPosition(position);
   p.transform().setEulerAngles({pitchDeg, yawDeg, 0});
   return p;
@@ -207,7 +208,7 @@ struct LevelMarkers {
 
 // The effects source and the sounds the buttons and the level play.
 SoundController& buildSounds(Engine& e) {
-  GameObject& soundObject = e.createObject("SoundController");
+  GameObject& soundObject = world::createObject(e, "SoundController");
   AudioSource& effects = soundObject.addComponent<AudioSource>();
   SoundController& sounds = soundObject.addComponent<SoundController>();
   sounds.BtnSound = clip("click", 0.12f);
@@ -227,13 +228,13 @@ LevelWorld buildWorld(LevelBuild& build) {
   const int driven = build.driven;
   level_look::addLighting(e, theme);
 
-  GameObject& ground = e.createObject("Ground");
+  GameObject& ground = world::createObject(e, "Ground");
   ground.transform().setPosition({0, -0.5f, 0});
   ground.addComponent<BoxCollider>().setSize({2000, 1, 2000});
   level_look::addMesh(ground, MeshShape::plane(1400, 1400), level_look::material(Surface::Ground, theme), {0, 0.5f, 0});
 
   // Buildings around the grounds: scenery, and walls to drive into.
-  GameObject& town = e.createObject("Buildings");
+  GameObject& town = world::createObject(e, "Buildings");
   for (int i = 0; i < 16; ++i) {
     const float side = i % 2 ? 1.0f : -1.0f;
     const Vec3 size{14, 8.0f + static_cast<float>((i * 7) % 5) * 3, 18};
@@ -245,7 +246,7 @@ LevelWorld buildWorld(LevelBuild& build) {
   GameObject& track1 = track(e, "track1", content.track1, driven, theme);
   GameObject& track2 = track(e, "track2", content.track2, driven, theme);
   level_look::dressGrounds(e, content, driven, kFreeGoalSizeM, theme);
-  GameObject& obstacles = e.createObject("obstacles");
+  GameObject& obstacles = world::createObject(e, "obstacles");
   for (const ObstacleSpec& o : content.track2Obstacles) obstacle(e, obstacles, o, theme);
   track2.setActive(false);
   obstacles.setActive(false);
@@ -258,7 +259,7 @@ void buildHazards(LevelBuild& build) {
   const LevelContent& content = build.content;
   const Theme& theme = build.theme;
   const LevelHud& hud = build.hud;
-  GameObject& hazards = e.createObject("CrashZones");
+  GameObject& hazards = world::createObject(e, "CrashZones");
   for (size_t i = 0; i < content.crashZones.size(); ++i) {
     const GroundSlab& z = content.crashZones[i];
     GameObject& zone = box(e, "CrashZone" + std::to_string(i), &hazards, {z.sizeM.x, 3, z.sizeM.y}, true);
@@ -268,7 +269,7 @@ void buildHazards(LevelBuild& build) {
     crash.controllObj = hud.controls;
     level_look::addMesh(zone, MeshShape::plane(z.sizeM.x, z.sizeM.y), level_look::material(Surface::Water, theme), {0, 1.03f, 0});
   }
-  GameObject& stones = e.createObject("Stones");
+  GameObject& stones = world::createObject(e, "Stones");
   auto stone = [&](const std::string& name, GameObject& parent, Vec3 localPos, bool single) {
     const Vec3 size{0.7f, 0.6f, 0.7f};
     GameObject& s = box(e, name, &parent, size, false);
@@ -280,7 +281,7 @@ void buildHazards(LevelBuild& build) {
   for (size_t i = 0; i < content.stones.size(); ++i)
     stone("Stone" + std::to_string(i), stones, {content.stones[i].x, 0, content.stones[i].y}, true);
   for (size_t i = 0; i < content.stonePiles.size(); ++i) {
-    GameObject& pile = e.createObject("StonePile" + std::to_string(i), &stones);
+    GameObject& pile = world::createObject(e, "StonePile" + std::to_string(i), &stones);
     pile.transform().setPosition({content.stonePiles[i].x, 0, content.stonePiles[i].y});
     for (int k = 0; k < 3; ++k) stone("Stone" + std::to_string(k), pile, {k * 0.75f - 0.75f, 0, (k % 2) * 0.6f}, false);
   }
@@ -318,29 +319,29 @@ LevelMarkers buildLevels(LevelBuild& build) {
   const Theme& theme = build.theme;
   LevelManager& lm = build.lm;
   const int levelCount = LevelContent::kLevelCount;
-  GameObject& levels = e.createObject("Levels");
-  GameObject& starts = e.createObject("StartPoints");
-  GameObject& ends = e.createObject("EndPoints");
-  GameObject& finished = e.createObject("FinishMarkers");
-  GameObject& camPoints = e.createObject("CameraPoints");
+  GameObject& levels = world::createObject(e, "Levels");
+  GameObject& starts = world::createObject(e, "StartPoints");
+  GameObject& ends = world::createObject(e, "EndPoints");
+  GameObject& finished = world::createObject(e, "FinishMarkers");
+  GameObject& camPoints = world::createObject(e, "CameraPoints");
   LevelMarkers m{finished};
   std::vector<Handle<GameObject>>& playerCamPos = m.playerCamPos, &parkCamPos = m.parkCamPos;
   for (int i = 0; i < levelCount; ++i) {
     const BuiltLevel l = LevelLibrary::built(i, driven);
     const std::string n = std::to_string(i);
 
-    GameObject& group = e.createObject("Level" + n, &levels);
+    GameObject& group = world::createObject(e, "Level" + n, &levels);
     group.setActive(false);
     for (const ObstacleSpec& o : l.obstacles) obstacle(e, group, o, theme);
     lm.AllLevels.emplace_back(&group);
 
-    GameObject& start = e.createObject("PlayerPos" + n, &starts);
+    GameObject& start = world::createObject(e, "PlayerPos" + n, &starts);
     place(start, l.start);
     lm.PlayerPos.emplace_back(&start);
 
     buildLevelGoal(build, l, i, ends, m);
 
-    GameObject& marker = e.createObject("Finish" + n, &finished);
+    GameObject& marker = world::createObject(e, "Finish" + n, &finished);
     place(marker, l.bay.place);
     level_look::finishMarkerLook(e, marker, theme);
     marker.setActive(false);
@@ -361,8 +362,8 @@ GameObject& buildFreeDriving(LevelBuild& build, LevelMarkers& markers) {
   const LevelContent& content = build.content;
   const Theme& theme = build.theme;
   const LevelHud& hud = build.hud;
-  GameObject& stand = e.createObject("FreemodeStand");
-  GameObject& platform = e.createObject("Platform", &stand);
+  GameObject& stand = world::createObject(e, "FreemodeStand");
+  GameObject& platform = world::createObject(e, "Platform", &stand);
   place(platform, content.freeSpawn);
   level_look::addMesh(platform, MeshShape::box({8, 0.06f, 10}), level_look::material(Surface::Stand, theme), {0, 0.03f, 0});
   GameObject& freeGoal = goalObject(e, "FreeDriveGoal", &stand, content.freeGoal, kFreeGoalSizeM, theme);
@@ -379,11 +380,11 @@ std::vector<PaintMaterial*> buildVehicles(LevelBuild& build) {
   const Theme& theme = build.theme;
   LevelManager& lm = build.lm;
   const LevelHud& hud = build.hud;
-  GameObject& vehicles = e.createObject("Vehicles");
+  GameObject& vehicles = world::createObject(e, "Vehicles");
   std::vector<PaintMaterial*> paints;
   for (int i = 0; i < VehicleLibrary::count(); ++i) {
     const VehicleSpec vehicleSpec = VehicleLibrary::vehicleSpec(i);
-    GameObject& car = e.createObject("Vehicle" + std::to_string(i), &vehicles);
+    GameObject& car = world::createObject(e, "Vehicle" + std::to_string(i), &vehicles);
     car.setActive(false);
     car.setTag("Player");
     place(car, content.freeSpawn);
@@ -410,9 +411,9 @@ GameObject& buildCameras(LevelBuild& build, const LevelMarkers& markers) {
   const LevelHud& hud = build.hud;
   const std::vector<Handle<GameObject>>& playerCamPos = markers.playerCamPos;
   const std::vector<Handle<GameObject>>& parkCamPos = markers.parkCamPos;
-  GameObject& camTarget = e.createObject("CameraTarget");
-  GameObject& camView = e.createObject("CameraTargetView");
-  GameObject& cameraObject = e.createObject("Main Camera");
+  GameObject& camTarget = world::createObject(e, "CameraTarget");
+  GameObject& camView = world::createObject(e, "CameraTargetView");
+  GameObject& cameraObject = world::createObject(e, "Main Camera");
   cameraObject.setTag("MainCamera");
   const BuiltLevel first = LevelLibrary::built(0, driven);
   cameraObject.transform().setPosition(first.start.world() + Vec3(0, 14, -26));
@@ -561,7 +562,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
   const Theme theme = level_look::themeFor(buildIndex);
 
   // The level controller comes first, so that its first frame runs before the others'.
-  GameObject& managerObject = e.createObject("LevelManager");
+  GameObject& managerObject = world::createObject(e, "LevelManager");
   LevelManager& lm = managerObject.addComponent<LevelManager>();
   SoundController& sounds = buildSounds(e);
 

@@ -163,7 +163,7 @@ MeshRenderer& mesh(GameObject& o, const MeshShape& shape, const Material& m, Vec
 
 // A flat mark lying on `o`'s ground plane at `at`, turned `yawDeg`.
 void mark(Engine& e, GameObject& o, int meshId, Vec3 at, float yawDeg, Vec3 scale, Color c) {
-  GameObject& m = e.createObject("Mark", &o);
+  GameObject& m = world::createObject(e, "Mark", &o);
   m.transform().setLocalPosition(at);
   m.transform().setLocalEulerAngles({0, yawDeg, 0});
   m.addComponent<MeshRenderer>(MeshShape::custom(meshId, scale), paint(c)).setCastShadows(false);
@@ -188,7 +188,7 @@ const Color kLotColours[] = {{0.85f, 0.1f, 0.1f, 1}, {0.95f, 0.95f, 0.95f, 1}, {
 // ---- bays -----------------------------------------------------------------------------------------
 
 void bayMarkings(Engine& e, GameObject& bay, Vec2 sizeM, BayKind kind, const Theme& theme) {
-  GameObject& p = e.createObject("BayPaint", &bay);
+  GameObject& p = world::createObject(e, "BayPaint", &bay);
   const bool goal = kind == BayKind::Goal;
   const Material line = paint(goal ? theme.markingYellow : theme.marking);
   const float w = goal ? 0.2f : 0.14f, y = 0.025f;
@@ -211,7 +211,7 @@ void bayMarkings(Engine& e, GameObject& bay, Vec2 sizeM, BayKind kind, const The
 
 void roadMarkings(Engine& e, GameObject& road, const Rect& slab, const std::vector<Rect>& crossing, const std::vector<Rect>& keepClear,
                   const Theme& theme) {
-  GameObject& p = e.createObject("Markings", &road);
+  GameObject& p = world::createObject(e, "Markings", &road);
   // Work along the slab's long axis; a slab wider than long runs along x.
   const bool alongZ = slab.size.y >= slab.size.x;
   const float length = alongZ ? slab.size.y : slab.size.x;
@@ -284,7 +284,7 @@ void parkedCar(Engine& e, GameObject& o, int variant, Vec3 sizeM) {
 // ---- scenery --------------------------------------------------------------------------------------
 
 void tree(Engine& e, GameObject& parent, Vec3 position, int variant, const Theme& theme) {
-  GameObject& t = e.createObject("Tree", &parent);
+  GameObject& t = world::createObject(e, "Tree", &parent);
   t.transform().setLocalPosition(position);
   const float size = 0.8f + hash01(static_cast<uint32_t>(variant) * 31u + 7u) * 0.5f;
   t.transform().setLocalScale(Vec3(size));
@@ -322,7 +322,7 @@ void tree(Engine& e, GameObject& parent, Vec3 position, int variant, const Theme
 }
 
 void lampPost(Engine& e, GameObject& parent, Vec3 position, float yawDeg, const Theme& theme) {
-  GameObject& l = e.createObject("LampPost", &parent);
+  GameObject& l = world::createObject(e, "LampPost", &parent);
   l.transform().setLocalPosition(position);
   l.transform().setLocalEulerAngles({0, yawDeg, 0});
   const Material pole = Material::ofColor({0.3f, 0.32f, 0.35f, 1}, 0.5f);
@@ -334,7 +334,7 @@ void lampPost(Engine& e, GameObject& parent, Vec3 position, float yawDeg, const 
   mesh(l, MeshShape::roundedBox({0.4f, 0.14f, 0.7f}, 0.05f), pole, {0, 5.9f, 1.4f});
   mesh(l, MeshShape::box({0.3f, 0.04f, 0.55f}), head, {0, 5.82f, 1.4f}).setCastShadows(false);
   if (theme.lampsLit) {
-    GameObject& bulb = e.createObject("Lamp", &l);
+    GameObject& bulb = world::createObject(e, "Lamp", &l);
     bulb.transform().setLocalPosition({0, 5.7f, 1.4f});
     bulb.transform().setLocalEulerAngles({90, 0, 0});
     PointLight& light = bulb.addComponent<PointLight>();
@@ -350,7 +350,7 @@ void fence(Engine& e, GameObject& parent, Vec2 from, Vec2 to, const Theme& theme
   const Vec2 d = to - from;
   const float length = glm::length(d);
   if (length < 0.5f) return;
-  GameObject& f = e.createObject("Fence", &parent);
+  GameObject& f = world::createObject(e, "Fence", &parent);
   const Vec2 mid = (from + to) * 0.5f;
   f.transform().setLocalPosition({mid.x, 0, mid.y});
   f.transform().setLocalEulerAngles({0, glm::degrees(std::atan2(d.x, d.y)), 0});
@@ -365,7 +365,7 @@ void fence(Engine& e, GameObject& parent, Vec2 from, Vec2 to, const Theme& theme
 }
 
 void parkingSign(Engine& e, GameObject& parent, Vec3 position, float yawDeg, const Theme& theme) {
-  GameObject& s = e.createObject("ParkingSign", &parent);
+  GameObject& s = world::createObject(e, "ParkingSign", &parent);
   s.transform().setLocalPosition(position);
   s.transform().setLocalEulerAngles({0, yawDeg, 0});
   mesh(s, MeshShape::cylinder(0.12f, 2.6f), Material::ofColor({0.6f, 0.62f, 0.65f, 1}, 0.6f), {0, 1.3f, 0});
@@ -373,7 +373,7 @@ void parkingSign(Engine& e, GameObject& parent, Vec3 position, float yawDeg, con
   if (theme.lampsLit) board.emission = {0.03f, 0.1f, 0.3f, 1};
   mesh(s, MeshShape::roundedBox({0.9f, 0.9f, 0.08f}, 0.06f), board, {0, 2.9f, 0});
   // The "P" stands on the board's face toward -z.
-  GameObject& letter = e.createObject("P", &s);
+  GameObject& letter = world::createObject(e, "P", &s);
   letter.transform().setLocalPosition({0, 2.9f, -0.045f});
   letter.transform().setLocalEulerAngles({-90, 0, 0});
   Material white = paint({0.97f, 0.97f, 0.97f, 1});
@@ -418,7 +418,7 @@ void building(Engine&, GameObject& o, Vec3 size, int variant, const Theme& theme
 
 int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& theme) {
   constexpr float kSolidClearanceM = 10.0f;
-  GameObject& root = e.createObject("Dressing", &parent);
+  GameObject& root = world::createObject(e, "Dressing", &parent);
   std::vector<Rect> taken = g.keepClear;
   // Solid things (the parked cars) keep further from the levels than the rest: a vehicle
   // swinging round to a bay needs the room.
@@ -434,7 +434,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
   };
 
   // Lamp posts along both sides of every road, facing it.
-  GameObject& lamps = e.createObject("Lamps", &root);
+  GameObject& lamps = world::createObject(e, "Lamps", &root);
   for (const Rect& road : g.roads) {
     const bool alongZ = road.size.y >= road.size.x;
     const float length = alongZ ? road.size.y : road.size.x;
@@ -460,7 +460,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
   int parked = 0;
   uint32_t seed = 1;
   const Vec2 bay{2.8f, 5.4f};
-  GameObject& lots = e.createObject("Lots", &root);
+  GameObject& lots = world::createObject(e, "Lots", &root);
   for (const Rect& road : g.roads) {
     const bool alongZ = road.size.y >= road.size.x;
     const float length = alongZ ? road.size.y : road.size.x;
@@ -478,7 +478,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
         r.size = bay;
         if (!free(r, 0.4f, kSolidClearanceM)) continue;
         taken.push_back(r);
-        GameObject& b = e.createObject("LotBay", &lots);
+        GameObject& b = world::createObject(e, "LotBay", &lots);
         b.transform().setPosition({r.centre.x, 0, r.centre.y});
         b.transform().setEulerAngles({0, r.yawDeg, 0});
         mesh(b, MeshShape::plane(bay.x + 0.1f, bay.y + 0.6f), Material::ofColor(theme.lot, 0.1f), {0, 0.012f, 0.3f}).setCastShadows(false);
@@ -486,7 +486,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
         ++seed;
         bayMarkings(e, b, bay, filled ? BayKind::Parked : BayKind::Empty, theme);
         if (!filled) continue;
-        GameObject& car = e.createObject("LotCar", &b);
+        GameObject& car = world::createObject(e, "LotCar", &b);
         // Reversed in or driven in, a little off centre, as people park.
         const float yaw = hash01(seed * 97u) < 0.3f ? 180.0f : 0.0f;
         car.transform().setLocalPosition({(hash01(seed * 31u) - 0.5f) * 0.3f, 0, 0.25f});
@@ -502,7 +502,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
   }
 
   // Trees on a jittered grid over what is left, thinning out toward the edges.
-  GameObject& trees = e.createObject("Trees", &root);
+  GameObject& trees = world::createObject(e, "Trees", &root);
   int planted = 0;
   const float step = theme.desert ? 13.0f : 10.0f;
   for (float z = g.minZ; z <= g.maxZ; z += step)
@@ -518,7 +518,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
     }
 
   // Low mounds over the open ground: snow drifts, leaf piles, rocks in the sand, tufts of grass.
-  GameObject& mounds = e.createObject("Mounds", &root);
+  GameObject& mounds = world::createObject(e, "Mounds", &root);
   int placed = 0;
   for (float z = g.minZ + 4; z <= g.maxZ; z += 9)
     for (float x = g.minX + 4; x <= g.maxX; x += 9) {
@@ -532,7 +532,7 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
       if (theme.desert && k % 3 == 0) c = {0.55f, 0.45f, 0.36f, 1};
       const float w = 1.2f + hash01(k * 23u) * 1.8f;
       const float h = theme.desert && k % 3 == 0 ? w * 0.6f : w * 0.3f;
-      GameObject& m = e.createObject("Mound", &mounds);
+      GameObject& m = world::createObject(e, "Mound", &mounds);
       m.transform().setLocalPosition({p.x, 0, p.y});
       m.transform().setLocalEulerAngles({0, hash01(k * 29u) * 360.0f, 0});
       m.addComponent<MeshRenderer>(MeshShape::custom(foliageBall(), {w, h, w * 0.8f}), Material::ofColor(c, 0.05f)).setCastShadows(false);
@@ -541,10 +541,10 @@ int dressGrounds(Engine& e, GameObject& parent, const Grounds& g, const Theme& t
     }
 
   // Fences along the two long sides of the grounds, signs at the lots.
-  GameObject& fences = e.createObject("Fences", &root);
+  GameObject& fences = world::createObject(e, "Fences", &root);
   for (float x : {g.minX - 3, g.maxX + 3}) fence(e, fences, {x, g.minZ}, {x, g.maxZ}, theme);
   if (parked > 0) {
-    GameObject& signs = e.createObject("Signs", &root);
+    GameObject& signs = world::createObject(e, "Signs", &root);
     for (const Rect& road : g.roads) {
       if (std::max(road.size.x, road.size.y) < 40) continue;
       const bool alongZ = road.size.y >= road.size.x;

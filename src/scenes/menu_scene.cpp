@@ -32,6 +32,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/light.h"
@@ -209,24 +210,24 @@ struct HomeCash {
 
 // The world behind the panels: the showroom with its car, the light and the garage camera.
 GarageCamera& buildShowroom(engine::Engine& e) {
-  engine::GameObject& showroom = e.createObject("Showroom");
-  engine::GameObject& floor = e.createObject("Floor", &showroom);
+  engine::GameObject& showroom = engine::world::createObject(e, "Showroom");
+  engine::GameObject& floor = engine::world::createObject(e, "Floor", &showroom);
   floor.addComponent<engine::MeshRenderer>(engine::MeshShape{engine::MeshKind::Plane, {40, 0, 40}, 0},
                                            engine::Material::ofColor({0.22f, 0.24f, 0.28f, 1}));
-  engine::GameObject& turntable = e.createObject("Turntable", &showroom);
+  engine::GameObject& turntable = engine::world::createObject(e, "Turntable", &showroom);
   turntable.addComponent<engine::MeshRenderer>(engine::MeshShape::cylinder(7, 0.2f),
                                                engine::Material::ofColor({0.35f, 0.37f, 0.42f, 1}, 0.6f));
   turntable.transform().setLocalPosition({0, 0.1f, 0});
-  engine::GameObject& car = e.createObject("Car", &turntable);
+  engine::GameObject& car = engine::world::createObject(e, "Car", &turntable);
   car.transform().setLocalPosition({0, 0.1f, 0});
   car.transform().setLocalEulerAngles({0, 35, 0});
   vehicle_models::buildShowroom(e, car);
 
-  engine::GameObject& light = e.createObject("Directional Light");
+  engine::GameObject& light = engine::world::createObject(e, "Directional Light");
   light.addComponent<engine::Light>();
   light.transform().setEulerAngles({50, 330, 0});
 
-  engine::GameObject& cameraObj = e.createObject("Main Camera");
+  engine::GameObject& cameraObj = engine::world::createObject(e, "Main Camera");
   cameraObj.setTag("MainCamera");
   cameraObj.addComponent<engine::Camera>();
   cameraObj.addComponent<engine::AudioListener>();
@@ -239,14 +240,14 @@ GarageCamera& buildShowroom(engine::Engine& e) {
 
 // The scene services: the button sounds, the fuel model and the game manager.
 GameManager& buildMenuServices(engine::Engine& e, const MenuContent& content) {
-  engine::GameObject& soundObj = e.createObject("SoundController");
+  engine::GameObject& soundObj = engine::world::createObject(e, "SoundController");
   auto& sound = soundObj.addComponent<SoundController>();
   sound.BtnSound = clipNamed("click", 0.03f);
   sound.BackSound = clipNamed("back", 0.12f);
   sound.audioSources.emplace_back(&soundObj.addComponent<engine::AudioSource>());
   buildFuelModel(e);
 
-  engine::GameObject& managerObj = e.createObject("GameManager");
+  engine::GameObject& managerObj = engine::world::createObject(e, "GameManager");
   auto& gm = managerObj.addComponent<GameManager>();
   gm.startingScore = content.startingScore;
   gm.profileSP = kAvatarSprite;
@@ -649,7 +650,7 @@ engine::GameObject& buildStartPrompt(MenuBuild& menu) {
   engine::Engine& e = menu.e;
   engine::GameObject& root = menu.root;
   engine::GameObject* card = nullptr;
-  engine::GameObject& prompt = e.createObject("StartPrompt", &root);
+  engine::GameObject& prompt = engine::world::createObject(e, "StartPrompt", &root);
   auto& startPromp = prompt.addComponent<StartPromp>();
   engine::GameObject& splash = dialog(prompt, "Splash", {820, 460}, &card);
   popIn(*card).autoPlay = true;

@@ -16,20 +16,20 @@ namespace scene_ui {
 using namespace engine;
 
 GameObject& canvas(Engine& e, const std::string& name, int sortOrder) {
-  GameObject& c = e.createObject(name);
+  GameObject& c = world::createObject(e, name);
   c.addComponent<RectTransform>();
   c.addComponent<Canvas>().setSortOrder(sortOrder);
   return c;
 }
 
 GameObject& widget(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size) {
-  GameObject& o = e.createObject(name, &parent);
+  GameObject& o = world::createObject(e, name, &parent);
   o.addComponent<RectTransform>().place(anchor, position, size, anchor);
   return o;
 }
 
 GameObject& fill(Engine& e, const std::string& name, GameObject& parent) {
-  GameObject& o = e.createObject(name, &parent);
+  GameObject& o = world::createObject(e, name, &parent);
   o.addComponent<RectTransform>().stretch();
   return o;
 }

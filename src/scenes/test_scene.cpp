@@ -1,6 +1,7 @@
 // A small scene for exercising the automation protocol end to end: a button that counts its
 // clicks into a label, a routine that ticks once a second of game time, and a box that falls
 // through a trigger onto the ground.
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/button.h"
@@ -51,28 +52,28 @@ void TestSceneProbe::reflect(engine::Reflector<TestSceneProbe>& r) {
 
 void buildTestScene(engine::Engine& e) {
   using namespace engine;
-  GameObject& canvas = e.createObject("Canvas");
+  GameObject& canvas = world::createObject(e, "Canvas");
   canvas.addComponent<RectTransform>();
   canvas.addComponent<Canvas>();
-  GameObject& panel = e.createObject("Panel", &canvas);
+  GameObject& panel = world::createObject(e, "Panel", &canvas);
   panel.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {600, 400});
   panel.addComponent<Image>();
 
-  GameObject& labelObj = e.createObject("Label", &panel);
+  GameObject& labelObj = world::createObject(e, "Label", &panel);
   labelObj.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, -120}, {500, 60});
   Text& label = labelObj.addComponent<Text>();
   label.setText("Clicks: 0");
 
-  GameObject& buttonObj = e.createObject("Button", &panel);
+  GameObject& buttonObj = world::createObject(e, "Button", &panel);
   buttonObj.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 60}, {240, 80});
   buttonObj.addComponent<Image>();
   Button& button = buttonObj.addComponent<Button>();
 
-  GameObject& ground = e.createObject("Ground");
+  GameObject& ground = world::createObject(e, "Ground");
   ground.transform().setPosition({0, -0.5f, 0});
   ground.addComponent<BoxCollider>().setSize({40, 1, 40});
 
-  GameObject& gate = e.createObject("Gate");
+  GameObject& gate = world::createObject(e, "Gate");
   gate.transform().setPosition({0, 2, 0});
   BoxCollider& gateBox = gate.addComponent<BoxCollider>();
   gateBox.setSize({4, 1, 4});
@@ -81,7 +82,7 @@ void buildTestScene(engine::Engine& e) {
   probe.label = &label;
   bindClick(button, probe, "OnButton");
 
-  GameObject& crate = e.createObject("Crate");
+  GameObject& crate = world::createObject(e, "Crate");
   crate.setTag("Player");
   crate.transform().setPosition({0, 5, 0});
   crate.addComponent<BoxCollider>().setSize({1, 1, 1});

@@ -14,7 +14,7 @@ engine::GameObject& canvas(engine::Engine& e, const std::string& name, int sortO
 }
 
 engine::GameObject& widget(engine::GameObject& parent, const std::string& name, engine::Vec2 centre, engine::Vec2 size) {
-  engine::GameObject& o = parent.engine().createObject(name, &parent);
+  engine::GameObject& o = engine::world::createObject(parent.engine(), name, &parent);
   o.addComponent<engine::RectTransform>().place({0, 0}, centre, size);
   return o;
 }

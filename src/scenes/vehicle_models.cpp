@@ -53,7 +53,7 @@ class Kit {
  public:
   Kit(Engine& e, GameObject& root, PaintMaterial* paint, Color colour, bool detailed)
       : e_(e), root_(root), paint_(paint), colour_(paint ? paint->color() : colour), detailed(detailed) {
-    body_ = &e.createObject("Body", &root);
+    body_ = &world::createObject(e, "Body", &root);
   }
 
   MeshRenderer& part(const MeshShape& shape, const Material& m, Vec3 centre) {
@@ -62,7 +62,7 @@ class Kit {
     return r;
   }
   MeshRenderer& part(const MeshShape& shape, const Material& m, Vec3 centre, Vec3 eulerDeg, GameObject* parent = nullptr) {
-    GameObject& o = e_.createObject("Part", parent ? parent : body_);
+    GameObject& o = world::createObject(e_, "Part", parent ? parent : body_);
     o.transform().setLocalPosition(centre);
     o.transform().setLocalEulerAngles(eulerDeg);
     return o.addComponent<MeshRenderer>(shape, m);
@@ -167,13 +167,13 @@ std::vector<Handle<GameObject>> wheels(Kit& k, const VehicleSpec& spec) {
   tyre.accentColor = {0.72f, 0.74f, 0.78f, 1};
   const float r = spec.tyres.radiusM, w = spec.tyres.widthM;
   for (size_t i = 0; i < spec.wheels.size(); ++i) {
-    GameObject& wheel = k.engine().createObject("Wheel" + std::to_string(i), &k.root());
+    GameObject& wheel = world::createObject(k.engine(), "Wheel" + std::to_string(i), &k.root());
     wheel.transform().setLocalPosition(spec.wheels[i].positionM);
     wheel.addComponent<MeshRenderer>(MeshShape::wheel(w, r * 2), tyre);
     // Spokes across the rim, so that a turning wheel is seen turning.
     if (k.detailed)
       for (float a : {0.0f, 60.0f, 120.0f}) {
-        GameObject& spoke = k.engine().createObject("Spoke", &wheel);
+        GameObject& spoke = world::createObject(k.engine(), "Spoke", &wheel);
         spoke.transform().setLocalEulerAngles({a, 0, 0});
         spoke.addComponent<MeshRenderer>(MeshShape::box({w * 1.28f, r * 1.18f, r * 0.16f}), Material::ofColor({0.55f, 0.57f, 0.6f, 1}, 0.8f));
       }
@@ -478,7 +478,7 @@ int bakedModel(Engine& e, const VehicleSpec& spec) {
   if (auto it = baked.find(spec.name); it != baked.end()) return it->second;
   // Built the usual way under a hidden object with a marker paint, then merged.
   const Color marker{1, 0, 1, 1};
-  GameObject& scratch = e.createObject("BakeScratch");
+  GameObject& scratch = world::createObject(e, "BakeScratch");
   scratch.setActive(false);
   build(e, scratch, spec, nullptr, marker, false);
   MeshData merged, far;
@@ -501,7 +501,7 @@ int bakedModel(Engine& e, const VehicleSpec& spec) {
     if (std::max({extent.x, extent.y, extent.z}) >= kFarSmallestPartMetres)
       appendMesh(far, buildMesh(shape, MeshDetail::Far), m, painted ? 0.0f : 1.0f);
   }
-  e.destroy(scratch);
+  destroy(scratch);
   // A parked car is never seen from below: the far build also drops the faces looking down.
   std::vector<uint32_t> kept;
   for (size_t i = 0; i + 2 < far.indices.size(); i += 3) {
@@ -523,7 +523,7 @@ void buildShowroom(Engine& e, GameObject& parent) {
   ShowroomVehicles& show = parent.addComponent<ShowroomVehicles>();
   for (int i = 0; i < VehicleLibrary::count(); ++i) {
     const VehicleSpec spec = VehicleLibrary::vehicleSpec(i);
-    GameObject& v = e.createObject("Vehicle" + std::to_string(i), &parent);
+    GameObject& v = world::createObject(e, "Vehicle" + std::to_string(i), &parent);
     PaintMaterial& paint = PaintMaterial::named("Paint_" + spec.name, level_look::defaultPaint(i));
     BuiltVehicle built = build(e, v, spec, &paint, paint.color());
     VehicleLights& lights = v.addComponent<VehicleLights>();

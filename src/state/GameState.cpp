@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/core/engine.h"
+#include "platform/core/world.h"
 #include "platform/core/log.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/PrefKeys.h"
@@ -55,8 +55,8 @@ int GameState::ReadIndex(std::string_view key, int count) {
   // Several components read the same key as a level starts: say it once per key and frame.
   static std::set<std::pair<std::string, int>> warned;
   static std::pair<const engine::Engine*, uint64_t> warnedFrame{nullptr, 0};
-  const engine::Engine* e = engine::Engine::currentOrNull();
-  std::pair<const engine::Engine*, uint64_t> now{e, e ? e->time().frameCount : 0};
+  const engine::Engine* e = engine::world::currentOrNull();
+  std::pair<const engine::Engine*, uint64_t> now{e, e ? engine::world::time().frameCount : 0};
   if (now != warnedFrame) {
     warned.clear();
     warnedFrame = now;

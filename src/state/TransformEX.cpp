@@ -34,7 +34,7 @@ engine::Transform* TransformEX::FindChildEx(engine::Transform& root, const std::
 engine::Transform* TransformEX::FindEx(const std::string& target) {
   const std::vector<std::string> segments = splitPath(target);
   engine::Transform* current = nullptr;
-  for (engine::GameObject* o : engine::Engine::current().allObjectsInMemory()) {
+  for (engine::GameObject* o : engine::world::allObjectsInMemory()) {
     if (!o || o->isDestroyPending() || o->parent()) continue;
     if (o->name() == segments.front()) {
       current = &o->transform();

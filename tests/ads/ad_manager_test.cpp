@@ -100,20 +100,20 @@ TEST_F(ADManagerTest, TheRequestThatCreatesTheDispatcherLosesItsCallbackOnTheFir
 }
 
 TEST_F(ADManagerTest, OneDispatcherSurvivesSceneLoadsAndASecondCopyGoes) {
-  eng->scenes().registerScene(0, "Menu", [](engine::Engine&) {
+  engine::world::scenes().registerScene(0, "Menu", [](engine::Engine&) {
     engine::GameObject::create("ADManager").addComponent<ADManager>();
   });
-  eng->scenes().loadSceneNow(0);
+  engine::world::scenes().loadSceneNow(0);
   steps(1);
   ADManager* first = ADManager::instance.get();
   ASSERT_NE(first, nullptr);
   int rewards = 0;
   ADManager::ShowAD(ADName::BuyFuelVideo, [&] { ++rewards; });
 
-  eng->scenes().loadSceneNow(0);  // the menu again, with its own copy
+  engine::world::scenes().loadSceneNow(0);  // the menu again, with its own copy
   steps(2);
   EXPECT_EQ(ADManager::instance.get(), first);
-  EXPECT_EQ(eng->findObjectsOfType<ADManager>().size(), 1u);
+  EXPECT_EQ(engine::world::findObjectsOfType<ADManager>().size(), 1u);
   hostSends("Video_CallBack");  // the copy's first frame did not empty the tables
   EXPECT_EQ(rewards, 1);
 }

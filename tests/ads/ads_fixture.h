@@ -50,9 +50,9 @@ class AdsTest : public testing_support::EngineTest {
     resetAdsState();
   }
 
-  engine::HostBridge& host() { return eng->system<engine::HostBridge>(); }
-  engine::WebClient& web() { return eng->system<engine::WebClient>(); }
-  engine::DeviceClock& clock() { return eng->system<engine::DeviceClock>(); }
+  engine::HostBridge& host() { return engine::world::system<engine::HostBridge>(); }
+  engine::WebClient& web() { return engine::world::system<engine::WebClient>(); }
+  engine::DeviceClock& clock() { return engine::world::system<engine::DeviceClock>(); }
 
   void setClock(const char* local, int offsetMinutes) {
     clock().set(*engine::DateTime::parse(local), offsetMinutes);

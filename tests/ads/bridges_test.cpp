@@ -23,7 +23,7 @@ class BridgesTest : public adstest::AdsTest {
 
   // The menu's bridge objects, wired as the scene builder does.
   void buildMenu() {
-    engine::Engine::BuildScope scope(*eng);
+    engine::world::BuildScope scope(*eng);
     auto button = [](const char* name) -> engine::GameObject& {
       auto& o = engine::GameObject::create(name);
       o.addComponent<engine::Button>();

@@ -70,7 +70,7 @@ TEST(DateTime, ParsesAndFormatsTheGameTexts) {
 class DeviceClockTest : public testing_support::EngineTest {};
 
 TEST_F(DeviceClockTest, ASetClockRunsOnUnscaledFrameTimeInItsZone) {
-  auto& clock = eng->system<engine::DeviceClock>();
+  auto& clock = engine::world::system<engine::DeviceClock>();
   clock.set(DateTime::of(2024, 6, 3, 23, 59, 59), 8 * 60);
   EXPECT_TRUE(clock.isSet());
   EXPECT_EQ(clock.utcOffsetMinutes(), 480);
@@ -86,7 +86,7 @@ TEST_F(DeviceClockTest, ASetClockRunsOnUnscaledFrameTimeInItsZone) {
 }
 
 TEST_F(DeviceClockTest, UnsetItReadsTheOperatingSystem) {
-  auto& clock = eng->system<engine::DeviceClock>();
+  auto& clock = engine::world::system<engine::DeviceClock>();
   clock.set(DateTime::of(2000, 1, 1), 60);
   clock.unset();
   const time_t before = ::time(nullptr);

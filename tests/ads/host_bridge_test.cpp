@@ -26,7 +26,7 @@ class ThrowingHost : public engine::Host {
 
 class HostBridgeTest : public testing_support::EngineTest {
  protected:
-  engine::HostBridge& bridge() { return eng->system<engine::HostBridge>(); }
+  engine::HostBridge& bridge() { return engine::world::system<engine::HostBridge>(); }
 };
 
 }  // namespace

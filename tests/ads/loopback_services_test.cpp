@@ -34,12 +34,12 @@ class LoopbackServicesTest : public adstest::AdsTest {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
-      eng->step(0.02f);
+      eng.step(0.02f);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
   }
-  bool regionRequestsDone() { return runUntil([&] { return web().inFlight() == 0 && eng->scheduler().routineCount() == 0; }); }
+  bool regionRequestsDone() { return runUntil([&] { return web().inFlight() == 0 && engine::world::scheduler().routineCount() == 0; }); }
 
   adstest::TempDir dir;
   adstest::PemPair ca;

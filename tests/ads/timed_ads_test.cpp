@@ -10,26 +10,26 @@ constexpr float kQuarter = 0.25f;  // exact in binary: 120 frames are exactly 30
 class TimedAdsTest : public adstest::AdsTest {
  protected:
   TimedAdsTest() {
-    eng->registerTemplate("AdPanel", [](engine::Engine&) -> engine::GameObject& {
+    engine::world::registerTemplate("AdPanel", [](engine::Engine&) -> engine::GameObject& {
       return engine::GameObject::create("AdPanel");
     });
     // A menu with a dispatcher and a timer, as the game's first scene carries them.
-    eng->scenes().registerScene(0, "Menu", [](engine::Engine&) {
+    engine::world::scenes().registerScene(0, "Menu", [](engine::Engine&) {
       engine::GameObject::create("ADManager").addComponent<ADManager>();
       auto& timer = engine::GameObject::create("Timer").addComponent<NativeTimer>();
       timer.popPanelTemplate = "AdPanel";
     });
-    eng->scenes().registerScene(1, "Level", [](engine::Engine&) { engine::GameObject::create("Level"); });
+    engine::world::scenes().registerScene(1, "Level", [](engine::Engine&) { engine::GameObject::create("Level"); });
   }
   void seconds(int s) { steps(s * 4, kQuarter); }
   // Loads the menu and runs its first frame, where the timer starts counting.
   void loadMenu() {
-    eng->scenes().loadSceneNow(0);
+    engine::world::scenes().loadSceneNow(0);
     steps(1, kQuarter);
   }
   size_t panels() {
     size_t n = 0;
-    for (auto* o : eng->allSceneObjects(true))
+    for (auto* o : engine::world::allSceneObjects(true))
       if (o->name() == "AdPanel") ++n;
     return n;
   }
@@ -93,12 +93,12 @@ TEST_F(TimedAdsTest, ReloadingTheMenuDoesNotStartASecondTimer) {
   EXPECT_EQ(panels(), 1u);
   NativeTimer* first = NativeTimer::instance.get();
 
-  eng->scenes().loadSceneNow(1);
+  engine::world::scenes().loadSceneNow(1);
   EXPECT_EQ(panels(), 0u);  // the panel went with the scene it was made in
   loadMenu();
   seconds(30);
   EXPECT_EQ(NativeTimer::instance.get(), first);
-  EXPECT_EQ(eng->findObjectsOfType<NativeTimer>().size(), 1u);
+  EXPECT_EQ(engine::world::findObjectsOfType<NativeTimer>().size(), 1u);
   EXPECT_EQ(autoAdCalls(), 1);  // one timer: one request per interval
   EXPECT_EQ(panels(), 1u);      // and a new panel
 }
@@ -112,7 +112,7 @@ TEST_F(TimedAdsTest, ATimerPlacedAfterTheFirstOneStartedRemovesItselfOnItsFirstF
   EXPECT_EQ(NativeTimer::instance.get(), &b);
   steps(1);
   EXPECT_FALSE(hb);
-  EXPECT_EQ(eng->findObjectsOfType<NativeTimer>().size(), 1u);
+  EXPECT_EQ(engine::world::findObjectsOfType<NativeTimer>().size(), 1u);
 }
 
 TEST_F(TimedAdsTest, APlacedAdvertRequestsAtItsChosenPoint) {
@@ -133,7 +133,7 @@ TEST_F(TimedAdsTest, APlacedAdvertRequestsAtItsChosenPoint) {
   // have them set before creation; open one so the life-cycle waits for them.
   engine::Handle<ADMaker> onEnabled, onFirstFrame, onClick, onClickNoButton, none;
   {
-    engine::Engine::BuildScope scope(*eng);
+    engine::world::BuildScope scope(*eng);
     onEnabled = &maker("Enabled", ADShowPoint::OnEnabled, ADName::OptionAD, false);
     onFirstFrame = &maker("FirstFrame", ADShowPoint::OnFirstFrame, ADName::InfoAD, false);
     onClick = &maker("Click", ADShowPoint::OnClick, ADName::GarageAD, true);

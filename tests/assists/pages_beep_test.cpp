@@ -27,7 +27,7 @@ class BeepTest : public vehicle_test::VehicleTest {
     car = &vehicle(0, {0, 0, 0}, 0, true);
     const VehicleSpec& s = car->vehicleSpec();
     box("Wall", {0, 0.5f, s.bodyCentreM.z - s.bodySizeM.z * 0.5f - 0.2f - 0.15f}, {3, 1, 0.3f});
-    GameObject& o = eng->createObject("Assists");
+    GameObject& o = GameObject::create("Assists");
     source = &o.addComponent<AudioSource>();
     sensors = &o.addComponent<ParkingSensors>();
     sensors->beepSource = source;
@@ -74,10 +74,10 @@ TEST_F(BeepTest, AHitRumblesThePadUnlessTheSwitchIsOff) {
     box("Wall", {0, 1, 8}, {4, 2, 0.5f});
     drive(1);
     seconds(3);
-    EXPECT_EQ(eng->system<InputSystem>().rumbleRequests() > 0, on);
+    EXPECT_EQ(world::system<InputSystem>().rumbleRequests() > 0, on);
     InputSystem::Rumble r;
     if (on) {
-      ASSERT_TRUE(eng->system<InputSystem>().takeRumble(&r));
+      ASSERT_TRUE(world::system<InputSystem>().takeRumble(&r));
       EXPECT_GT(r.lowStrength, 0.2f);
       EXPECT_GT(r.durationMs, 0);
     }
@@ -89,7 +89,7 @@ TEST_F(BeepTest, KeyboardSteeringEasesInAtTheSensitivityAndBackAtTheReturnSpeed)
   VehicleController& v = vehicle(0);
   v.keySteerRatePerS = 2;    // full lock in half a second
   v.keySteerReturnPerS = 4;  // back from full lock in a quarter
-  InputSystem& in = eng->system<InputSystem>();
+  InputSystem& in = world::system<InputSystem>();
   in.queueKey("D", true);
   seconds(0.26f);  // the press arrives a frame late
   EXPECT_NEAR(v.driveInput().steer, 0.5f, 0.05f);
@@ -131,12 +131,12 @@ TEST_F(PagesTest, SwitchesAndFeelAreStoredAndAKeyIsTakenFromTheNextPress) {
   steps(1);
   const int horn = static_cast<int>(KeyBindings::Action::Horn) * KeyBindings::kSlots;
   page.WaitForKey(horn);
-  eng->system<InputSystem>().queueKeyTap("W");  // held by the throttle: refused, nothing changes
+  world::system<InputSystem>().queueKeyTap("W");  // held by the throttle: refused, nothing changes
   steps(3);
   EXPECT_EQ(KeyBindings::current().keys(KeyBindings::Action::Horn)[0], "H");
   EXPECT_FALSE(page.waiting());
   page.WaitForKey(horn);
-  eng->system<InputSystem>().queueKeyTap("J");
+  world::system<InputSystem>().queueKeyTap("J");
   steps(3);
   EXPECT_EQ(KeyBindings::current().keys(KeyBindings::Action::Horn)[0], "J");
   EXPECT_EQ(KeyBindings::load(std::filesystem::path(dir.path()) / "controls.txt").keys(KeyBindings::Action::Horn)[0], "J")
@@ -151,7 +151,7 @@ TEST_F(PagesTest, TheSteeringCardShowsUntilAChoiceAndWritesTheMethod) {
   SteeringChooser& chooser = buildSteeringChooser(*eng, root);
   steps(2);
   EXPECT_TRUE(chooser.gameObject().activeSelf());
-  ClickResult r = eng->system<UiSystem>().click(*chooser.gameObject().findChild("Tilt"));
+  ClickResult r = world::system<UiSystem>().click(*chooser.gameObject().findChild("Tilt"));
   ASSERT_TRUE(r.ok) << r.error;
   steps(2);
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Controll), 3);

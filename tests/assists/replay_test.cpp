@@ -42,11 +42,11 @@ class ReplayTest : public level_test::LevelTest {
     frames(2);
   }
 
-  ReplayPlayer* player() { return eng->findObjectOfType<ReplayPlayer>(); }
+  ReplayPlayer* player() { return world::findObjectOfType<ReplayPlayer>(); }
 
   // Plays the last attempt at `speed` until it ends; false if it never does.
   bool playLast(int speed) {
-    if (!ReplayPlayer::startLastReplay(*eng)) return false;
+    if (!ReplayPlayer::startLastReplay()) return false;
     frames(2);
     if (!player()) return false;
     player()->setSpeed(speed);
@@ -66,14 +66,14 @@ TEST_F(ReplayTest, TheReplayEndsWithinFiveCentimetresOfTheRunAtEverySpeed) {
     EXPECT_GT(rec->stepCount, 300u);
     EXPECT_GT(rec->changes.size(), 4u);
     // Forward and back again may end near the start: the odometer says the run went somewhere.
-    ASSERT_GT(eng->findObjectOfType<VehicleController>()->distanceTravelled(), 5.0f) << "the run went somewhere";
+    ASSERT_GT(world::findObjectOfType<VehicleController>()->distanceTravelled(), 5.0f) << "the run went somewhere";
 
     for (int speed : {1, 4}) {
       SCOPED_TRACE(speed);
       ASSERT_TRUE(playLast(speed));
       EXPECT_EQ(player()->stepsPlayed(), rec->stepCount);
       EXPECT_LT(player()->endErrorMetres, 0.05f);
-      const Vec3 now = eng->findObjectOfType<VehicleController>()->transform().position();
+      const Vec3 now = world::findObjectOfType<VehicleController>()->transform().position();
       EXPECT_LT(glm::length(now - rec->endPosition), 0.05f);
     }
   }
@@ -81,28 +81,28 @@ TEST_F(ReplayTest, TheReplayEndsWithinFiveCentimetresOfTheRunAtEverySpeed) {
 
 TEST_F(ReplayTest, AReplayNeitherPaysNorUnlocksNorWrites) {
   recordARun(0);
-  eng->step(kDt);
-  const nlohmann::json before = eng->system<PrefsSystem>().store().toJson();
+  eng.step(kDt);
+  const nlohmann::json before = world::system<PrefsSystem>().store().toJson();
   ASSERT_TRUE(playLast(2));
   // Let it stand on its last frame a while: nothing fires late either.
   frames(50);
-  EXPECT_EQ(eng->system<PrefsSystem>().store().toJson(), before);
-  EXPECT_EQ(eng->findObjectOfType<ParkingDestination>(), nullptr) << "no goal can complete in a replay";
+  EXPECT_EQ(world::system<PrefsSystem>().store().toJson(), before);
+  EXPECT_EQ(world::findObjectOfType<ParkingDestination>(), nullptr) << "no goal can complete in a replay";
   EXPECT_FALSE(ReplayRecorder::last()->changes.empty()) << "the last attempt is still the run, not the replay";
 
   // The back key leaves for the menu without counting anything.
   tapKey("Escape");
   frames(3);
-  EXPECT_EQ(eng->scenes().activeBuildIndex(), 0);
+  EXPECT_EQ(world::scenes().activeBuildIndex(), 0);
   EXPECT_EQ(Time::timeScale(), 1);
-  EXPECT_EQ(eng->system<PrefsSystem>().store().toJson(), before);
+  EXPECT_EQ(world::system<PrefsSystem>().store().toJson(), before);
 }
 
 TEST_F(ReplayTest, NothingToReplayOrAnotherLevelChosenIsRefused) {
-  EXPECT_FALSE(ReplayPlayer::startLastReplay(*eng));
+  EXPECT_FALSE(ReplayPlayer::startLastReplay());
   recordARun(0);
   PlayerPrefs::SetInt(PrefKeys::LevelID, 7);
-  EXPECT_FALSE(ReplayPlayer::startLastReplay(*eng));
+  EXPECT_FALSE(ReplayPlayer::startLastReplay());
   EXPECT_FALSE(ReplayPlayer::pending().has_value());
 }
 

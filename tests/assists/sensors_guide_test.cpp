@@ -46,7 +46,7 @@ TEST_F(SensorTest, DistancesToPlacedObstaclesMatchTheGapWithinAFewCentimetres) {
     VehicleController& v = car();
     const float z = bumperZ(v, c.front) + (c.front ? 1 : -1) * (c.gapM + 0.15f);
     box("Obstacle", {c.lateralM, 0.5f, z}, {0.3f, 1.0f, 0.3f});
-    PhysicsWorld& world = eng->system<PhysicsWorld>();
+    PhysicsWorld& world = world::system<PhysicsWorld>();
     EXPECT_NEAR(ParkingSensors::bumperDistance(world, v, c.front), c.gapM, 0.04f);
     EXPECT_EQ(ParkingSensors::bumperDistance(world, v, !c.front), ParkingSensors::kNone) << "the other bumper sees nothing";
   }
@@ -54,7 +54,7 @@ TEST_F(SensorTest, DistancesToPlacedObstaclesMatchTheGapWithinAFewCentimetres) {
 
 TEST_F(SensorTest, TriggersTheGroundAndFarObstaclesAreNotSeen) {
   VehicleController& v = car();
-  PhysicsWorld& world = eng->system<PhysicsWorld>();
+  PhysicsWorld& world = world::system<PhysicsWorld>();
   box("BayTrigger", {0, 1, bumperZ(v, true) + 0.6f}, {3, 2, 0.5f}, true);
   box("FarWall", {0, 1, bumperZ(v, true) + ParkingSensors::kRangeMetres + 0.5f}, {4, 2, 0.3f});
   // A ramp rising behind the car: its surface faces up, so it is ground, not an obstacle.

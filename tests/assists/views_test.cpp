@@ -15,7 +15,7 @@ using View = ViewCycler::View;
 
 class ViewTest : public level_test::LevelTest {
  protected:
-  ViewCycler& views() { return *eng->findObjectOfType<ViewCycler>(); }
+  ViewCycler& views() { return *world::findObjectOfType<ViewCycler>(); }
   GameObject& camera() { return object("Main Camera"); }
   int mirrorsShown() {
     int n = 0;

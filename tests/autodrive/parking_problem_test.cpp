@@ -15,7 +15,7 @@ namespace {
 class ProblemTest : public LevelTest {
  protected:
   GameObject& boxAt(const std::string& name, Vec3 position, Vec3 size, bool trigger = false) {
-    GameObject& o = eng->createObject(name);
+    GameObject& o = engine::GameObject::create(name);
     o.transform().setPosition(position);
     BoxCollider& c = o.addComponent<BoxCollider>();
     c.setSize(size);
@@ -35,7 +35,7 @@ TEST_F(ProblemTest, ObstaclesAreWhatStandsInTheWay) {
   boxAt("Gantry", {24, 5.0f, 20}, {4, 0.5f, 4});
   boxAt("Sensor", {26, 0.5f, 20}, {1, 1, 1}, true);
   frames(1);
-  const autodrive::ParkingProblem p = autodrive::extractParkingProblem(*eng);
+  const autodrive::ParkingProblem p = autodrive::extractParkingProblem();
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_EQ(count(p, "Crate"), 1);
   EXPECT_EQ(count(p, "Paint"), 0) << "flat on the ground";
@@ -60,7 +60,7 @@ TEST_F(ProblemTest, TheGoalIsThePaintedBayTakenOneWayAndTheStartIsTheVehicle) {
     choose(1, 10, vehicleIndex);  // a reverse bay
     load(LevelManager::SceneForLevel(10));
     frames(1);
-    const autodrive::ParkingProblem p = autodrive::extractParkingProblem(*eng);
+    const autodrive::ParkingProblem p = autodrive::extractParkingProblem();
     ASSERT_TRUE(p.ok()) << p.error;
     const ParkingBay& bay = *goal().gameObject().getComponent<ParkingBay>();
     EXPECT_TRUE(p.oneWay);

@@ -89,13 +89,17 @@ TEST(Compat, ReadingMatchesTheStandardOne) {
     auto rb = engine::compat::parseFloat(t, end, b);
     EXPECT_EQ(rb.ec, ra.ec) << "double from \"" << t << "\"";
     EXPECT_EQ(rb.ptr - t, ra.ptr - t) << "double from \"" << t << "\"";
-    if (!std::isnan(a)) EXPECT_EQ(b, a) << "double from \"" << t << "\"";
+    if (!std::isnan(a)) {
+      EXPECT_EQ(b, a) << "double from \"" << t << "\"";
+    }
     float fa = 7, fb = 7;
     auto sa = std::from_chars(t, end, fa);
     auto sb = engine::compat::parseFloat(t, end, fb);
     EXPECT_EQ(sb.ec, sa.ec) << "float from \"" << t << "\"";
     EXPECT_EQ(sb.ptr - t, sa.ptr - t) << "float from \"" << t << "\"";
-    if (!std::isnan(fa)) EXPECT_EQ(fb, fa) << "float from \"" << t << "\"";
+    if (!std::isnan(fa)) {
+      EXPECT_EQ(fb, fa) << "float from \"" << t << "\"";
+    }
   }
 }
 

@@ -1,6 +1,9 @@
 // The layer rule, checked on the sources themselves: game code (everything under src/ except
 // the engine and the program's main) includes engine headers and the standard library, never a
-// backend library's header and never a header that is the engine's own business.
+// backend library's header and never a header that is the engine's own business. Game headers
+// do not include the engine's class either (core/engine.h): they name it with `class Engine;`
+// and their code reaches the engine through world.h, so a change to the engine's class rebuilds
+// only the few game files that set an engine up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +77,7 @@ std::string forbiddenReason(const Include& inc) {
   }
   if (inc.target.rfind("platform/", 0) != 0) return {};
   if (inc.target.find("/internal/") != std::string::npos) return "an engine-internal header";
+  if (inc.target == "platform/core/engine.h" && inc.file.extension() == ".h") return "the engine's class in a game header";
   return {};
 }
 
@@ -107,15 +111,19 @@ TEST(LayerRule, TheCheckSeesEachKindOfViolation) {
   std::ofstream(root / "level" / "a.cpp") << "#include <SDL.h>\n#include \"platform/core/log.h\"\n";
   std::ofstream(root / "level" / "b.h") << "  #  include \"platform/render/internal/pass.h\"\n";
   std::ofstream(root / "menu" / "c.cpp") << "#include \"platform/physics/internal/bullet_access.h\"\n#include <sqlite3.h>\n";
-  std::ofstream(root / "menu" / "ok.cpp") << "#include <vector>\n#include <glm/glm.hpp>\n#include \"platform/ui/text.h\"\n";
+  std::ofstream(root / "menu" / "d.h") << "#include \"platform/core/world.h\"\n#include \"platform/core/engine.h\"\n";
+  std::ofstream(root / "menu" / "ok.cpp") << "#include <vector>\n#include <glm/glm.hpp>\n#include \"platform/ui/text.h\"\n"
+                                          << "#include \"platform/core/engine.h\"\n";
   auto found = violations(root);
   fs::remove_all(root);
-  ASSERT_EQ(found.size(), 4u);
+  ASSERT_EQ(found.size(), 5u);
   std::sort(found.begin(), found.end());
   EXPECT_NE(found[0].find("level/a.cpp:1 includes SDL.h (a backend library header)"), std::string::npos) << found[0];
   EXPECT_NE(found[1].find("level/b.h:1 includes platform/render/internal/pass.h"), std::string::npos) << found[1];
   EXPECT_NE(found[2].find("menu/c.cpp:1 includes platform/physics/internal/bullet_access.h"), std::string::npos) << found[2];
   EXPECT_NE(found[3].find("menu/c.cpp:2 includes sqlite3.h"), std::string::npos) << found[3];
+  EXPECT_NE(found[4].find("menu/d.h:2 includes platform/core/engine.h (the engine's class in a game header)"), std::string::npos)
+      << found[4];
 }
 
 }  // namespace

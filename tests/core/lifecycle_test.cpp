@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "platform/core/engine.h"
 #include "platform/core/reflect_json.h"
 #include "support/engine_fixture.h"
 

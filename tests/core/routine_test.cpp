@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/core/engine.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

@@ -1,6 +1,7 @@
 // Scene loading by build index, in the background, and what survives a load.
 #include <gtest/gtest.h>
 
+#include "platform/core/engine.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

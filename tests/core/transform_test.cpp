@@ -1,6 +1,7 @@
 // Transforms: hierarchy, Euler angles in degrees, interpolation and look-at.
 #include <gtest/gtest.h>
 
+#include "platform/core/engine.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

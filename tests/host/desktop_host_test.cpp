@@ -53,7 +53,7 @@ class BackReader : public Behaviour {
   SPOTON_COMPONENT(BackReader, Behaviour)
  public:
   int seen = 0;
-  void onUpdate() override { seen += gameObject().engine().system<InputSystem>().keyUp("Escape") ? 1 : 0; }
+  void onUpdate() override { seen += world::system<InputSystem>().keyUp("Escape") ? 1 : 0; }
 };
 void BackReader::reflect(Reflector<BackReader>&) {}
 
@@ -71,13 +71,13 @@ class DesktopHostTest : public testing_support::EngineTest {
     s.supportMailbox = "kefu";
     s.rewardedSeconds = 15;
     DesktopHost::configure(s);
-    ads = &eng->createObject("ADManager").addComponent<Receiver>();
-    eng->createObject("Listener").addComponent<AudioListener>();
+    ads = &GameObject::create("ADManager").addComponent<Receiver>();
+    GameObject::create("Listener").addComponent<AudioListener>();
     // A game screen with one button in the middle of the bottom edge.
-    GameObject& canvas = eng->createObject("Canvas");
+    GameObject& canvas = GameObject::create("Canvas");
     canvas.addComponent<RectTransform>();
     canvas.addComponent<Canvas>();
-    GameObject& b = eng->createObject("Play", &canvas);
+    GameObject& b = GameObject::create("Play", &canvas);
     b.addComponent<RectTransform>().place({0, 0}, {640, 680}, {300, 80});
     b.addComponent<Image>();
     play = &b.addComponent<Button>();
@@ -86,23 +86,23 @@ class DesktopHostTest : public testing_support::EngineTest {
   }
   ~DesktopHostTest() override { DesktopHost::configure({}); }
 
-  HostBridge& bridge() { return eng->system<HostBridge>(); }
+  HostBridge& bridge() { return world::system<HostBridge>(); }
   DesktopHost& host() { return dynamic_cast<DesktopHost&>(bridge().host()); }
   GameObject* overlay(const std::string& path) {
-    GameObject* root = eng->findByName(DesktopHost::kRootName, true);
+    GameObject* root = world::findByName(DesktopHost::kRootName, true);
     return root ? root->findChild(path) : nullptr;
   }
   ClickResult click(const std::string& path) {
     GameObject* o = overlay(path);
     if (!o) return {false, "no " + path};
-    return eng->system<UiSystem>().click(*o);
+    return world::system<UiSystem>().click(*o);
   }
   bool clickable(const std::string& path) {
     GameObject* o = overlay(path);
-    return o && eng->system<UiSystem>().checkClickable(*o).ok;
+    return o && world::system<UiSystem>().checkClickable(*o).ok;
   }
   void seconds(float s) { steps(static_cast<int>(s * 10 + 0.5f), 0.1f); }
-  bool silent() { return eng->system<AudioSystem>().masterGain() == 0; }
+  bool silent() { return world::system<AudioSystem>().masterGain() == 0; }
   std::vector<std::string> taken() { return std::exchange(ads->got, {}); }
 
   Receiver* ads = nullptr;
@@ -151,7 +151,7 @@ TEST_F(DesktopHostTest, ClosingAVideoEarlySendsOnlyTheClose) {
     if (std::string(c.how) == "skip") {
       ASSERT_TRUE(click("Advert/Skip").ok);
     } else {
-      eng->system<InputSystem>().queueKeyTap("Escape");
+      world::system<InputSystem>().queueKeyTap("Escape");
       steps(2);
     }
     steps(1);
@@ -167,7 +167,7 @@ TEST_F(DesktopHostTest, ChoosingAnotherHostMidVideoGivesTheGameBackWithoutARewar
   steps(1);
   EXPECT_EQ(taken(), (std::vector<std::string>{"pause", "closed", "resume"}));
   EXPECT_FALSE(silent());
-  EXPECT_EQ(eng->findByName(DesktopHost::kRootName, true), nullptr);
+  EXPECT_EQ(world::findByName(DesktopHost::kRootName, true), nullptr);
 }
 
 TEST_F(DesktopHostTest, AnInterstitialIsClosableAfterThreeSecondsAndPaysNothing) {
@@ -197,32 +197,32 @@ TEST_F(DesktopHostTest, ASecondVideoTakesThePlaceOfTheFirstAndAnInterstitialWait
 }
 
 TEST_F(DesktopHostTest, TheOverlayTakesEveryClickAndTheBackKeyMeantForTheGame) {
-  ASSERT_TRUE(eng->system<UiSystem>().checkClickable(play->gameObject()).ok);
+  ASSERT_TRUE(world::system<UiSystem>().checkClickable(play->gameObject()).ok);
   bridge().call("Video");
   steps(1);
-  ClickResult r = eng->system<UiSystem>().click(play->gameObject());
+  ClickResult r = world::system<UiSystem>().click(play->gameObject());
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("cover"), std::string::npos) << r.error;
-  eng->system<InputSystem>().queuePointer(PointerAction::Down, {640, 680});
-  eng->system<InputSystem>().queuePointer(PointerAction::Up, {640, 680});
+  world::system<InputSystem>().queuePointer(PointerAction::Down, {640, 680});
+  world::system<InputSystem>().queuePointer(PointerAction::Up, {640, 680});
   steps(2);
   EXPECT_EQ(playClicks, 0);
 
 
   // The back key that closes the overlay is not seen by the game below.
-  BackReader& reader = eng->createObject("Reader").addComponent<BackReader>();
-  eng->system<InputSystem>().queueKeyTap("Escape");
+  BackReader& reader = GameObject::create("Reader").addComponent<BackReader>();
+  world::system<InputSystem>().queueKeyTap("Escape");
   steps(3);
   EXPECT_EQ(host().showing(), DesktopHost::Showing::Nothing);
   EXPECT_EQ(reader.seen, 0);
-  eng->system<InputSystem>().queueKeyTap("Escape");
+  world::system<InputSystem>().queueKeyTap("Escape");
   steps(3);
   EXPECT_EQ(reader.seen, 1) << "with nothing up the game has its back key";
 }
 
 TEST_F(DesktopHostTest, PageQueriesKeepTheButtonsAndTheMailboxFillsTheEmailLine) {
-  Receiver& mail = eng->createObject("Email").addComponent<Receiver>();
-  Receiver& policy = eng->createObject("Policy").addComponent<Receiver>();
+  Receiver& mail = GameObject::create("Email").addComponent<Receiver>();
+  Receiver& policy = GameObject::create("Policy").addComponent<Receiver>();
   bridge().call("SetEmail", {"Email", "setEmail", "-1"});
   bridge().call("SetPolicy", {"Policy", "setPolicy", "-1"});
   steps(1);
@@ -290,18 +290,18 @@ TEST_F(DesktopHostTest, DeletingTheAccountLeavesNothingOfTheOldSaveAndRebuildsTh
   const fs::path dir = fs::path(testing::TempDir()) / ("spoton_erase_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  ASSERT_TRUE(eng->system<PrefsSystem>().open(dir));
+  ASSERT_TRUE(world::system<PrefsSystem>().open(dir));
   ASSERT_TRUE(Log::openFile((dir / "spoton.log").string()));
   int builds = 0;
   // The first scene writes its first-run default when the key is missing, as the menu does.
-  eng->scenes().registerScene(0, "First", [&builds](Engine& e) {
+  world::scenes().registerScene(0, "First", [&builds](Engine&) {
     ++builds;
-    PrefsStore& store = e.system<PrefsSystem>().store();
+    PrefsStore& store = world::system<PrefsSystem>().store();
     if (!store.hasKey("Coins")) store.setInt("Coins", 200);
   });
-  eng->start(0);
+  eng.start(0);
   steps(1);
-  PrefsStore& old = eng->system<PrefsSystem>().store();
+  PrefsStore& old = world::system<PrefsSystem>().store();
   old.setInt("Coins", 98765);
   old.setString("Name", "OLD-SAVE-MARKER");
   old.unlockAchievement("OLD-SAVE-MARKER-ACHIEVEMENT");
@@ -315,7 +315,7 @@ TEST_F(DesktopHostTest, DeletingTheAccountLeavesNothingOfTheOldSaveAndRebuildsTh
   Log::openFile("");
 
   EXPECT_EQ(builds, 2) << "the first scene is built again at once";
-  PrefsStore& fresh = eng->system<PrefsSystem>().store();
+  PrefsStore& fresh = world::system<PrefsSystem>().store();
   EXPECT_FALSE(fresh.inMemoryOnly());
   EXPECT_EQ(fresh.getInt("Coins"), 200);
   EXPECT_FALSE(fresh.hasKey("Name"));

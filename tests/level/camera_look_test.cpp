@@ -122,7 +122,7 @@ TEST_F(CameraTest, PaintButtonsRecolourTheChosenVehicleForTheRestOfTheRun) {
   EXPECT_EQ(body.color(), painter.newcolor[5]);
   EXPECT_EQ(otherBody.color(), before);
 
-  GameObject& misnamed = eng->createObject("five");
+  GameObject& misnamed = engine::GameObject::create("five");
   ChangeMaterials& wrong = misnamed.addComponent<ChangeMaterials>();
   wrong.materials = painter.materials;
   wrong.newcolor = painter.newcolor;

@@ -181,7 +181,7 @@ TEST_F(DamageTest, ACrashZoneRemovesThePlayersVehicleHalfASecondLater) {
   GameObject& zone = object("CrashZones/CrashZone0");
   Vec3 centre = zone.transform().position();
 
-  GameObject& crate = eng->createObject("Crate");
+  GameObject& crate = engine::GameObject::create("Crate");
   crate.transform().setPosition(centre + Vec3(0, 3, 0));
   crate.addComponent<BoxCollider>();
   crate.addComponent<Rigidbody>();

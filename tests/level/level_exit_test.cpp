@@ -14,7 +14,7 @@ class ExitTest : public LevelTest {
  protected:
   // Frames until a background load has switched scenes.
   void settle() { frames(SceneManager::kAsyncLoadFrames + 2); }
-  int scene() { return eng->scenes().activeBuildIndex(); }
+  int scene() { return engine::world::scenes().activeBuildIndex(); }
   void showComplete() { lm().levcomptObj->setActive(true); }
   void showFailed() { lm().levFailedObj->setActive(true); }
   // Runs a handler by name, as a button bound to it would.
@@ -247,10 +247,10 @@ TEST_F(LevelTest, LevelButtonsStartTheFirstSceneOfTheBand) {
     choose(1, 0);
     load(2);
     hostCalls();
-    GameObject& button = eng->createObject("LevelButton");
+    GameObject& button = engine::GameObject::create("LevelButton");
     button.addComponent<LoadLev>().LoadLevel(c.index);
     frames(1);
-    EXPECT_EQ(eng->scenes().activeBuildIndex(), c.scene) << c.index;
+    EXPECT_EQ(engine::world::scenes().activeBuildIndex(), c.scene) << c.index;
     EXPECT_EQ(hostCalls(), std::vector<std::string>{"EnterLevelAD"});
   }
 }

@@ -52,20 +52,20 @@ class LevelTest : public testing_support::EngineTest {
   // The level scenes, a stand-in menu scene 0 to go home to, the scripted host and no network.
   static void prepare(Engine& e) {
     registerLevelScenes(e);
-    e.scenes().registerScene(0, "Menu", [](Engine& en) { en.createObject("MenuStandIn"); });
-    e.system<HostBridge>().setMode("scripted");
-    e.system<WebClient>().setMode(WebMode::Offline);
+    world::scenes().registerScene(0, "Menu", [](Engine& en) { world::createObject(en, "MenuStandIn"); });
+    world::system<HostBridge>().setMode("scripted");
+    world::system<WebClient>().setMode(WebMode::Offline);
   }
   void freshEngine() {
     eng.reset();
     resetGameStatics();
-    eng = std::make_unique<Engine>();
+    eng.renew();
     prepare(*eng);
   }
   // Host method names called since the last look.
   std::vector<std::string> hostCalls() {
     std::vector<std::string> out;
-    for (auto& c : eng->system<HostBridge>().scripted()->takeCalls()) out.push_back(c.method);
+    for (auto& c : world::system<HostBridge>().scripted()->takeCalls()) out.push_back(c.method);
     return out;
   }
   ~LevelTest() override { resetGameStatics(); }
@@ -78,11 +78,11 @@ class LevelTest : public testing_support::EngineTest {
   }
   // Loads the scene now and runs its first frame.
   void load(int buildIndex = 1) {
-    eng->scenes().loadSceneNow(buildIndex);
-    eng->step(kDt);
+    world::scenes().loadSceneNow(buildIndex);
+    eng.step(kDt);
   }
   void frames(int n, float dt = kDt) {
-    for (int i = 0; i < n; ++i) eng->step(dt);
+    for (int i = 0; i < n; ++i) eng.step(dt);
   }
   // Scaled seconds at time scale 1.
   void seconds(float s) { frames(static_cast<int>(s / kDt + 0.5f)); }
@@ -90,13 +90,13 @@ class LevelTest : public testing_support::EngineTest {
   bool until(const std::function<bool()>& done, float limitSeconds) {
     for (float t = 0; t < limitSeconds; t += kDt) {
       if (done()) return true;
-      eng->step(kDt);
+      eng.step(kDt);
     }
     return done();
   }
 
   LevelManager& lm() { return *LevelManager::StaticInstance; }
-  ParkingDestination& goal() { return *eng->findObjectOfType<ParkingDestination>(); }
+  ParkingDestination& goal() { return *world::findObjectOfType<ParkingDestination>(); }
   VehicleController& vehicle() { return *lm().PlayerSrObj; }
   GameObject& object(const std::string& path) {
     GameObject* o = findByPathIncludingInactive(path);
@@ -104,7 +104,7 @@ class LevelTest : public testing_support::EngineTest {
     return *o;
   }
   GameObject* findByPathIncludingInactive(const std::string& path) {
-    for (GameObject* o : eng->allSceneObjects(true))
+    for (GameObject* o : world::allSceneObjects(true))
       if (o->path() == path) return o;
     return nullptr;
   }
@@ -112,11 +112,11 @@ class LevelTest : public testing_support::EngineTest {
   std::string text(const Handle<Text>& t) { return t ? t->text() : "<none>"; }
   // A click through the event system, as a player's tap; fails the test when refused.
   void click(const std::string& path) {
-    ClickResult r = eng->system<UiSystem>().click(object(path));
+    ClickResult r = world::system<UiSystem>().click(object(path));
     ASSERT_TRUE(r.ok) << path << ": " << r.error;
   }
   void tapKey(const char* key) {
-    eng->system<InputSystem>().queueKeyTap(key);
+    world::system<InputSystem>().queueKeyTap(key);
     frames(2);
   }
   void drive(float throttle, float brake = 0, float steer = 0) {
@@ -124,7 +124,7 @@ class LevelTest : public testing_support::EngineTest {
     in.throttle = throttle;
     in.brake = brake;
     in.steer = steer;
-    eng->system<HeldDriveInput>().hold(in);
+    world::system<HeldDriveInput>().hold(in);
   }
   void startDriving() {
     lm().startEngineButton();

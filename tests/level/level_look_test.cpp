@@ -36,7 +36,7 @@ TEST_F(LevelTest, EveryVehicleModelFitsItsDataAndTakesItsPaint) {
     const VehicleSpec spec = VehicleLibrary::vehicleSpec(i);
     SCOPED_TRACE(spec.name);
     styles.insert(vehicle_models::styleFor(spec));
-    GameObject& v = eng->createObject("Model" + std::to_string(i));
+    GameObject& v = engine::GameObject::create("Model" + std::to_string(i));
     PaintMaterial& paint = PaintMaterial::named("TestPaint_" + spec.name, {0.2f, 0.4f, 0.9f, 1});
     const vehicle_models::BuiltVehicle built = vehicle_models::build(*eng, v, spec, &paint, {});
     ASSERT_EQ(built.wheels.size(), spec.wheels.size());
@@ -135,7 +135,7 @@ TEST_F(LevelTest, TheNightSceneDrivesWithHeadlightsAndLitLamps) {
   EXPECT_TRUE(lights->headlights);
   EXPECT_GT(glow(lights->lamps.head), 1.0f);
   int beams = 0, lamps = 0;
-  for (PointLight* l : eng->findObjectsOfType<PointLight>(true)) (l->gameObject().name() == "Headlight" ? beams : lamps)++;
+  for (PointLight* l : engine::world::findObjectsOfType<PointLight>(true)) (l->gameObject().name() == "Headlight" ? beams : lamps)++;
   EXPECT_GE(beams, 2);
   EXPECT_GT(lamps, 4) << "street lamps shine at night";
 }
@@ -190,11 +190,11 @@ TEST_F(LevelTest, GroundsDressingKeepsOffRoadsBaysAndStarts) {
   g.roads = {LotRect{{0, 100}, 0, {12, 250}}, LotRect{{0, 60}, 0, {60, 10}}};
   g.keepClear = {LotRect{{10, 120}, 90, {4, 7}}, LotRect{{-12, 30}, -90, {4, 7}}};
   const level_look::Theme theme = level_look::themeFor(1);
-  GameObject& parent = eng->createObject("Scenery");
+  GameObject& parent = engine::GameObject::create("Scenery");
   const int parked = lot_props::dressGrounds(*eng, parent, g, theme);
   EXPECT_GT(parked, 10) << "the roadsides get lots of parked cars";
   int trees = 0, cars = 0;
-  for (GameObject* o : eng->allSceneObjects(true)) {
+  for (GameObject* o : engine::world::allSceneObjects(true)) {
     if (o->name() != "Tree" && o->name() != "LotCar") continue;
     const Vec3 p = o->transform().position();
     (o->name() == "Tree" ? trees : cars)++;
@@ -207,6 +207,6 @@ TEST_F(LevelTest, GroundsDressingKeepsOffRoadsBaysAndStarts) {
   EXPECT_EQ(cars, parked);
   EXPECT_GT(trees, 20);
   // The same grounds, the same dressing.
-  GameObject& again = eng->createObject("Again");
+  GameObject& again = engine::GameObject::create("Again");
   EXPECT_EQ(lot_props::dressGrounds(*eng, again, g, theme), parked);
 }

@@ -13,7 +13,7 @@ TEST_F(LevelTest, EverySceneBuildsWithAllThirtyLevelsAndTheVehicles) {
   for (int scene = kFirstLevelScene; scene <= kLastLevelScene; ++scene) {
     SCOPED_TRACE(scene);
     load(scene);
-    EXPECT_EQ(eng->scenes().activeName(), "Level" + std::to_string(scene));
+    EXPECT_EQ(engine::world::scenes().activeName(), "Level" + std::to_string(scene));
     EXPECT_EQ(lm().PlayerPos.size(), 30u);
     EXPECT_EQ(lm().EndPos.size(), 30u);
     EXPECT_EQ(lm().AllLevels.size(), 30u);

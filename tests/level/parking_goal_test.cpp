@@ -74,7 +74,7 @@ TEST_F(GoalTest, OnlyThePlayersVehicleCompletesALevel) {
   load();
   startDriving();
   Vec3 bay = lm().EndPos[0]->transform().position();
-  GameObject& crate = eng->createObject("Crate");
+  GameObject& crate = engine::GameObject::create("Crate");
   crate.transform().setPosition(bay + Vec3(0, 4, 0));
   crate.addComponent<BoxCollider>();
   crate.addComponent<Rigidbody>();
@@ -372,7 +372,7 @@ TEST_F(GoalTest, FreeDrivingGoalMovesAroundTheRingAndPaysNothing) {
     GameObject& exit = object("FreemodeStand/FreeDriveGoal");
     exit.getComponent<ParkingDestination>()->onTriggerEnter(vehicleBox());
     frames(1);
-    EXPECT_EQ(eng->scenes().activeBuildIndex(), c.to);
+    EXPECT_EQ(engine::world::scenes().activeBuildIndex(), c.to);
     EXPECT_EQ(prefInt(PrefKeys::Tcoins), 300);
   }
 }

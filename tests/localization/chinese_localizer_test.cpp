@@ -17,7 +17,7 @@ struct ChineseLocalizerProbe {
 namespace {
 
 engine::Text& addText(engine::Engine& e, const char* name, const char* text, engine::GameObject* parent = nullptr) {
-  auto& t = e.createObject(name, parent).addComponent<engine::Text>();
+  auto& t = engine::world::createObject(e, name, parent).addComponent<engine::Text>();
   t.setText(text);
   return t;
 }
@@ -31,20 +31,20 @@ class ChineseLocalizerTest : public testing_support::EngineTest {
     fonts->install("SimHei", "/fonts/simhei.ttf");
     engine::FontLookup::setCurrent(fonts);
     ChineseLocalization::ResetFontCache();
-    eng->scenes().registerScene(0, "Menu", [](engine::Engine& e) {
+    engine::world::scenes().registerScene(0, "Menu", [](engine::Engine& e) {
       addText(e, "Title", "GAME MODES");
-      auto& panel = e.createObject("Panel");
+      auto& panel = engine::world::createObject(e, "Panel");
       addText(e, "Stage", "STAGE: 7", &panel);
       panel.setActive(false);  // inactive texts are translated too
       addText(e, "Chinese", "开始");
       addText(e, "Loose", "settings");
-      e.createObject("Sign").addComponent<engine::TextMesh>().setText("START");  // not a UI text
+      engine::world::createObject(e, "Sign").addComponent<engine::TextMesh>().setText("START");  // not a UI text
     });
-    eng->scenes().registerScene(1, "Level", [](engine::Engine& e) {
+    engine::world::scenes().registerScene(1, "Level", [](engine::Engine& e) {
       addText(e, "Home", "HOME");
     });
-    eng->registerTemplate("Toast", [](engine::Engine& e) -> engine::GameObject& {
-      auto& root = e.createObject("Toast");
+    engine::world::registerTemplate("Toast", [](engine::Engine& e) -> engine::GameObject& {
+      auto& root = engine::world::createObject(e, "Toast");
       addText(e, "Label", "BACK", &root);
       return root;
     });
@@ -53,10 +53,10 @@ class ChineseLocalizerTest : public testing_support::EngineTest {
     engine::FontLookup::setCurrent(nullptr);
     ChineseLocalization::ResetFontCache();
   }
-  engine::Text& text(const char* name) { return *eng->findByName(name, true)->getComponent<engine::Text>(); }
+  engine::Text& text(const char* name) { return *engine::world::findByName(name, true)->getComponent<engine::Text>(); }
   void start() {
     installChineseLocalization(*eng);
-    eng->start(0);
+    eng.start(0);
   }
   std::shared_ptr<engine::FakeFontLookup> fonts;
 };
@@ -64,10 +64,10 @@ class ChineseLocalizerTest : public testing_support::EngineTest {
 TEST_F(ChineseLocalizerTest, StartsBeforeTheFirstSceneAndTranslatesItOnLoad) {
   bool appliedBeforeScene = false;
   installChineseLocalization(*eng);
-  eng->addStartupHook([&] {
-    appliedBeforeScene = ChineseLocalizer::Instance() && !eng->findByName("Title", true);
+  engine::world::addStartupHook([&] {
+    appliedBeforeScene = ChineseLocalizer::Instance() && !engine::world::findByName("Title", true);
   });
-  eng->start(0);
+  eng.start(0);
   ASSERT_NE(ChineseLocalizer::Instance(), nullptr);
   EXPECT_TRUE(appliedBeforeScene) << "the applier exists before the first scene's objects";
   EXPECT_EQ(ChineseLocalizer::Instance()->gameObject().name(), "ChineseLocalizer");
@@ -77,19 +77,19 @@ TEST_F(ChineseLocalizerTest, StartsBeforeTheFirstSceneAndTranslatesItOnLoad) {
   EXPECT_EQ(text("Stage").text(), "关卡 - 7");
   EXPECT_EQ(text("Chinese").text(), "开始");
   EXPECT_EQ(text("Loose").text(), "settings");
-  EXPECT_EQ(eng->findByName("Sign", true)->getComponent<engine::TextMesh>()->text(), "START");
+  EXPECT_EQ(engine::world::findByName("Sign", true)->getComponent<engine::TextMesh>()->text(), "START");
   // The template in memory is left alone; a copy made from it is a scene text like any other.
-  EXPECT_EQ(eng->loadTemplate("Toast")->children()[0]->getComponent<engine::Text>()->text(), "BACK");
-  engine::GameObject* toast = eng->instantiate("Toast");
+  EXPECT_EQ(engine::world::loadTemplate("Toast")->children()[0]->getComponent<engine::Text>()->text(), "BACK");
+  engine::GameObject* toast = engine::instantiate("Toast");
   steps(14, 0.02f);
   EXPECT_EQ(toast->children()[0]->getComponent<engine::Text>()->text(), "返回");
-  EXPECT_EQ(eng->loadTemplate("Toast")->children()[0]->getComponent<engine::Text>()->text(), "BACK");
+  EXPECT_EQ(engine::world::loadTemplate("Toast")->children()[0]->getComponent<engine::Text>()->text(), "BACK");
 }
 
 TEST_F(ChineseLocalizerTest, KeepsRunningAcrossLoadsAndOnRealTime) {
   start();
   ChineseLocalizer* applier = ChineseLocalizer::Instance();
-  eng->scenes().loadScene(1);
+  engine::world::scenes().loadScene(1);
   steps(1);
   EXPECT_EQ(ChineseLocalizer::Instance(), applier);
   EXPECT_EQ(text("Home").text(), "主页") << "translated by the scene-loaded pass";
@@ -136,18 +136,18 @@ TEST_F(ChineseLocalizerTest, VersionTextGrowsOncePerPassAsAdmitted) {
 }
 
 TEST_F(ChineseLocalizerTest, ASecondApplierRemovesItself) {
-  eng->scenes().registerScene(2, "WithCopy", [](engine::Engine& e) {
-    e.createObject("Stray").addComponent<ChineseLocalizer>();
+  engine::world::scenes().registerScene(2, "WithCopy", [](engine::Engine& e) {
+    engine::world::createObject(e, "Stray").addComponent<ChineseLocalizer>();
     addText(e, "Label", "SKIP");
   });
   start();
   ChineseLocalizer* first = ChineseLocalizer::Instance();
   ChineseLocalizer::Bootstrap();  // a repeated hook does nothing
-  eng->scenes().loadScene(2);
+  engine::world::scenes().loadScene(2);
   steps(2);
   EXPECT_EQ(ChineseLocalizer::Instance(), first);
-  EXPECT_EQ(eng->findByName("Stray", true), nullptr);
-  EXPECT_EQ(eng->findObjectsOfType<ChineseLocalizer>(true).size(), 1u);
+  EXPECT_EQ(engine::world::findByName("Stray", true), nullptr);
+  EXPECT_EQ(engine::world::findObjectsOfType<ChineseLocalizer>(true).size(), 1u);
   EXPECT_EQ(text("Label").text(), "跳过");
 }
 

@@ -228,7 +228,7 @@ class LocalizorTest : public ResourceFixture {
 
 TEST_F(LocalizorTest, LooksUpTheSelectedLanguageOrGivesTheKeyBack) {
   EXPECT_EQ(Localizor::GetText("Start"), "开始");
-  EXPECT_EQ(eng->findByName("LanguageSelector", true)->getComponent<LanguageSelector>()->language, MLanguage::CN)
+  EXPECT_EQ(engine::world::findByName("LanguageSelector", true)->getComponent<LanguageSelector>()->language, MLanguage::CN)
       << "the first lookup created the selector";
   EXPECT_EQ(Localizor::GetText("Unknown"), "Unknown");
   EXPECT_EQ(Localizor::GetText(""), "");
@@ -300,19 +300,19 @@ TEST(LocalizorIsNeedLocalize, OnlyRealWordsNeedIt) {
 class LanguageSelectorTest : public testing_support::EngineTest {};
 
 TEST_F(LanguageSelectorTest, OneSelectorSurvivesAndLaterOnesRemoveThemselves) {
-  eng->scenes().registerScene(0, "First", [](engine::Engine& e) {
-    e.createObject("Sel").addComponent<LanguageSelector>().language = MLanguage::EN;
+  engine::world::scenes().registerScene(0, "First", [](engine::Engine& e) {
+    engine::world::createObject(e, "Sel").addComponent<LanguageSelector>().language = MLanguage::EN;
   });
-  eng->scenes().registerScene(1, "Second", [](engine::Engine& e) {
-    e.createObject("Sel2").addComponent<LanguageSelector>();
+  engine::world::scenes().registerScene(1, "Second", [](engine::Engine& e) {
+    engine::world::createObject(e, "Sel2").addComponent<LanguageSelector>();
   });
-  eng->start(0);
+  eng.start(0);
   LanguageSelector& first = LanguageSelector::Instance();
   EXPECT_EQ(first.gameObject().name(), "Sel");
   EXPECT_EQ(first.language, MLanguage::EN);
-  eng->scenes().loadScene(1);
+  engine::world::scenes().loadScene(1);
   steps(2);
   EXPECT_EQ(&LanguageSelector::Instance(), &first);
-  EXPECT_FALSE(eng->findByName("Sel2", true)) << "the second selector destroyed its own object";
+  EXPECT_FALSE(engine::world::findByName("Sel2", true)) << "the second selector destroyed its own object";
   EXPECT_EQ(LanguageSelector::LanguageList(), (std::vector<MLanguage>{MLanguage::CN, MLanguage::EN}));
 }

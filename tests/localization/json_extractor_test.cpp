@@ -115,7 +115,7 @@ TEST(ChineseCharcterExtractor, KeepsDistinctIdeographsInOrder) {
 class ChineseCharcterExtractorComponent : public testing_support::EngineTest {};
 
 TEST_F(ChineseCharcterExtractorComponent, RunsAsANamedCommand) {
-  auto& go = eng->createObject("Extractor");
+  auto& go = engine::GameObject::create("Extractor");
   auto& x = go.addComponent<ChineseCharcterExtractor>();
   x.input = "设置 设置 返回";
   EXPECT_EQ(go.sendMessage("ExtractorCharacter"), 1);

@@ -36,8 +36,8 @@ class TranslatorTest : public testing_support::EngineTest {
   // A labelled object whose translator is configured by `setup` before its life-cycle runs.
   template <class F>
   TextTranslator& make(const char* sceneText, F setup) {
-    engine::Engine::BuildScope scope(*eng);
-    auto& go = eng->createObject("Label");
+    engine::world::BuildScope scope(*eng);
+    auto& go = engine::GameObject::create("Label");
     go.addComponent<engine::Text>().setText(sceneText);
     auto& tr = go.addComponent<TextTranslator>();
     setup(tr);
@@ -56,7 +56,7 @@ TEST_F(TranslatorTest, TypedTextsShowTheSelectedLanguageOnTheFirstFrame) {
   EXPECT_EQ(label(tr).text(), "Start") << "nothing happens before the first frame";
   steps(1);
   EXPECT_EQ(label(tr).text(), "开始");
-  engine::GameObject* selector = eng->findByName("LanguageSelector", true);
+  engine::GameObject* selector = engine::world::findByName("LanguageSelector", true);
   ASSERT_NE(selector, nullptr) << "the first frame created the selector";
   EXPECT_EQ(selector->getComponent<LanguageSelector>()->language, MLanguage::CN);
   EXPECT_EQ(*tr.lastContent, "开始");
@@ -111,11 +111,11 @@ TEST_F(TranslatorTest, WatchingTranslatorFollowsCodeOnRealTimeEvenWhilePaused) {
 TEST_F(TranslatorTest, ReenablingResumesWatchingOnlyAfterAChange) {
   auto& tr = make("Start", [](TextTranslator& t) { t.keepingLocalizing = true; });  // no fields: only watches
   engine::GameObject& go = tr.gameObject();
-  const size_t routines = eng->scheduler().routineCount();
+  const size_t routines = engine::world::scheduler().routineCount();
   go.setActive(false);
   go.setActive(true);
   steps(2);
-  EXPECT_LT(eng->scheduler().routineCount(), routines) << "deactivation stopped the routine, nothing restarted it";
+  EXPECT_LT(engine::world::scheduler().routineCount(), routines) << "deactivation stopped the routine, nothing restarted it";
   label(tr).setText("Garage");
   steps(40, 0.02f);
   EXPECT_EQ(label(tr).text(), "Garage") << "nobody is watching";
@@ -124,7 +124,7 @@ TEST_F(TranslatorTest, ReenablingResumesWatchingOnlyAfterAChange) {
   label(tr).setText("Hello");  // differs from the text last seen ("Start")
   go.setActive(true);
   EXPECT_EQ(tr.keyText, "Hello");
-  EXPECT_EQ(eng->scheduler().routineCount(), routines) << "the changed text started a new routine";
+  EXPECT_EQ(engine::world::scheduler().routineCount(), routines) << "the changed text started a new routine";
   label(tr).setText("Garage");
   steps(30, 0.02f);
   EXPECT_EQ(label(tr).text(), "车库");
@@ -134,8 +134,8 @@ TEST_F(TranslatorTest, TextMeshTranslatorBindsTheMesh) {
   engine::TextMesh* mesh = nullptr;
   TextMeshTranslator* tr = nullptr;
   {
-    engine::Engine::BuildScope scope(*eng);
-    auto& go = eng->createObject("Sign");
+    engine::world::BuildScope scope(*eng);
+    auto& go = engine::GameObject::create("Sign");
     mesh = &go.addComponent<engine::TextMesh>();
     mesh->setText("Garage");
     tr = &go.addComponent<TextMeshTranslator>();
@@ -148,12 +148,12 @@ TEST_F(TranslatorTest, TextMeshTranslatorBindsTheMesh) {
 }
 
 TEST_F(TranslatorTest, PicturesFollowTheSelectedLanguage) {
-  eng->createObject("Sel").addComponent<LanguageSelector>().language = MLanguage::EN;
+  engine::GameObject::create("Sel").addComponent<LanguageSelector>().language = MLanguage::EN;
   engine::Image* image = nullptr;
   LanguageTexture* lt = nullptr;
   {
-    engine::Engine::BuildScope scope(*eng);
-    auto& go = eng->createObject("Logo");
+    engine::world::BuildScope scope(*eng);
+    auto& go = engine::GameObject::create("Logo");
     image = &go.addComponent<engine::Image>();
     lt = &go.addComponent<LanguageTexture>();
     lt->fields = {{MLanguage::CN, "logo_cn"}, {MLanguage::EN, "logo_en"}, {MLanguage::EN, "logo_en_2"}};
@@ -169,8 +169,8 @@ TEST_F(TranslatorTest, PicturesFollowTheSelectedLanguage) {
 TEST_F(TranslatorTest, FragmentComponentReplacesKeysOnce) {
   engine::Text* text = nullptr;
   {
-    engine::Engine::BuildScope scope(*eng);
-    auto& go = eng->createObject("Hint");
+    engine::world::BuildScope scope(*eng);
+    auto& go = engine::GameObject::create("Hint");
     text = &go.addComponent<engine::Text>();
     text->setText("Start the Garage");
     go.addComponent<LocalizeFragment>().keys = {"Garage", "Start"};

@@ -17,35 +17,35 @@ class CarouselTest : public MenuTest {
  protected:
   CarouselTest() {
     for (const char* name : {"ModelA", "ModelB", "ModelC"})
-      eng->registerTemplate(name, [name](engine::Engine& e) -> GameObject& {
-        GameObject& o = e.createObject(name);
+      engine::world::registerTemplate(name, [name](engine::Engine& e) -> GameObject& {
+        GameObject& o = engine::world::createObject(e, name);
         o.setTag("Player");
         return o;
       });
-    GameObject& root = eng->createObject("Carousel");
+    GameObject& root = engine::GameObject::create("Carousel");
     carousel = &root.addComponent<CarSelect>();
     carousel->cars = {"ModelA", "ModelB", "ModelC"};
     carousel->Values = {0, 500, 1000};
-    GameObject& point = eng->createObject("Point");
+    GameObject& point = engine::GameObject::create("Point");
     point.transform().setPosition({1, 2, 3});
     point.transform().setEulerAngles({0, 90, 0});
     carousel->point = &point;
-    carousel->Lock = &eng->createObject("Lock", &root);
-    carousel->Buy = &eng->createObject("Buy", &root);
-    carousel->Select = &eng->createObject("Select", &root);
-    carousel->Shop = &eng->createObject("Shop", &root);
+    carousel->Lock = &engine::GameObject::create("Lock", &root);
+    carousel->Buy = &engine::GameObject::create("Buy", &root);
+    carousel->Select = &engine::GameObject::create("Select", &root);
+    carousel->Shop = &engine::GameObject::create("Shop", &root);
     carousel->Shop->setActive(false);
-    carousel->TotalScore = &eng->createObject("Score", &root).addComponent<engine::Text>();
-    carousel->CarValue = &eng->createObject("Value", &root).addComponent<engine::Text>();
+    carousel->TotalScore = &engine::GameObject::create("Score", &root).addComponent<engine::Text>();
+    carousel->CarValue = &engine::GameObject::create("Value", &root).addComponent<engine::Text>();
     carousel->CarSelectObj = &root;
-    carousel->LevelPgObj = &eng->createObject("LevelPage");
+    carousel->LevelPgObj = &engine::GameObject::create("LevelPage");
     carousel->LevelPgObj->setActive(false);
     for (int i = 0; i < 3; ++i) {
-      GameObject& power = eng->createObject("Power" + std::to_string(i), &root);
+      GameObject& power = engine::GameObject::create("Power" + std::to_string(i), &root);
       carousel->powerAnim.emplace_back(&power.addComponent<engine::UiTween>());
     }
   }
-  GameObject* shownModel() { return eng->findWithTag("Player"); }
+  GameObject* shownModel() { return engine::world::findWithTag("Player"); }
   bool on(const engine::Handle<GameObject>& o) { return o->activeSelf(); }
   CarSelect* carousel = nullptr;
 };
@@ -71,7 +71,7 @@ TEST_F(CarouselTest, MovingOnReplacesTheModelAndShowsItsLockPriceAndPower) {
   steps(1);
   EXPECT_EQ(carousel->CurrentIndex(), 1);
   EXPECT_EQ(prefInt(PrefKeys::CarID), 1);
-  ASSERT_EQ(eng->findAllWithTag("Player").size(), 1u) << "the model shown before is gone";
+  ASSERT_EQ(engine::world::findAllWithTag("Player").size(), 1u) << "the model shown before is gone";
   EXPECT_EQ(shownModel()->name(), "ModelB");
   EXPECT_TRUE(on(carousel->Lock));
   EXPECT_TRUE(on(carousel->Buy));
@@ -92,7 +92,7 @@ TEST_F(CarouselTest, MovingOnReplacesTheModelAndShowsItsLockPriceAndPower) {
   for (int i = 0; i < 4; ++i) carousel->PrevCar();
   steps(1);
   EXPECT_EQ(carousel->CurrentIndex(), 0);
-  EXPECT_EQ(eng->findAllWithTag("Player").size(), 1u);
+  EXPECT_EQ(engine::world::findAllWithTag("Player").size(), 1u);
 }
 
 TEST_F(CarouselTest, BuyingSpendsTheCarouselsOwnWalletOrOpensItsShop) {
@@ -129,7 +129,7 @@ TEST_F(CarouselTest, AChosenVehicleTheCarouselLacksShowsTheFirstModel) {
 class GarageCameraTest : public MenuTest {
  protected:
   GarageCameraTest() {
-    GameObject& cam = eng->createObject("Camera");
+    GameObject& cam = engine::GameObject::create("Camera");
     camera = &cam.addComponent<GarageCamera>();
     camera->camPosition = {{0, 2, -8}, {6, 3, -5}, {-6, 3, -5}};
     camera->cameraMoveSpeed = 2;
@@ -168,10 +168,10 @@ TEST_F(GarageCameraTest, DeActivateTargetOnlyLeavesTheSecondSpot) {
 }
 
 TEST_F(GarageCameraTest, WithATargetItLooksAtItAndTheKeyNMovesOn) {
-  GameObject& target = eng->createObject("Target");
+  GameObject& target = engine::GameObject::create("Target");
   target.transform().setPosition({0, 0, 10});
   camera->SetTarget(&target);
-  eng->system<engine::InputSystem>().queueKey("N", true);
+  engine::world::system<engine::InputSystem>().queueKey("N", true);
   steps(1);
   EXPECT_EQ(camera->TargetPosition(), 1);
   EXPECT_FLOAT_EQ(GarageCamera::LerpAngle(350, 10, 0.5f), 360);

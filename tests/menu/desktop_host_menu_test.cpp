@@ -45,8 +45,8 @@ class DesktopMenuTest : public MenuSceneTest {
     steps(2);
   }
   void seconds(float s) { steps(static_cast<int>(s * 10 + 0.5f), 0.1f); }
-  bool soundOn() { return eng->system<engine::AudioSystem>().masterGain() > 0; }
-  bool clickable(const std::string& path) { return eng->system<engine::UiSystem>().checkClickable(obj(path)).ok; }
+  bool soundOn() { return engine::world::system<engine::AudioSystem>().masterGain() > 0; }
+  bool clickable(const std::string& path) { return engine::world::system<engine::UiSystem>().checkClickable(obj(path)).ok; }
 };
 
 TEST_F(DesktopMenuTest, AVideoWatchedToTheEndPaysOnceAndOneClosedEarlyPaysNothing) {
@@ -94,18 +94,18 @@ TEST_F(DesktopMenuTest, DeletingTheAccountLeavesNothingOnDiskAndStartsAsOnAFirst
   const fs::path dir = fs::path(testing::TempDir()) / ("spoton_menu_erase_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  ASSERT_TRUE(eng->system<engine::PrefsSystem>().open(dir));
+  ASSERT_TRUE(engine::world::system<engine::PrefsSystem>().open(dir));
   ASSERT_TRUE(engine::Log::openFile((dir / "spoton.log").string()));
   openStore();
   click("Canvas/CashStore/Card/Back");
   steps(30);
   closeInterstitial();
-  const engine::Json firstRun = eng->system<engine::PrefsSystem>().store().toJson();
+  const engine::Json firstRun = engine::world::system<engine::PrefsSystem>().store().toJson();
 
   // Play a little: coins, a bought vehicle, a level, an achievement, a marker in the log.
   setPrefInt(PrefKeys::Tcoins, 123456);
   PlayerPrefs::SetString("PlayerNote", "OLD-SAVE-MARKER");
-  eng->system<engine::PrefsSystem>().store().unlockAchievement("OLD-SAVE-MARKER-ACHIEVEMENT");
+  engine::world::system<engine::PrefsSystem>().store().unlockAchievement("OLD-SAVE-MARKER-ACHIEVEMENT");
   engine::Log::info("OLD-SAVE-MARKER");
   steps(2);
 
@@ -119,7 +119,7 @@ TEST_F(DesktopMenuTest, DeletingTheAccountLeavesNothingOnDiskAndStartsAsOnAFirst
   steps(30);
   engine::Log::openFile("");
 
-  engine::PrefsStore& store = eng->system<engine::PrefsSystem>().store();
+  engine::PrefsStore& store = engine::world::system<engine::PrefsSystem>().store();
   EXPECT_EQ(prefInt(PrefKeys::Tcoins), 200);
   EXPECT_TRUE(store.unlockedAchievements().empty());
   const engine::Json now = store.toJson();

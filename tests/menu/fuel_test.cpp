@@ -43,9 +43,9 @@ class FuelTest : public MenuTest {
   void startWindowAt(const DateTime& start) {
     PlayerPrefs::SetString(PrefKeys::InfiFuelStartTime, std::to_string(start.ticks()));
   }
-  int toastCount() { return static_cast<int>(eng->findObjectsOfType<CommonToast>().size()); }
+  int toastCount() { return static_cast<int>(engine::world::findObjectsOfType<CommonToast>().size()); }
   std::string toastText() {
-    auto toasts = eng->findObjectsOfType<CommonToast>();
+    auto toasts = engine::world::findObjectsOfType<CommonToast>();
     return toasts.empty() ? "" : toasts.back()->gameObject().getComponentInChildren<engine::Text>()->text();
   }
   static std::vector<bool> markers(FuelSysFillView& v) {
@@ -115,7 +115,7 @@ TEST_F(FuelTest, TheStoredFuelIsLoadedOnCreationAndASecondModelRemovesItself) {
   buildFuelModel(*eng);
   steps(1);
   EXPECT_EQ(FuelSysMediator::Instance(), &first);
-  EXPECT_EQ(eng->findObjectsOfType<FuelSysMediator>(true).size(), 1u);
+  EXPECT_EQ(engine::world::findObjectsOfType<FuelSysMediator>(true).size(), 1u);
 }
 
 TEST_F(FuelTest, ADamagedStoredFuelIsBroughtIntoTheTankWithAWarning) {
@@ -130,7 +130,7 @@ TEST_F(FuelTest, ADamagedStoredFuelIsBroughtIntoTheTankWithAWarning) {
     SCOPED_TRACE(c.stored);
     engine::Log::clearCaptured();
     FuelSysMediator::resetSharedState();
-    for (FuelSysMediator* old : eng->findObjectsOfType<FuelSysMediator>(true)) engine::destroy(old->gameObject());
+    for (FuelSysMediator* old : engine::world::findObjectsOfType<FuelSysMediator>(true)) engine::destroy(old->gameObject());
     steps(1);
     PlayerPrefs::SetFloat(PrefKeys::FuelSave, c.stored);
     FuelSysMediator& m = model();
@@ -222,9 +222,9 @@ TEST_F(FuelTest, TheRemainingTimeShowsWholeHoursMinutesAndSecondsWithoutPadding)
 // ---- views --------------------------------------------------------------------------------------
 
 TEST_F(FuelTest, TheDialTurnsTheShorterWayAndBothPartsFillByTheTank) {
-  engine::GameObject& o = eng->createObject("Dial");
+  engine::GameObject& o = engine::GameObject::create("Dial");
   auto& dial = o.addComponent<RoundMetorPart>();
-  engine::GameObject& needle = eng->createObject("Needle", &o);
+  engine::GameObject& needle = engine::GameObject::create("Needle", &o);
   auto& fillImg = o.addComponent<engine::Image>();
   dial.pin = &needle;
   dial.metorImg = &fillImg;
@@ -243,7 +243,7 @@ TEST_F(FuelTest, TheDialTurnsTheShorterWayAndBothPartsFillByTheTank) {
   dial.minAngle = 30;
   dial.maxAngle = 90;  // a plain 60-degree sweep stays as it is
   EXPECT_FLOAT_EQ(dial.NeedleAngle(1), 90);
-  auto& bar = eng->createObject("Bar").addComponent<SliderMetorPart>();
+  auto& bar = engine::GameObject::create("Bar").addComponent<SliderMetorPart>();
   bar.metorImg = &fillImg;
   bar.OnFuelUpdate(30, 25, 120);
   EXPECT_FLOAT_EQ(fillImg.fillAmount(), 0.25f);
@@ -254,7 +254,7 @@ TEST_F(FuelTest, AGaugeFollowsTheModelShowsTheWindowAndOpensThePanel) {
   engine::GameObject& hud = ui_build::canvas(*eng, "HUD");
   engine::GameObject& gauge = buildFuelGauge(*eng, hud);
   steps(1);
-  EXPECT_EQ(eng->findObjectsOfType<FuelSysMediator>(true).size(), 1u) << "the gauge's own model copy removed itself";
+  EXPECT_EQ(engine::world::findObjectsOfType<FuelSysMediator>(true).size(), 1u) << "the gauge's own model copy removed itself";
   auto& view = *gauge.getComponent<FuelSysMetorView>();
   auto* ring = gauge.findChild("Dial/Fill")->getComponent<engine::Image>();
   EXPECT_FLOAT_EQ(ring->fillAmount(), 0.5f) << "the first frame shows the model's value";
@@ -280,7 +280,7 @@ TEST_F(FuelTest, AGaugeFollowsTheModelShowsTheWindowAndOpensThePanel) {
   EXPECT_TRUE(std::regex_match(view.infiFuelText->text(), std::regex("无限燃油:2[34]:[0-9]+:[0-9]+")))
       << view.infiFuelText->text();
 
-  ASSERT_TRUE(eng->system<engine::UiSystem>().click(gauge).ok);
+  ASSERT_TRUE(engine::world::system<engine::UiSystem>().click(gauge).ok);
   EXPECT_TRUE(model().view);
   engine::destroy(gauge);
   steps(1);

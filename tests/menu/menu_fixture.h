@@ -41,7 +41,7 @@ class MenuTest : public testing_support::EngineTest {
   MenuTest() {
     resetSharedState();
     host().setMode("scripted");
-    eng->system<engine::WebClient>().setMode(engine::WebMode::Canned);
+    engine::world::system<engine::WebClient>().setMode(engine::WebMode::Canned);
     setClock("2025-03-10 12:00:00");
   }
   ~MenuTest() override {
@@ -49,11 +49,11 @@ class MenuTest : public testing_support::EngineTest {
     resetSharedState();
   }
 
-  engine::HostBridge& host() { return eng->system<engine::HostBridge>(); }
+  engine::HostBridge& host() { return engine::world::system<engine::HostBridge>(); }
   void setClock(const char* local) {
-    eng->system<engine::DeviceClock>().set(*engine::DateTime::parse(local), 8 * 60);
+    engine::world::system<engine::DeviceClock>().set(*engine::DateTime::parse(local), 8 * 60);
   }
-  engine::DateTime now() { return eng->system<engine::DeviceClock>().now(); }
+  engine::DateTime now() { return engine::world::system<engine::DeviceClock>().now(); }
 
   // Host method names called since the last look.
   std::vector<std::string> hostCalls() {
@@ -92,12 +92,12 @@ class MenuSceneTest : public MenuTest {
   // Registers the game and loads the menu as the program does; runs one frame (the first).
   void startMenu() {
     registerGame(*eng);
-    eng->start(0);
+    eng.start(0);
     steps(1);
   }
   engine::GameObject& obj(const std::string& path) {
     engine::GameObject* o = nullptr;
-    for (engine::GameObject* r : eng->roots()) {
+    for (engine::GameObject* r : engine::world::roots()) {
       const size_t slash = path.find('/');
       if (r->name() != path.substr(0, slash)) continue;
       o = slash == std::string::npos ? r : r->findChild(path.substr(slash + 1));
@@ -109,14 +109,14 @@ class MenuSceneTest : public MenuTest {
   bool shown(const std::string& path) { return obj(path).activeInHierarchy(); }
   // A click through the event system, as the automation interface does it; then one frame.
   void click(const std::string& path) {
-    engine::ClickResult r = eng->system<engine::UiSystem>().click(obj(path));
+    engine::ClickResult r = engine::world::system<engine::UiSystem>().click(obj(path));
     ASSERT_TRUE(r.ok) << path << ": " << r.error;
     steps(1);
   }
   std::string text(const std::string& path) { return obj(path).getComponent<engine::Text>()->text(); }
   template <class C>
   C& component() {
-    C* c = eng->findObjectOfType<C>(true);
+    C* c = engine::world::findObjectOfType<C>(true);
     if (!c) throw std::runtime_error("no component of the asked class");
     return *c;
   }

@@ -27,18 +27,18 @@ class MenuFlowTest : public MenuSceneTest {
  protected:
   GameManager& gm() { return component<GameManager>(); }
   void backKey() {
-    eng->system<engine::InputSystem>().queueKeyTap("Escape");
+    engine::world::system<engine::InputSystem>().queueKeyTap("Escape");
     steps(2);
   }
   // Light stand-ins for the level scenes, so a test sees which one the menu asked for.
   void stubLevelScenes() {
     for (int i = 1; i <= 6; ++i)
-      eng->scenes().registerScene(i, "Level" + std::to_string(i),
-                                  [i](engine::Engine& e) { e.createObject("Scene" + std::to_string(i)); });
+      engine::world::scenes().registerScene(i, "Level" + std::to_string(i),
+                                  [i](engine::Engine& e) { engine::world::createObject(e, "Scene" + std::to_string(i)); });
   }
   int sceneAfterLoad() {
     steps(engine::SceneManager::kAsyncLoadFrames + 2);
-    return eng->scenes().activeBuildIndex();
+    return engine::world::scenes().activeBuildIndex();
   }
   // From home to a level page, the way a player goes.
   void toLevelPage(const char* modeButton) {
@@ -62,7 +62,7 @@ TEST_F(MenuFlowTest, AFreshStoreGetsTheFirstRunDefaultsAndTheLaunchAdvert) {
   EXPECT_EQ(prefInt(PrefKeys::Quality), 2);
   EXPECT_FALSE(PlayerPrefs::HasKey(PrefKeys::Mode));
   EXPECT_TRUE(called("LaunchAD"));
-  auto& display = eng->system<engine::DisplaySystem>();
+  auto& display = engine::world::system<engine::DisplaySystem>();
   EXPECT_EQ(display.resolution().width, 1280);
   EXPECT_EQ(display.resolution().height, 720);
   EXPECT_TRUE(display.resolution().fullScreen);
@@ -75,7 +75,7 @@ TEST_F(MenuFlowTest, AFreshStoreGetsTheFirstRunDefaultsAndTheLaunchAdvert) {
   // Later starts write nothing.
   setPrefInt(PrefKeys::Tcoins, 5);
   setPrefInt(PrefKeys::LevelNum, 7);
-  eng->scenes().loadScene(0);
+  engine::world::scenes().loadScene(0);
   steps(2);
   EXPECT_EQ(prefInt(PrefKeys::Tcoins), 5);
   EXPECT_EQ(prefInt(PrefKeys::LevelNum), 7);
@@ -86,7 +86,7 @@ TEST_F(MenuFlowTest, EveryEnglishTextOfTheMenuIsTranslatedIntoChinese) {
   startMenu();
   steps(15);  // the applier has run its passes
   int checked = 0;
-  for (engine::Text* t : eng->findObjectsOfType<engine::Text>(true)) {
+  for (engine::Text* t : engine::world::findObjectsOfType<engine::Text>(true)) {
     const std::string& s = t->text();
     if (s.empty() || s == "Spot On Parking") continue;  // the game's own name stays as it is
     bool ascii = true;
@@ -103,7 +103,7 @@ TEST_F(MenuFlowTest, EveryEnglishTextOfTheMenuIsTranslatedIntoChinese) {
 
 TEST_F(MenuFlowTest, EveryButtonIsBoundToSomething) {
   startMenu();
-  for (engine::Button* b : eng->findObjectsOfType<engine::Button>(true)) {
+  for (engine::Button* b : engine::world::findObjectsOfType<engine::Button>(true)) {
     const std::string path = b->gameObject().path();
     // The host-page bridges install their clicks when first shown.
     if (path.find("Canvas/Info/Card/") == 0) continue;
@@ -138,9 +138,9 @@ TEST_F(MenuFlowTest, TheBackKeyClosesTheRefillPanelBeforeAnythingElse) {
   ASSERT_TRUE(FuelSysMediator::Instance());
   FuelSysMediator::Instance()->OpenFillFuelPanel();
   steps(1);
-  ASSERT_TRUE(eng->findObjectOfType<FuelSysFillView>());
+  ASSERT_TRUE(engine::world::findObjectOfType<FuelSysFillView>());
   backKey();
-  EXPECT_FALSE(eng->findObjectOfType<FuelSysFillView>());
+  EXPECT_FALSE(engine::world::findObjectOfType<FuelSysFillView>());
   EXPECT_FALSE(shown("Canvas/ExitDialog"));
   EXPECT_TRUE(shown("Canvas/Home"));
   backKey();
@@ -177,7 +177,7 @@ TEST_F(MenuFlowTest, QuittingFromTheExitDialogEndsTheProgram) {
   dismissSplash();
   click("Canvas/Home/Exit");
   click("Canvas/ExitDialog/Card/Quit");
-  EXPECT_TRUE(eng->quitRequested());
+  EXPECT_TRUE(engine::world::quitRequested());
 }
 
 TEST_F(MenuFlowTest, FreeDrivingLoadsTheWeathersSceneAndAnUnknownWeatherStaysInTheMenu) {
@@ -191,7 +191,7 @@ TEST_F(MenuFlowTest, FreeDrivingLoadsTheWeathersSceneAndAnUnknownWeatherStaysInT
   } cases[] = {{1, 1}, {2, 3}, {3, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.weather);
-    eng->scenes().loadSceneNow(0);
+    engine::world::scenes().loadSceneNow(0);
     steps(1);
     gm().FreeMode(c.weather);
     EXPECT_EQ(sceneAfterLoad(), c.scene);
@@ -233,7 +233,7 @@ TEST_F(MenuFlowTest, ComingHomeFromALevelShowsTheInterstitialOnceAndClearsTheFla
   for (auto& l : logTexts()) shows += l == InterstitialCache::kNetworkName;
   EXPECT_EQ(shows, 1);
   engine::Log::clearCaptured();
-  eng->scenes().loadScene(0);
+  engine::world::scenes().loadScene(0);
   steps(2);
   EXPECT_FALSE(logged(InterstitialCache::kNetworkName));
 }
@@ -300,7 +300,7 @@ TEST_F(MenuFlowTest, ChoosingAGarageVehicleLeavesTheBusMarkerUntilTheNextMenuSta
   EXPECT_EQ(prefInt(PrefKeys::CarID), 3);
   EXPECT_TRUE(obj(card + "/Chosen").activeSelf());
   EXPECT_TRUE(obj("Canvas/VehicleSelection/Cards/Bus/Chosen").activeSelf()) << "markers are set before the garage";
-  eng->scenes().loadScene(0);
+  engine::world::scenes().loadScene(0);
   steps(2);
   for (const char* v : {"Car", "Bus", "Truck"})
     EXPECT_FALSE(obj(std::string("Canvas/VehicleSelection/Cards/") + v + "/Chosen").activeSelf()) << v;
@@ -331,7 +331,7 @@ TEST_F(MenuFlowTest, AFreshCareerPageOpensOnlyTheFirstLevelAndShowsStoredStars) 
   EXPECT_FALSE(obj(grid + "Level4/Stars0").activeSelf());
   EXPECT_TRUE(obj(grid + "Level26/Stars0").activeSelf()) << "levels from 20 on keep the scene's pictures";
   EXPECT_FALSE(obj(grid + "Level26/Stars3").activeSelf());
-  EXPECT_FALSE(eng->system<engine::UiSystem>().click(obj(grid + "Level2")).ok) << "a lock covers a closed level";
+  EXPECT_FALSE(engine::world::system<engine::UiSystem>().click(obj(grid + "Level2")).ok) << "a lock covers a closed level";
 }
 
 TEST_F(MenuFlowTest, CareerLevelsLoadTheFirstSceneOfTheirBand) {
@@ -342,7 +342,7 @@ TEST_F(MenuFlowTest, CareerLevelsLoadTheFirstSceneOfTheirBand) {
   stubLevelScenes();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    eng->scenes().loadSceneNow(0);
+    engine::world::scenes().loadSceneNow(0);
     steps(1);
     setPrefInt(PrefKeys::Mode, 1);
     setPrefInt(PrefKeys::LevelNum, 30);
@@ -418,12 +418,12 @@ TEST_F(MenuFlowTest, QualityButtonsStoreAndApplyTheLevelAndHighlightOnlyKnownOne
   EXPECT_EQ(colour("Good"), SoundManager::kHighlight);
   click("Canvas/Settings/Card/Fantastic");
   EXPECT_EQ(prefInt(PrefKeys::Quality), 5);
-  EXPECT_EQ(eng->system<engine::DisplaySystem>().qualityLevel(), 5);
+  EXPECT_EQ(engine::world::system<engine::DisplaySystem>().qualityLevel(), 5);
   EXPECT_EQ(colour("Fantastic"), SoundManager::kHighlight);
   EXPECT_NE(colour("Good"), SoundManager::kHighlight);
   component<SoundManager>().SetQualityLevel(4);
   EXPECT_EQ(prefInt(PrefKeys::Quality), 4);
-  EXPECT_EQ(eng->system<engine::DisplaySystem>().qualityLevel(), 4);
+  EXPECT_EQ(engine::world::system<engine::DisplaySystem>().qualityLevel(), 4);
   EXPECT_EQ(colour("Fantastic"), SoundManager::kHighlight) << "an unknown level leaves the colours";
 }
 
@@ -448,10 +448,10 @@ TEST_F(MenuFlowTest, TheSplashShowsOncePerRunForTenSeconds) {
   EXPECT_FALSE(shown("Canvas/StartPrompt/Splash"));
   EXPECT_EQ(prefInt(PrefKeys::Splashads), 1);
   EXPECT_TRUE(StartPromp::startup);
-  eng->scenes().loadScene(1);
+  engine::world::scenes().loadScene(1);
   steps(2);
   EXPECT_EQ(prefInt(PrefKeys::Splashads), 0) << "leaving the menu";
-  eng->scenes().loadScene(0);
+  engine::world::scenes().loadScene(0);
   steps(2);
   EXPECT_FALSE(shown("Canvas/StartPrompt/Splash"));
   EXPECT_TRUE(logged("Splash:0"));

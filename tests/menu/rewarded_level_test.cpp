@@ -22,7 +22,7 @@ class RewardedLevelTest : public MenuSceneTest {
     setPrefInt(mode == 2 ? PrefKeys::LevelNumTM : PrefKeys::LevelNum, level + 1);
     setPrefInt(PrefKeys::Controll, controll);
     registerGame(*eng);
-    eng->start(1);
+    eng.start(1);
     steps(3);
     hostCalls();
   }
@@ -54,7 +54,7 @@ TEST_F(RewardedLevelTest, AWatchedVideoContinuesTheFailedLevelWithTheSavedSteeri
 
 TEST_F(RewardedLevelTest, AContinueInTimeChallengeShowsTheBonusSecondsOnTheTimeBar) {
   startLevel(1, 2, 12);
-  ParkingDestination& goal = *eng->findObjectOfType<ParkingDestination>();
+  ParkingDestination& goal = *engine::world::findObjectOfType<ParkingDestination>();
   engine::Image& bar = *goal.slowDownFillImg;
   LevelManager::StaticInstance->startEngineButton();
   // Run the clock down to its last tenth of a second, then let it time out.
@@ -82,7 +82,7 @@ TEST_F(RewardedLevelTest, AWatchedVideoSkipsToTheNextLevelAndOpensIt) {
   EXPECT_EQ(prefInt(PrefKeys::LevelNum), 6);
   EXPECT_EQ(prefInt(PrefKeys::LevelID), 5);
   steps(engine::SceneManager::kAsyncLoadFrames + 2);
-  EXPECT_EQ(eng->scenes().activeBuildIndex(), 1);
+  EXPECT_EQ(engine::world::scenes().activeBuildIndex(), 1);
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ class ShopTest : public MenuTest {
  protected:
   ShopTest() {
     readyAds();
-    engine::GameObject& o = eng->createObject("CashStore");
+    engine::GameObject& o = engine::GameObject::create("CashStore");
     shop = &o.addComponent<Purchaser>();
     for (int i = 0; i < 4; ++i) {
-      shop->coinAwardTexts.emplace_back(&eng->createObject("Award" + std::to_string(i), &o).addComponent<engine::Text>());
-      shop->progressTexts.emplace_back(&eng->createObject("Progress" + std::to_string(i), &o).addComponent<engine::Text>());
+      shop->coinAwardTexts.emplace_back(&engine::GameObject::create("Award" + std::to_string(i), &o).addComponent<engine::Text>());
+      shop->progressTexts.emplace_back(&engine::GameObject::create("Progress" + std::to_string(i), &o).addComponent<engine::Text>());
     }
-    shop->baseAwardText = &eng->createObject("Base", &o).addComponent<engine::Text>();
-    hidden = &eng->createObject("FreeCash");
-    badge = &eng->createObject("NoAdsBadge");
+    shop->baseAwardText = &engine::GameObject::create("Base", &o).addComponent<engine::Text>();
+    hidden = &engine::GameObject::create("FreeCash");
+    badge = &engine::GameObject::create("NoAdsBadge");
     badge->setActive(false);
     shop->toHideMenuObj.emplace_back(hidden);
     shop->toShowMenu = badge;
@@ -127,19 +127,19 @@ class RewardedTest : public MenuTest {
  protected:
   RewardedTest() {
     readyAds();
-    failed = &eng->createObject("LevelFailed");
-    controls = &eng->createObject("Controls");
+    failed = &engine::GameObject::create("LevelFailed");
+    controls = &engine::GameObject::create("Controls");
     controls->setActive(false);
-    engine::GameObject& bar = eng->createObject("EnergyBar");
+    engine::GameObject& bar = engine::GameObject::create("EnergyBar");
     barImage = &bar.addComponent<engine::Image>();
-    engine::GameObject& o = eng->createObject("RewardedAdPanel");
+    engine::GameObject& o = engine::GameObject::create("RewardedAdPanel");
     panel = &o.addComponent<RewardedAdPanel>();
     panel->levelFailedObj = failed;
     panel->controllObj = controls;
     panel->progressBarImg = barImage;
   }
   void withGoal(float seconds, int tcounter) {
-    goal = &eng->createObject("Goal").addComponent<ParkingDestination>();
+    goal = &engine::GameObject::create("Goal").addComponent<ParkingDestination>();
     steps(1);
     goal->seconds = seconds;
     goal->tcounter = tcounter;

@@ -15,7 +15,7 @@ using engine::GameObject;
 
 class TransformEXTest : public MenuTest {
  protected:
-  GameObject& make(const std::string& name, GameObject* parent = nullptr) { return eng->createObject(name, parent); }
+  GameObject& make(const std::string& name, GameObject* parent = nullptr) { return engine::GameObject::create(name, parent); }
 };
 
 TEST_F(TransformEXTest, FindChildExTestsEachChildBeforeItsSubtreeOnlyWhenPenetrating) {
@@ -43,12 +43,12 @@ TEST_F(TransformEXTest, FindExWalksAPathFromATopLevelObjectAndLogsABrokenOne) {
 }
 
 TEST_F(TransformEXTest, FindExSeesInactiveObjectsAndTemplates) {
-  eng->registerTemplate("Toastish", [](engine::Engine& e) -> GameObject& {
-    GameObject& r = e.createObject("Toastish");
-    e.createObject("Tip", &r);
+  engine::world::registerTemplate("Toastish", [](engine::Engine& e) -> GameObject& {
+    GameObject& r = engine::world::createObject(e, "Toastish");
+    engine::world::createObject(e, "Tip", &r);
     return r;
   });
-  eng->loadTemplate("Toastish");
+  engine::world::loadTemplate("Toastish");
   GameObject& hidden = make("Hidden");
   hidden.setActive(false);
   EXPECT_EQ(TransformEX::FindEx("Hidden"), &hidden.transform());
@@ -90,7 +90,7 @@ TEST_F(TransformEXTest, ComponentsComeInTreeOrderAndInEachObjectsOwnOrder) {
 class ToastTest : public MenuTest {
  protected:
   ToastTest() { registerEconomyTemplates(*eng); }
-  std::vector<CommonToast*> toasts() { return eng->findObjectsOfType<CommonToast>(); }
+  std::vector<CommonToast*> toasts() { return engine::world::findObjectsOfType<CommonToast>(); }
   static float height(CommonToast& t) { return -t.getComponent<engine::RectTransform>()->anchoredPosition().y; }
 };
 
@@ -108,10 +108,10 @@ TEST_F(ToastTest, RisesAlongItsCurveForTheCurvesLengthThenRemovesItsWholeTemplat
   EXPECT_LT(height(t), origin + 400);
   steps(36);  // 1.46 s
   EXPECT_NEAR(height(t), origin + 600, 3.0f);
-  EXPECT_FALSE(eng->findByName("Toast", true) == nullptr);
+  EXPECT_FALSE(engine::world::findByName("Toast", true) == nullptr);
   steps(3);
   EXPECT_TRUE(toasts().empty());
-  EXPECT_EQ(eng->findByName("Toast", true), nullptr) << "the template's top-level object goes too";
+  EXPECT_EQ(engine::world::findByName("Toast", true), nullptr) << "the template's top-level object goes too";
 }
 
 TEST_F(ToastTest, CurveValuesOutsideZeroToOneHoldTheToastAtItsEnds) {
@@ -147,7 +147,7 @@ using NoToastTemplateTest = MenuTest;
 TEST_F(NoToastTemplateTest, AMissingTemplateIsLoggedAndShowsNothing) {
   CommonToast::Toast("nothing");
   EXPECT_TRUE(logged("no object template named \"Toast\""));
-  EXPECT_TRUE(eng->findObjectsOfType<CommonToast>(true).empty());
+  EXPECT_TRUE(engine::world::findObjectsOfType<CommonToast>(true).empty());
 }
 
 }  // namespace

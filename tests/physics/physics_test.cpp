@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "support/engine_fixture.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -46,11 +47,11 @@ void Probe::reflect(Reflector<Probe>&) {}
 
 class PhysicsTest : public testing_support::EngineTest {
  protected:
-  PhysicsWorld& world() { return eng->system<PhysicsWorld>(); }
+  PhysicsWorld& world() { return world::system<PhysicsWorld>(); }
 
   GameObject& box(const std::string& name, Vec3 position, Vec3 size = Vec3(1), const std::string& tag = "Untagged",
                   GameObject* parent = nullptr) {
-    GameObject& o = eng->createObject(name, parent);
+    GameObject& o = GameObject::create(name, parent);
     o.setTag(tag);
     o.transform().setPosition(position);
     o.addComponent<BoxCollider>().setSize(size);
@@ -84,9 +85,9 @@ TEST_F(PhysicsTest, BoxFallsUnderGravityAndRestsOnTheGroundAtItsHeight) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     eng.reset();
-    eng = std::make_unique<Engine>();
+    eng.renew();
     ground();
-    GameObject& o = eng->createObject("Box");
+    GameObject& o = GameObject::create("Box");
     o.transform().setPosition({0, 5, 0});
     o.transform().setLocalScale(c.scale);
     auto& col = o.addComponent<BoxCollider>();
@@ -216,12 +217,12 @@ TEST_F(PhysicsTest, ATriggerRidingOnABodyMovesWithItAndSensesWhatItPasses) {
   for (bool onChild : {false, true}) {
     SCOPED_TRACE(onChild ? "sensor on a child object" : "sensor beside the body's box");
     eng.reset();
-    eng = std::make_unique<Engine>();
+    eng.renew();
     Probe& pillarProbe = probe(box("Pillar", {5, 0, 1.2f}, Vec3(1), "Pillar"));  // 0.2 m beside the path
     auto& car = dynamicBox("Car", {0, 0, 0}, "Player");
     car.setUseGravity(false);
     car.setVelocity({3, 0, 0});
-    GameObject& holder = onChild ? eng->createObject("Sensor", &car.gameObject()) : car.gameObject();
+    GameObject& holder = onChild ? GameObject::create("Sensor", &car.gameObject()) : car.gameObject();
     auto& sensor = holder.addComponent<BoxCollider>();
     sensor.setSize(Vec3(3));
     sensor.setTrigger(true);
@@ -266,7 +267,7 @@ TEST_F(PhysicsTest, PairsReportByTheKindsOfTheirBodies) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kinds " << c.a << " and " << c.b);
     eng.reset();
-    eng = std::make_unique<Engine>();
+    eng.renew();
     Probe& pa = probe(make(c.a, "A", {0, 0, 0}));
     Probe& pb = probe(make(c.b, "B", {0.5f, 0, 0}));
     steps(3);
@@ -367,16 +368,16 @@ TEST_F(PhysicsTest, ACallbackCanDeactivateItsObjectWithoutAReportLater) {
 }
 
 TEST_F(PhysicsTest, LoadingAnotherSceneTakesItsBodiesAwayButKeepsPersistentOnes) {
-  eng->scenes().registerScene(0, "Yard", [this](Engine&) {
+  world::scenes().registerScene(0, "Yard", [this](Engine&) {
     ground();
     box("Wall", {0, 0, 10});
   });
-  eng->scenes().registerScene(1, "Street", [this](Engine&) { box("Pillar", {0, 0, 5}); });
-  eng->scenes().loadSceneNow(0);
+  world::scenes().registerScene(1, "Street", [this](Engine&) { box("Pillar", {0, 0, 5}); });
+  world::scenes().loadSceneNow(0);
   keepAcrossLoads(box("Keeper", {0, 0, -10}));
   EXPECT_EQ(world().bodyCount(), 3u);
 
-  eng->scenes().loadSceneNow(1);
+  world::scenes().loadSceneNow(1);
   EXPECT_EQ(world().bodyCount(), 2u);
   RaycastHit hit;
   ASSERT_TRUE(world().raycast({0, 0, 0}, {0, 0, 1}, 50, &hit));
@@ -457,7 +458,7 @@ TEST_F(PhysicsTest, AddingARigidbodyAtRunTimeMakesStaticCollidersDynamicAndRemov
 
 TEST_F(PhysicsTest, ChildCollidersFormOneCompoundBodyReportingToChildAndBodyObjects) {
   Probe& groundProbe = probe(ground());
-  GameObject& car = eng->createObject("Car");
+  GameObject& car = GameObject::create("Car");
   car.setTag("Player");
   car.transform().setPosition({0, 3, 0});
   GameObject& front = box("Front", {0, 3, 1}, Vec3(1), "Untagged", &car);

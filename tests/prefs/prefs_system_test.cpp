@@ -18,7 +18,7 @@ using prefs_test::TempDir;
 
 class PrefsSystemTest : public testing_support::EngineTest {
  protected:
-  PrefsSystem& prefs() { return eng->system<PrefsSystem>(); }
+  PrefsSystem& prefs() { return engine::world::system<PrefsSystem>(); }
   TempDir dir;
 };
 

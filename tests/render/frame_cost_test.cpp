@@ -52,18 +52,18 @@ TEST_F(FrameSkip, AStillFrameIsSkippedAndEveryKindOfChangeIsDrawn) {
   ASSERT_TRUE(renderer->lastFrameSkipped()) << "the demo level does not move: its frames repeat";
   EXPECT_EQ(renderer->stats().frames, drawn);
   EXPECT_GE(renderer->stats().framesSkipped, 3u);
-  const double before = eng->time().unscaledTimeSeconds;
+  const double before = engine::world::time().unscaledTimeSeconds;
   steps(2);
-  EXPECT_GT(eng->time().unscaledTimeSeconds, before) << "the clock runs on while frames are skipped";
+  EXPECT_GT(engine::world::time().unscaledTimeSeconds, before) << "the clock runs on while frames are skipped";
 
-  engine::GameObject* car = eng->find("PlayerCar");
+  engine::GameObject* car = engine::world::find("PlayerCar");
   ASSERT_NE(car, nullptr);
   engine::MeshRenderer* body = car->getComponentInChildren<engine::MeshRenderer>();
   engine::Camera* cam = engine::Camera::main();
   ASSERT_NE(cam, nullptr);
-  auto* sky = eng->findObjectOfType<engine::SceneLighting>();
-  auto* sun = eng->findObjectOfType<engine::Light>();
-  auto* label = eng->findObjectOfType<engine::TextMesh>();
+  auto* sky = engine::world::findObjectOfType<engine::SceneLighting>();
+  auto* sun = engine::world::findObjectOfType<engine::Light>();
+  auto* label = engine::world::findObjectOfType<engine::TextMesh>();
   engine::Text* text = hud.getComponentInChildren<engine::Text>();
   engine::Image* image = hud.getComponentInChildren<engine::Image>();
   ASSERT_TRUE(body && sky && sun && label && text && image);
@@ -86,7 +86,7 @@ TEST_F(FrameSkip, AStillFrameIsSkippedAndEveryKindOfChangeIsDrawn) {
       {"the sun moves", [&] { sun->transform().rotate(Vec3(0.2f, 0, 0)); }},
       {"the fog comes closer", [&] { sky->fogStartMetres -= 1; }},
       {"the exposure changes", [&] { sky->exposure = 0.9f; }},
-      {"a lamp is lit", [&] { eng->createObject("Lamp").addComponent<engine::PointLight>(); }},
+      {"a lamp is lit", [&] { engine::GameObject::create("Lamp").addComponent<engine::PointLight>(); }},
       {"a world label changes", [&] { label->setText("停车位 Q"); }},
       {"a HUD text changes", [&] { text->setText(text->text() + "!"); }},
       {"a HUD image fades", [&] { auto c = image->color(); c.a *= 0.9f; image->setColor(c); }},
@@ -203,21 +203,21 @@ class Lamps : public SmallWindowTest {
   void SetUp() override {
     SmallWindowTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    engine::GameObject& env = eng->createObject("Night");
+    engine::GameObject& env = engine::GameObject::create("Night");
     auto& sky = env.addComponent<engine::SceneLighting>();
     sky.ambientSky = sky.ambientGround = {0.02f, 0.02f, 0.03f, 1};
     sky.skyTop = sky.skyHorizon = {0, 0, 0, 1};
     sky.fog = false;
-    engine::GameObject& sun = eng->createObject("Moon");
+    engine::GameObject& sun = engine::GameObject::create("Moon");
     sun.addComponent<engine::Light>().setIntensity(0);
-    engine::GameObject& ground = eng->createObject("Ground");
+    engine::GameObject& ground = engine::GameObject::create("Ground");
     ground.addComponent<engine::MeshRenderer>(engine::MeshShape::plane(60, 60), engine::Material::ofColor({0.7f, 0.7f, 0.7f, 1}, 0));
-    engine::GameObject& cam = eng->createObject("Camera");
+    engine::GameObject& cam = engine::GameObject::create("Camera");
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 30, 0});
     cam.transform().lookAt({0, 0, 0.001f});
     cam.addComponent<engine::Camera>().fieldOfViewDegrees = 60;
-    lamp = &eng->createObject("Lamp");
+    lamp = &engine::GameObject::create("Lamp");
     lamp->transform().setPosition({0, 3, 0});
     light = &lamp->addComponent<engine::PointLight>();
     light->rangeMetres = 8;
@@ -284,7 +284,7 @@ TEST(CustomMeshes, RegisterRefusesBrokenMeshesAndAppendKeepsTrianglesFacingOut) 
 class CustomMeshDrawing : public SmallWindowTest {};
 
 TEST_F(CustomMeshDrawing, ACustomMeshIsDrawnWhereItStands) {
-  engine::GameObject& cam = eng->createObject("Camera");
+  engine::GameObject& cam = engine::GameObject::create("Camera");
   cam.setTag("MainCamera");
   cam.transform().setPosition({0, 0, -6});
   auto& c = cam.addComponent<engine::Camera>();
@@ -292,7 +292,7 @@ TEST_F(CustomMeshDrawing, ACustomMeshIsDrawnWhereItStands) {
   engine::MeshData m;
   engine::appendMesh(m, engine::buildMesh(engine::MeshShape::box({1, 1, 1})), glm::translate(engine::Mat4(1), Vec3(1.5f, 0, 0)));
   const int id = engine::registerCustomMesh(m);
-  engine::GameObject& o = eng->createObject("Mark");
+  engine::GameObject& o = engine::GameObject::create("Mark");
   engine::Material red = engine::Material::ofColor({0.9f, 0.1f, 0.1f, 1});
   red.emission = {0.9f, 0.1f, 0.1f, 1};
   o.addComponent<engine::MeshRenderer>(engine::MeshShape::custom(id), red);
@@ -321,10 +321,10 @@ TEST_F(CustomMeshDrawing, AFarVersionStandsInFromItsDistanceOnly) {
   EXPECT_EQ(engine::customMeshFarVersion(id).id, 0);
   ASSERT_TRUE(engine::setCustomMeshFarVersion(id, farId, 20));
 
-  engine::GameObject& cam = eng->createObject("Camera");
+  engine::GameObject& cam = engine::GameObject::create("Camera");
   cam.setTag("MainCamera");
   cam.addComponent<engine::Camera>();
-  eng->createObject("Mark").addComponent<engine::MeshRenderer>(engine::MeshShape::custom(id, Vec3(2)));
+  engine::GameObject::create("Mark").addComponent<engine::MeshRenderer>(engine::MeshShape::custom(id, Vec3(2)));
   const long long nearTris = static_cast<long long>(engine::customMesh(id)->indices.size() / 3);
   for (const auto& [distance, tris] : {std::pair{6.0f, nearTris}, {19.5f, nearTris}, {20.5f, 12LL}, {60.0f, 12LL}}) {
     cam.transform().setPosition({0, 0, -distance});
@@ -335,10 +335,10 @@ TEST_F(CustomMeshDrawing, AFarVersionStandsInFromItsDistanceOnly) {
 
 TEST_F(CustomMeshDrawing, CurvedShapesAreDrawnFromTheirFarBuildFarAway) {
   setQuality(0);
-  engine::GameObject& cam = eng->createObject("Camera");
+  engine::GameObject& cam = engine::GameObject::create("Camera");
   cam.setTag("MainCamera");
   cam.addComponent<engine::Camera>();
-  engine::MeshRenderer& r = eng->createObject("Pole").addComponent<engine::MeshRenderer>(engine::MeshShape::cylinder(0.3f, 2));
+  engine::MeshRenderer& r = engine::GameObject::create("Pole").addComponent<engine::MeshRenderer>(engine::MeshShape::cylinder(0.3f, 2));
   for (const engine::MeshShape& shape : {engine::MeshShape::cylinder(0.3f, 2), engine::MeshShape::sphere(1),
                                          engine::MeshShape::wheel(0.2f, 0.6f), engine::MeshShape::roundedBox({2, 1, 3}, 0.3f)}) {
     SCOPED_TRACE(engine::meshKindName(shape.kind));
@@ -359,11 +359,11 @@ TEST_F(CustomMeshDrawing, CurvedShapesAreDrawnFromTheirFarBuildFarAway) {
 class UiDraws : public SmallWindowTest {};
 
 TEST_F(UiDraws, WidgetsOfOneKindShareADrawUnlessTheyAreStackedOverAnotherKind) {
-  engine::GameObject& canvas = eng->createObject("Canvas");
+  engine::GameObject& canvas = engine::GameObject::create("Canvas");
   canvas.addComponent<engine::RectTransform>();
   canvas.addComponent<engine::Canvas>();
   auto widget = [&](engine::Vec2 pos, float side, const char* sprite, engine::Color color) {
-    engine::GameObject& o = eng->createObject("Widget", &canvas);
+    engine::GameObject& o = engine::GameObject::create("Widget", &canvas);
     o.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, pos, {side, side});
     engine::Image& img = o.addComponent<engine::Image>();
     img.setSprite(sprite);
@@ -399,17 +399,17 @@ TEST_F(UiDraws, WidgetsOfOneKindShareADrawUnlessTheyAreStackedOverAnotherKind) {
 class ShadowEdge : public SmallWindowTest {};
 
 TEST_F(ShadowEdge, IsSoftNearTheCameraAtEveryShadowedLevel) {
-  engine::GameObject& env = eng->createObject("Day");
+  engine::GameObject& env = engine::GameObject::create("Day");
   env.addComponent<engine::SceneLighting>().fog = false;
-  engine::GameObject& sun = eng->createObject("Sun");
+  engine::GameObject& sun = engine::GameObject::create("Sun");
   sun.transform().setLocalEulerAngles({50, 90, 0});  // shining towards +x, from high up
   sun.addComponent<engine::Light>();
-  eng->createObject("Ground").addComponent<engine::MeshRenderer>(engine::MeshShape::box({40, 0.2f, 40}),
+  engine::GameObject::create("Ground").addComponent<engine::MeshRenderer>(engine::MeshShape::box({40, 0.2f, 40}),
                                                                   engine::Material::ofColor({0.8f, 0.8f, 0.8f, 1}, 0));
-  engine::GameObject& post = eng->createObject("Post");
+  engine::GameObject& post = engine::GameObject::create("Post");
   post.transform().setPosition({0, 1.1f, 0});
   post.addComponent<engine::MeshRenderer>(engine::MeshShape::box({0.5f, 2, 0.5f}), engine::Material::ofColor({0.8f, 0.2f, 0.2f, 1}));
-  engine::GameObject& cam = eng->createObject("Camera");
+  engine::GameObject& cam = engine::GameObject::create("Camera");
   cam.setTag("MainCamera");
   cam.transform().setPosition({1.6f, 2.2f, 0});
   cam.transform().lookAt({1.6f, 0, 0.001f});
@@ -440,19 +440,19 @@ TEST_F(ShadowEdge, IsSoftNearTheCameraAtEveryShadowedLevel) {
 class ToneMapping : public SmallWindowTest {};
 
 TEST_F(ToneMapping, BrightSurfacesRollOffInsteadOfClipping) {
-  engine::GameObject& env = eng->createObject("Day");
+  engine::GameObject& env = engine::GameObject::create("Day");
   env.addComponent<engine::SceneLighting>().fog = false;
-  engine::GameObject& sun = eng->createObject("Sun");
+  engine::GameObject& sun = engine::GameObject::create("Sun");
   sun.transform().setLocalEulerAngles({90, 0, 0});  // straight down
   sun.addComponent<engine::Light>().setIntensity(1.5f);
   auto plate = [&](float x, float grey) {
-    engine::GameObject& o = eng->createObject("Plate");
+    engine::GameObject& o = engine::GameObject::create("Plate");
     o.transform().setPosition({x, 0, 0});
     o.addComponent<engine::MeshRenderer>(engine::MeshShape::box({1, 0.2f, 1}), engine::Material::ofColor({grey, grey, grey, 1}, 0));
   };
   plate(-0.6f, 1.0f);
   plate(0.6f, 0.8f);
-  engine::GameObject& cam = eng->createObject("Camera");
+  engine::GameObject& cam = engine::GameObject::create("Camera");
   cam.setTag("MainCamera");
   cam.transform().setPosition({0, 4, 0});
   cam.transform().lookAt({0, 0, 0.001f});

@@ -38,10 +38,10 @@ class GameScenes : public WindowTest, public testing::WithParamInterface<int> {}
 TEST_P(GameScenes, RegisteredSceneRendersAPicture) {
   registerGame(*eng);
   const int index = GetParam();
-  if (!eng->scenes().hasScene(index)) GTEST_SKIP() << "scene " << index << " is not registered";
+  if (!engine::world::scenes().hasScene(index)) GTEST_SKIP() << "scene " << index << " is not registered";
   const fs::path dir = fs::temp_directory_path() / "spoton_render_test";
   fs::create_directories(dir);
-  eng->start(index);
+  eng.start(index);
   steps(5);
   const fs::path path = dir / ("scene" + std::to_string(index) + ".png");
   std::string error;
@@ -69,7 +69,7 @@ TEST_P(LevelShots, VehicleAndHudTextShowInTheLevelPicture) {
   engine::PlayerPrefs::SetInt("LevelID", (scene - 1) * 5);
   engine::PlayerPrefs::SetInt("CarID", vehicle);
   registerGame(*eng);
-  eng->start(scene);
+  eng.start(scene);
   steps(3);
   LevelManager* lm = LevelManager::StaticInstance.get();
   ASSERT_NE(lm, nullptr);
@@ -78,7 +78,7 @@ TEST_P(LevelShots, VehicleAndHudTextShowInTheLevelPicture) {
   ASSERT_EQ(v->vehicleIndex, vehicle);
 
   // The camera taken off its intro flight and put behind the vehicle.
-  engine::GameObject* cam = eng->findWithTag("MainCamera");
+  engine::GameObject* cam = engine::world::findWithTag("MainCamera");
   ASSERT_NE(cam, nullptr);
   for (const auto& c : cam->components())
     if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && !dynamic_cast<engine::Camera*>(b) && !dynamic_cast<engine::AudioListener*>(b))

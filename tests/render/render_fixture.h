@@ -28,7 +28,7 @@ class WindowTest : public testing_support::EngineTest {
     if (!opened && error.rfind("the renderer", 0) == 0) FAIL() << error;
     if (!opened)
       GTEST_SKIP() << "offscreen OpenGL is not available here (" << error << "); render tests skipped";
-    renderer = eng->findSystem<engine::RenderSystem>();
+    renderer = engine::world::findSystem<engine::RenderSystem>();
   }
 
   virtual engine::DesktopOptions windowOptions() {
@@ -38,7 +38,7 @@ class WindowTest : public testing_support::EngineTest {
     return opt;
   }
 
-  void setQuality(int level) { eng->system<engine::DisplaySystem>().setQualityLevel(level, false); }
+  void setQuality(int level) { engine::world::system<engine::DisplaySystem>().setQualityLevel(level, false); }
 
   engine::RgbaImage frame() {
     engine::RgbaImage img;

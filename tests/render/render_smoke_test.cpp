@@ -6,6 +6,7 @@
 
 #include "platform/app/camera.h"
 #include "platform/automation/automation_server.h"
+#include "platform/core/engine.h"
 #include "platform/core/reflect_json.h"
 #include "platform/render/screenshot.h"
 #include "render/render_fixture.h"

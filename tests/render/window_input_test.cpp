@@ -22,7 +22,7 @@ class WindowInput : public WindowTest {
     e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
     push(e);
   }
-  engine::InputSystem& input() { return eng->system<engine::InputSystem>(); }
+  engine::InputSystem& input() { return engine::world::system<engine::InputSystem>(); }
 };
 
 TEST_F(WindowInput, KeysMouseAndWheelReachTheInputModel) {
@@ -81,18 +81,18 @@ TEST_F(WindowInput, FingersArePointersFromOneAndTheBackKeyIsEscape) {
 }
 
 TEST_F(WindowInput, ClosingTheWindowAsksTheGameToQuit) {
-  EXPECT_FALSE(eng->quitRequested());
+  EXPECT_FALSE(engine::world::quitRequested());
   SDL_Event q{};
   q.type = SDL_QUIT;
   push(q);
   steps(1);
-  EXPECT_TRUE(eng->quitRequested());
+  EXPECT_TRUE(engine::world::quitRequested());
 }
 
 TEST_F(WindowInput, SoundPlaysThroughTheDeviceBackend) {
   // The fixture opens sound on SDL's dummy driver: a real backend with no speaker.
-  ASSERT_NE(eng->system<engine::AudioSystem>().backend(), nullptr);
-  engine::GameObject& o = eng->createObject("Speaker");
+  ASSERT_NE(engine::world::system<engine::AudioSystem>().backend(), nullptr);
+  engine::GameObject& o = engine::GameObject::create("Speaker");
   o.addComponent<engine::AudioListener>();
   auto& source = o.addComponent<engine::AudioSource>();
   const engine::AudioClip* click = engine::AudioClip::find("click");
@@ -110,7 +110,7 @@ TEST_F(WindowInput, SoundPlaysThroughTheDeviceBackend) {
 }
 
 TEST_F(WindowInput, F11TogglesFullscreenAndTheGameSizesAWindowedWindow) {
-  auto& display = eng->system<engine::DisplaySystem>();
+  auto& display = engine::world::system<engine::DisplaySystem>();
   display.requestResolution(960, 540, false);
   steps(1);
   EXPECT_EQ(renderer->drawableWidth(), 960);
@@ -144,5 +144,5 @@ TEST_F(WindowWithoutPlayerInput, DropsInputButStillQuits) {
   push(q);
   steps(1);
   EXPECT_FALSE(input().key("W")) << "an automation script's window ignores the keyboard";
-  EXPECT_TRUE(eng->quitRequested());
+  EXPECT_TRUE(engine::world::quitRequested());
 }

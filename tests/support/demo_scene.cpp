@@ -35,7 +35,7 @@ class Random {
 
 GameObject& meshObject(Engine& e, const char* name, const MeshShape& shape, const Material& m, Vec3 position,
                        Vec3 euler = {0, 0, 0}, GameObject* parent = nullptr) {
-  GameObject& o = e.createObject(name, parent);
+  GameObject& o = world::createObject(e, name, parent);
   if (parent) o.transform().setLocalPosition(position);
   else o.transform().setPosition(position);
   o.transform().setLocalEulerAngles(euler);
@@ -53,7 +53,7 @@ Material glow(Color c, float strength) {
 
 // A car: rounded body and cabin, four wheels with rims, head and tail lights.
 GameObject& car(Engine& e, const char* name, Vec3 position, float yaw, Color body) {
-  GameObject& root = e.createObject(name);
+  GameObject& root = world::createObject(e, name);
   root.transform().setPosition(position);
   root.transform().setLocalEulerAngles({0, yaw, 0});
   meshObject(e, "Body", MeshShape::roundedBox({1.8f, 0.62f, 4.2f}, 0.22f), Material::ofColor(body, 0.75f),
@@ -75,7 +75,7 @@ GameObject& car(Engine& e, const char* name, Vec3 position, float yaw, Color bod
 }
 
 GameObject& uiObject(Engine& e, const char* name, GameObject* parent) {
-  GameObject& o = e.createObject(name, parent);
+  GameObject& o = world::createObject(e, name, parent);
   o.addComponent<RectTransform>();
   return o;
 }
@@ -112,7 +112,7 @@ PanelStyle& style(GameObject& o, float radius, float border, Color borderColor, 
 }
 
 GameObject& canvas(Engine& e, const char* name) {
-  GameObject& c = e.createObject(name);
+  GameObject& c = world::createObject(e, name);
   c.addComponent<RectTransform>();
   c.addComponent<Canvas>();
   return c;
@@ -122,15 +122,15 @@ GameObject& canvas(Engine& e, const char* name) {
 
 void buildDemoLevel(Engine& e) {
   Random rnd;
-  GameObject& env = e.createObject("Environment");
+  GameObject& env = world::createObject(e, "Environment");
   SceneLighting& sky = env.addComponent<SceneLighting>();
   sky.fogStartMetres = 70;
   sky.fogEndMetres = 260;
-  GameObject& sun = e.createObject("Sun");
+  GameObject& sun = world::createObject(e, "Sun");
   sun.transform().setLocalEulerAngles({42, -70, 0});
   sun.addComponent<Light>();
 
-  GameObject& cam = e.createObject("Main Camera");
+  GameObject& cam = world::createObject(e, "Main Camera");
   cam.setTag("MainCamera");
   cam.transform().setPosition({-2.5f, 4.0f, 1.5f});
   cam.transform().lookAt({1.5f, 0.6f, 17.0f});
@@ -151,7 +151,7 @@ void buildDemoLevel(Engine& e) {
   // The target bay: a glowing marker and a label standing above it.
   Material marker = glow({0.15f, 0.95f, 0.35f, 0.45f}, 0.5f);
   meshObject(e, "ParkingMarker", MeshShape::box({2.7f, 0.06f, 5}), marker, {1.5f, 0.13f, 22}).getComponent<MeshRenderer>()->setCastShadows(false);
-  GameObject& tag = e.createObject("BayLabel");
+  GameObject& tag = world::createObject(e, "BayLabel");
   tag.transform().setPosition({1.5f, 2.6f, 22});
   tag.transform().setLocalEulerAngles({0, 0, 0});
   TextMesh& tm = tag.addComponent<TextMesh>();

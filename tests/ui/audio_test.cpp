@@ -36,9 +36,9 @@ class AudioTest : public testing_support::EngineTest {
   AudioTest() {
     auto b = std::make_unique<RecordingBackend>();
     device = b.get();
-    eng->system<AudioSystem>().setBackend(std::move(b));
-    listener = &eng->createObject("Camera").addComponent<AudioListener>();
-    source = &eng->createObject("SoundController").addComponent<AudioSource>();
+    world::system<AudioSystem>().setBackend(std::move(b));
+    listener = &GameObject::create("Camera").addComponent<AudioListener>();
+    source = &GameObject::create("SoundController").addComponent<AudioSource>();
     source->setVolume(0.8f);
     click = &AudioClip::registerClip("test-click", 0.2f);
     complete = &AudioClip::registerClip("test-complete", 1.0f);

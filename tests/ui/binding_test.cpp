@@ -34,7 +34,7 @@ class BindingTest : public UiTest {
  protected:
   BindingTest() {
     root = &canvas();
-    manager = &eng->createObject("GameManager").addComponent<MenuProbe>();
+    manager = &engine::GameObject::create("GameManager").addComponent<MenuProbe>();
     int unused = 0;
     btn = &button(*root, "Mode2", {300, 300}, {100, 50}, unused);
     btn->onClick.removeAllListeners();
@@ -74,7 +74,7 @@ TEST_F(BindingTest, RemovingListenersKeepsTheSceneBindings) {
 }
 
 TEST_F(BindingTest, AFailingOrVanishedTargetIsLoggedAndTheRestStillRun) {
-  auto& other = eng->createObject("Other").addComponent<MenuProbe>();
+  auto& other = engine::GameObject::create("Other").addComponent<MenuProbe>();
   bindClick(*btn, *manager, "Broken");
   bindClick(*btn, other, "OptionMenu");
   bindClick(*btn, *manager, "SetMode", std::string("two"));  // wrong argument type

@@ -23,7 +23,7 @@ TEST_P(RectMath, WidgetLandsWhereItsAnchorsPivotAndScaleSay) {
   GameObject& root = canvas();
   GameObject& parent = widget(root, "Parent", {300, 150}, {400, 200});
   parent.transform().setLocalScale(c.parentScale);
-  GameObject& child = eng->createObject("Child", &parent);
+  GameObject& child = engine::GameObject::create("Child", &parent);
   auto& rt = child.addComponent<RectTransform>();
   rt.setAnchors(c.anchorMin, c.anchorMax);
   rt.setPivot(c.pivot);
@@ -122,7 +122,7 @@ TEST_F(UiTest, PointerPassesThroughGroupsThatDoNotBlockAndUnderNoCanvas) {
   button(root, "Button", {300, 300}, {100, 100}, clicks);
   GameObject& overlay = panel(root, "Overlay", {300, 300}, {400, 400});
   overlay.addComponent<CanvasGroup>().setBlocksRaycasts(false);
-  GameObject& loose = eng->createObject("Loose");  // no canvas above: never drawn or hit
+  GameObject& loose = engine::GameObject::create("Loose");  // no canvas above: never drawn or hit
   loose.addComponent<RectTransform>().place({0, 0}, {300, 300}, {400, 400});
   loose.addComponent<Image>();
   pointer(PointerAction::Down, {300, 300});
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "has no area"},
         Refusal{"covered",
                 [](GameObject& root, Button&) {
-                  GameObject& cover = root.engine().createObject("Dialog", &root);
+                  GameObject& cover = world::createObject(root.engine(), "Dialog", &root);
                   cover.addComponent<RectTransform>().stretch();
                   cover.addComponent<Image>();
                 },

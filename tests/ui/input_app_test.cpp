@@ -17,7 +17,7 @@ using namespace engine;
 
 class InputTest : public testing_support::EngineTest {
  protected:
-  InputSystem& in() { return eng->system<InputSystem>(); }
+  InputSystem& in() { return world::system<InputSystem>(); }
 };
 
 TEST_F(InputTest, KeyDownAndUpAreTrueForOneFrameOnly) {
@@ -124,19 +124,19 @@ TEST_F(AppTest, ScreenCameraAndQuitAreRecorded) {
   Screen::setResolution(1280, 720, true);
   EXPECT_EQ(Screen::width(), 1280);
   EXPECT_TRUE(Screen::fullScreen());
-  GameObject& cam = eng->createObject("Main Camera");
+  GameObject& cam = GameObject::create("Main Camera");
   cam.setTag("MainCamera");
   Camera& c = cam.addComponent<Camera>();
-  eng->createObject("Other").addComponent<Camera>();
+  GameObject::create("Other").addComponent<Camera>();
   ASSERT_EQ(Camera::main(), &c);
   Screen::setResolution(1000, 1000, false);
   EXPECT_FLOAT_EQ(c.aspect(), 1) << "follows the screen until asked";
   Camera::main()->setAspect(1.7777778f);
   EXPECT_FLOAT_EQ(c.aspect(), 1.7777778f);
 
-  EXPECT_FALSE(eng->quitRequested());
+  EXPECT_FALSE(world::quitRequested());
   Application::quit();
-  EXPECT_TRUE(eng->quitRequested());
+  EXPECT_TRUE(world::quitRequested());
   EXPECT_EQ(Application::version(), SPOTON_VERSION);
 }
 

@@ -17,7 +17,7 @@ using namespace engine;
 class UiTest : public testing_support::EngineTest {
  protected:
   GameObject& canvas(std::string name = "Canvas", int sortOrder = 0) {
-    GameObject& o = eng->createObject(std::move(name));
+    GameObject& o = GameObject::create(std::move(name));
     o.addComponent<RectTransform>();
     o.addComponent<Canvas>().setSortOrder(sortOrder);
     return o;
@@ -25,7 +25,7 @@ class UiTest : public testing_support::EngineTest {
   // A widget whose centre sits at `centre` in its parent's space (anchored at the parent's
   // top-left corner, so under a root canvas these are canvas units).
   GameObject& widget(GameObject& parent, std::string name, Vec2 centre, Vec2 size) {
-    GameObject& o = eng->createObject(std::move(name), &parent);
+    GameObject& o = GameObject::create(std::move(name), &parent);
     o.addComponent<RectTransform>().place({0, 0}, centre, size);
     return o;
   }
@@ -42,13 +42,13 @@ class UiTest : public testing_support::EngineTest {
     return b;
   }
 
-  UiSystem& ui() { return eng->system<UiSystem>(); }
-  InputSystem& input() { return eng->system<InputSystem>(); }
+  UiSystem& ui() { return world::system<UiSystem>(); }
+  InputSystem& input() { return world::system<InputSystem>(); }
 
   // Queues a pointer event for the next frame and runs that frame.
   void pointer(PointerAction a, Vec2 p, int id = 0) {
     input().queuePointer(a, p, id);
-    eng->step(0.02f);
+    eng.step(0.02f);
   }
 };
 

@@ -22,15 +22,15 @@ class CameraTest : public VehicleTest {
 
   template <class C>
   C& camera(Vec3 at = {0, 5, -10}) {
-    GameObject& o = eng->createObject("Camera");
+    GameObject& o = engine::GameObject::create("Camera");
     o.transform().setPosition(at);
     o.addComponent<Camera>();
     return o.addComponent<C>();
   }
-  InputSystem& input() { return eng->system<InputSystem>(); }
+  InputSystem& input() { return engine::world::system<InputSystem>(); }
   void pointer(PointerAction a, Vec2 p, int id = 0) {
     input().queuePointer(a, p, id);
-    eng->step(kDt);
+    eng.step(kDt);
   }
   // Cosine of the angle between where the camera looks and where the target is.
   static float facing(const Transform& cam, Vec3 point) { return glm::dot(cam.forward(), glm::normalize(point - cam.position())); }
@@ -61,7 +61,7 @@ TEST_F(CameraTest, ChaseCameraWithoutTargetStartsHighAboveTheLevelStartPoint) {
   PlayerPrefs::SetInt("LevelID", 7);
 
   ChaseCamera& cam = camera<ChaseCamera>({100, 100, 100});
-  eng->step(kDt);
+  eng.step(kDt);
   ASSERT_EQ(level.asked.size(), 1u);
   EXPECT_EQ(level.asked[0], std::make_pair(1, 7));
   EXPECT_EQ(cam.target.get(), &bus.gameObject());
@@ -93,7 +93,7 @@ TEST_F(CameraTest, AChaseCameraTakingOverSwingsInFromWhereItIsWithoutAJump) {
   Vec3 last = cam.transform().position();
   float largestStep = 0;
   for (int i = 0; i < 200; ++i) {
-    eng->step(kDt);
+    eng.step(kDt);
     const Vec3 now = cam.transform().position();
     largestStep = std::max(largestStep, glm::length(now - last));
     last = now;
@@ -213,13 +213,13 @@ TEST_F(CameraTest, OrbitCameraZoomsByWheelAndPinch) {
 TEST_F(CameraTest, OrbitCameraIgnoresInputUnderBlockingPanelsAndOnWidgets) {
   ground();
   vehicle(0);
-  GameObject& canvas = eng->createObject("Canvas");
+  GameObject& canvas = engine::GameObject::create("Canvas");
   canvas.addComponent<RectTransform>();
   canvas.addComponent<Canvas>();
-  GameObject& pause = eng->createObject("PausePanel", &canvas);
+  GameObject& pause = engine::GameObject::create("PausePanel", &canvas);
   pause.addComponent<RectTransform>().place({0, 0}, {1000, 100}, {100, 100});
   pause.addComponent<Image>();
-  GameObject& pedal = eng->createObject("Pedal", &canvas);
+  GameObject& pedal = engine::GameObject::create("Pedal", &canvas);
   pedal.addComponent<RectTransform>().place({0, 0}, {100, 600}, {100, 100});
   pedal.addComponent<Image>();
   pedal.addComponent<TouchDriveButton>();
@@ -250,7 +250,7 @@ TEST_F(CameraTest, SwitchingCamerasKeepsThePlaceAndEachOneItsFieldOfView) {
   ChaseCamera& chase = camera<ChaseCamera>();
   chase.target = &v.gameObject();
   chase.fieldOfView = 55;
-  GameObject& orbitObj = eng->createObject("OrbitCam");
+  GameObject& orbitObj = engine::GameObject::create("OrbitCam");
   orbitObj.addComponent<Camera>();
   OrbitCamera& orbit = orbitObj.addComponent<OrbitCamera>();
   orbit.fieldOfView = 70;

@@ -47,7 +47,7 @@ class VehicleDriving : public VehicleTest {
     float t = 0;
     while (std::abs(turned) < 450 && t < 120) {
       drive(v.speedKmh() < kmh - 1 ? 0.4f : 0.0f, 0, steer);
-      eng->step(kDt);
+      eng.step(kDt);
       t += kDt;
       float y = yaw(v), d = y - prevYaw;
       d -= 360.0f * std::round(d / 360.0f);
@@ -169,7 +169,7 @@ TEST_F(VehicleDriving, SurvivesBeingActivatedLateFrozenAndDestroyed) {
   // Removed mid-drive (a crash zone destroys the vehicle): the world goes on.
   destroy(o);
   seconds(1);
-  EXPECT_EQ(eng->findObjectOfType<VehicleController>(), nullptr);
+  EXPECT_EQ(engine::world::findObjectOfType<VehicleController>(), nullptr);
 }
 
 // ---- stopping and turning -------------------------------------------------------------------------
@@ -272,7 +272,7 @@ TEST_F(VehicleDriving, KeyboardBrakeReversesOnceStopped) {
   ground();
   VehicleController& v = vehicle(0);
   seconds(1);
-  auto& input = eng->system<InputSystem>();
+  auto& input = engine::world::system<InputSystem>();
   input.queueKey("W", true);
   seconds(2);
   input.queueKey("W", false);
@@ -398,7 +398,7 @@ TEST_F(VehicleDriving, ObstaclesAreNotPassedThrough) {
     // Cruise at the test speed into the wall, then a little longer with the throttle held.
     for (float t = 0, after = 0; t < 120 && after < 2; t += kDt) {
       drive(v.forwardSpeedKmh() < c.kmh ? 1.0f : 0.0f);
-      eng->step(kDt);
+      eng.step(kDt);
       if (pos(v).z + front < wallZ - 1) impactKmh = v.speedKmh();
       else after += kDt;
       furthest = std::max(furthest, pos(v).z + front);

@@ -22,17 +22,17 @@ namespace {
 
 class VehicleInput : public VehicleTest {
  protected:
-  InputSystem& input() { return eng->system<InputSystem>(); }
+  InputSystem& input() { return engine::world::system<InputSystem>(); }
 
   GameObject& canvas() {
-    GameObject& o = eng->createObject("Canvas");
+    GameObject& o = engine::GameObject::create("Canvas");
     o.addComponent<RectTransform>();
     o.addComponent<Canvas>();
     return o;
   }
   // A picture at `centre` (canvas units) that takes the pointer.
   GameObject& widget(GameObject& parent, const std::string& name, Vec2 centre, Vec2 size) {
-    GameObject& o = eng->createObject(name, &parent);
+    GameObject& o = engine::GameObject::create(name, &parent);
     o.addComponent<RectTransform>().place({0, 0}, centre, size);
     o.addComponent<Image>();
     return o;
@@ -45,7 +45,7 @@ class VehicleInput : public VehicleTest {
   }
   void pointer(PointerAction a, Vec2 p, int id = 0) {
     input().queuePointer(a, p, id);
-    eng->step(kDt);
+    eng.step(kDt);
   }
 };
 
@@ -277,7 +277,7 @@ TEST_F(VehicleInput, AutomationDriveIsHeldAndVehicleReportsTheActiveVehicle) {
 
 TEST_F(VehicleInput, EngineSoundFollowsTheRevsAndTheSoundSwitches) {
   ground();
-  GameObject& music = eng->createObject("Music");
+  GameObject& music = engine::GameObject::create("Music");
   auto& musicSource = music.addComponent<AudioSource>();
   VehicleController& v = vehicle(0, {}, 0, /*started=*/false);
   v.gameSounds.push_back(&musicSource);

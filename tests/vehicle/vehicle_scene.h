@@ -36,13 +36,13 @@ class VehicleTest : public testing_support::EngineTest {
   // Starts over with an empty engine (the cases of a table each get a clean world).
   void freshEngine() {
     eng.reset();
-    eng = std::make_unique<Engine>();
+    eng.renew();
   }
 
   // A static slab whose top face passes through the origin, tilted about the x axis by
   // `slopeDeg` (positive: the ground rises toward +z).
   GameObject& ground(float slopeDeg = 0, Vec3 size = {2000, 1, 2000}) {
-    GameObject& g = eng->createObject("Ground");
+    GameObject& g = GameObject::create("Ground");
     g.transform().setRotation(math::angleAxis(-slopeDeg, math::kRight));
     g.transform().setPosition(g.transform().rotation() * Vec3(0, -size.y * 0.5f, 0));
     g.addComponent<BoxCollider>().setSize(size);
@@ -50,7 +50,7 @@ class VehicleTest : public testing_support::EngineTest {
   }
 
   GameObject& box(const std::string& name, Vec3 centre, Vec3 size, bool trigger = false) {
-    GameObject& o = eng->createObject(name);
+    GameObject& o = GameObject::create(name);
     o.transform().setPosition(centre);
     auto& c = o.addComponent<BoxCollider>();
     c.setSize(size);
@@ -64,8 +64,8 @@ class VehicleTest : public testing_support::EngineTest {
     VehicleController* v = nullptr;
     {
       // The vehicle data is read on creation: set the index before the life-cycle runs.
-      Engine::BuildScope scope(*eng);
-      GameObject& o = eng->createObject("Vehicle" + std::to_string(index));
+      world::BuildScope scope(*eng);
+      GameObject& o = GameObject::create("Vehicle" + std::to_string(index));
       o.setTag("Player");
       o.transform().setPosition(position);
       o.transform().setEulerAngles({0, yawDeg, 0});
@@ -86,13 +86,13 @@ class VehicleTest : public testing_support::EngineTest {
     in.brake = brake;
     in.steer = steer;
     in.handbrake = handbrake;
-    eng->system<HeldDriveInput>().hold(in);
+    world::system<HeldDriveInput>().hold(in);
   }
 
   void seconds(float s, const std::function<void()>& eachFrame = {}) {
     int frames = static_cast<int>(std::lround(s / kDt));
     for (int i = 0; i < frames; ++i) {
-      eng->step(kDt);
+      eng.step(kDt);
       if (eachFrame) eachFrame();
     }
   }
@@ -100,7 +100,7 @@ class VehicleTest : public testing_support::EngineTest {
   float until(const std::function<bool()>& done, float limitSeconds) {
     float t = 0;
     while (t < limitSeconds && !done()) {
-      eng->step(kDt);
+      eng.step(kDt);
       t += kDt;
     }
     return t;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "loopback_https.h"
+#include "platform/core/engine.h"
 #include "platform/web/web_client.h"
 #include "support/engine_fixture.h"
 
@@ -54,7 +55,7 @@ class WebRoutineTest : public testing_support::EngineTest {
     delete pki_;
   }
 
-  Fetcher& fetcher() { return eng->createObject("fetcher").addComponent<Fetcher>(); }
+  Fetcher& fetcher() { return GameObject::create("fetcher").addComponent<Fetcher>(); }
 
   static webtest::TestPki* pki_;
   static webtest::LoopbackHttps* server_;
@@ -65,7 +66,7 @@ webtest::LoopbackHttps* WebRoutineTest::server_ = nullptr;
 
 TEST_F(WebRoutineTest, ALiveAnswerResumesTheRoutineInTheFollowingFrame) {
   ASSERT_TRUE(server_->running());
-  eng->system<WebClient>().setCaFile(pki_->ca.certFile);
+  world::system<WebClient>().setCaFile(pki_->ca.certFile);
   for (bool byReference : {false, true}) {
     SCOPED_TRACE(byReference ? "co_await *request" : "co_await request");
     Fetcher& f = fetcher();
@@ -88,7 +89,7 @@ TEST_F(WebRoutineTest, ALiveAnswerResumesTheRoutineInTheFollowingFrame) {
 }
 
 TEST_F(WebRoutineTest, ImmediateFailuresAndCannedRepliesResumeOnTheNextFrame) {
-  auto& web = eng->system<WebClient>();
+  auto& web = world::system<WebClient>();
   web.setMode(WebMode::Canned);
   web.queueCannedReply("/getIp", {200, R"({"data":{}})", ""});
   Fetcher& answered = fetcher();

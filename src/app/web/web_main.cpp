@@ -17,6 +17,7 @@
 #include "platform/audio_sdl/builtin_clips.h"
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect_json.h"
 #include "platform/engine.h"

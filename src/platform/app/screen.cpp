@@ -1,6 +1,7 @@
 #include "platform/app/screen.h"
 
 #include "platform/app/display_system.h"
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 
 namespace engine {

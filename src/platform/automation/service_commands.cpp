@@ -1,5 +1,6 @@
 // Automation commands for the preference store, the host bridge, the web client and the clock.
 #include "platform/automation/automation_server.h"
+#include "platform/core/engine.h"
 #include "platform/core/reflect_json.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/prefs_store.h"

@@ -25,6 +25,19 @@ void collectSubtree(GameObject& o, std::vector<GameObject*>& out, bool activeOnl
   for (GameObject* ch : o.children()) collectSubtree(*ch, out, activeOnly);
 }
 
+// While an engine runs a frame or its start, it is the current one, so that what runs in it
+// (builders, components, world.h) reaches this engine even when another was made after it.
+class CurrentDuring {
+ public:
+  explicit CurrentDuring(Engine* e) : outer_(gCurrent) { gCurrent = e; }
+  ~CurrentDuring() { gCurrent = outer_; }
+  CurrentDuring(const CurrentDuring&) = delete;
+  CurrentDuring& operator=(const CurrentDuring&) = delete;
+
+ private:
+  Engine* outer_;
+};
+
 }  // namespace
 
 Object* resolveObject(ObjectId id) { return gCurrent ? gCurrent->resolve(id) : nullptr; }
@@ -253,8 +266,9 @@ void Engine::onEnabledChanged(Behaviour& b) {
   else disableBehaviour(b);
 }
 
-Engine::BuildScope::BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
-Engine::BuildScope::~BuildScope() {
+world::BuildScope::BuildScope() : BuildScope(Engine::current()) {}
+world::BuildScope::BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
+world::BuildScope::~BuildScope() {
   if (--e_.buildDepth_ == 0) e_.flushBuildQueue();
 }
 
@@ -496,6 +510,12 @@ void Engine::deliverMessages() {
 
 // ---- systems and the frame ---------------------------------------------------------------
 
+EngineSystem* Engine::findSystemByType(std::type_index type) const {
+  for (const auto& [t, s] : systems_)
+    if (t == type) return s.get();
+  return nullptr;
+}
+
 void Engine::addSystem(std::unique_ptr<EngineSystem> system, std::type_index type) {
   systems_.emplace_back(type, std::move(system));
 }
@@ -511,6 +531,7 @@ void Engine::addStartupHook(std::function<void()> hook) { startupHooks_.push_bac
 
 void Engine::start(int firstSceneIndex) {
   if (started_) return;
+  CurrentDuring current(this);
   started_ = true;
   for (auto& hook : startupHooks_) {
     try {
@@ -581,6 +602,7 @@ void Engine::runUpdates(bool late) {
 //   7. Deferred destroys; a requested scene load takes effect; systems' end of frame
 //      (changed preferences are flushed).
 void Engine::step(double unscaledDeltaSeconds) {
+  CurrentDuring current(this);
   if (!(unscaledDeltaSeconds > 0)) unscaledDeltaSeconds = 0;
   const double scaled = unscaledDeltaSeconds * time_.timeScale;
   time_.frameCount++;

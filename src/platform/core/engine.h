@@ -2,6 +2,8 @@
 // The engine: owns every scene object, the clock, the routine scheduler, the scene manager and
 // the platform systems (physics, UI, audio, web, preferences, ...), and runs the frame.
 // There is one current engine per process at a time (tests make a fresh one per case).
+// This class is for the engine's own parts, the programs that run an engine and the code that
+// sets one up (registers its scenes and templates); game code reaches it through world.h.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/message.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace engine {
 
@@ -66,18 +69,8 @@ class Engine {
   // A fresh copy in the active scene; nullptr (and an error logged) for an unknown name.
   GameObject* instantiate(std::string_view name, GameObject* parent = nullptr);
 
-  // While a build scope is open, life-cycle calls of new objects wait until it closes, so
-  // that builders can wire references between objects before anything runs.
-  class BuildScope {
-   public:
-    explicit BuildScope(Engine& e);
-    ~BuildScope();
-    BuildScope(const BuildScope&) = delete;
-    BuildScope& operator=(const BuildScope&) = delete;
-
-   private:
-    Engine& e_;
-  };
+  // While a build scope is open, life-cycle calls of new objects wait (see world.h).
+  using BuildScope = world::BuildScope;
 
   // ---- messages -------------------------------------------------------------------------
   // Queues a named message for the first active object with that name, delivered in step 1
@@ -102,6 +95,7 @@ class Engine {
   T& system();
   template <class T>
   T* findSystem() const;
+  EngineSystem* findSystemByType(std::type_index type) const;
   void addSystem(std::unique_ptr<EngineSystem> system, std::type_index type);
 
   void requestQuit() { quitRequested_ = true; }
@@ -128,6 +122,7 @@ class Engine {
   std::vector<GameObject*>& rootListMutable() { return roots_; }
 
  private:
+  friend class world::BuildScope;
   struct Slot {
     Object* object = nullptr;
     uint64_t serial = 0;
@@ -191,38 +186,14 @@ class Engine {
   Engine* previous_ = nullptr;
 };
 
-// Shorthands for game code.
-inline void destroy(GameObject& o) { Engine::current().destroy(o); }
-inline void destroy(Component& c) { Engine::current().destroy(c); }
-inline void keepAcrossLoads(GameObject& o) { Engine::current().keepAcrossLoads(o); }
-inline GameObject* instantiate(std::string_view templateName, GameObject* parent = nullptr) {
-  return Engine::current().instantiate(templateName, parent);
-}
-
 template <class T>
 T* Engine::findObjectOfType(bool includeInactive) const {
-  for (GameObject* o : allSceneObjects(includeInactive))
-    if (T* t = o->getComponent<T>()) {
-      if constexpr (std::is_base_of_v<Behaviour, T>) {
-        // Like the engine this mirrors: active-only searches skip disabled behaviours too.
-        if (!includeInactive && !t->enabled()) continue;
-      }
-      return t;
-    }
-  return nullptr;
+  return detail::firstOfType<T>(allSceneObjects(includeInactive), includeInactive);
 }
 
 template <class T>
 std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
-  std::vector<T*> out;
-  for (GameObject* o : allSceneObjects(includeInactive))
-    for (T* t : o->getComponents<T>()) {
-      if constexpr (std::is_base_of_v<Behaviour, T>) {
-        if (!includeInactive && !t->enabled()) continue;
-      }
-      out.push_back(t);
-    }
-  return out;
+  return detail::allOfType<T>(allSceneObjects(includeInactive), includeInactive);
 }
 
 template <class T>
@@ -236,9 +207,7 @@ T& Engine::system() {
 
 template <class T>
 T* Engine::findSystem() const {
-  for (const auto& [type, s] : systems_)
-    if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
-  return nullptr;
+  return static_cast<T*>(findSystemByType(std::type_index(typeid(T))));
 }
 
 }  // namespace engine

@@ -23,7 +23,7 @@ inline constexpr int kTemplateStore = -2;    // object templates held in memory
 class GameObject final : public Object {
  public:
   // Creates an object in the scene being built, or else the active scene, under `parent`
-  // (or at the top level). Same as Engine::current().createObject(...).
+  // (or at the top level). Same as world::createObject(world::current(), ...).
   static GameObject& create(std::string name, GameObject* parent = nullptr);
   ~GameObject() override;
 

@@ -529,8 +529,8 @@ void DesktopHost::placeBanner() {
     if (w.object->root() == root_.get()) continue;
     bool control = false, shown = false;
     for (const auto& c : w.object->components()) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (!b || !b->isActiveAndEnabled()) continue;
+      auto* part = dynamic_cast<Behaviour*>(c.get());
+      if (!part || !part->isActiveAndEnabled()) continue;
       // Anything that takes the pointer: buttons and sliders, and the vehicle package's steering
       // wheel and pedals.
       if (dynamic_cast<PointerReceiver*>(c.get())) control = true;

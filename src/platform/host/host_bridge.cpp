@@ -1,3 +1,4 @@
+#include "platform/core/engine.h"
 #include "platform/host/host_bridge.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 

@@ -1,3 +1,4 @@
+#include "platform/core/engine.h"
 #include "platform/physics/internal/bullet_access.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "platform/core/engine.h"
 #include "platform/prefs/achievements.h"
 
 #include <cmath>

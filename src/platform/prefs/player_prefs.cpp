@@ -1,3 +1,4 @@
+#include "platform/core/engine.h"
 #include "platform/prefs/player_prefs.h"
 
 #include "platform/engine.h"

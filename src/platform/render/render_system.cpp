@@ -1,3 +1,4 @@
+#include "platform/core/engine.h"
 #include "platform/render/render_system.h"
 
 #include <epoxy/gl.h>

@@ -1,4 +1,5 @@
 #include "platform/core/component.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
 #include "platform/time/device_clock.h"

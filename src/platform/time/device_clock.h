@@ -15,7 +15,7 @@
 #include "platform/core/engine_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
-#include "platform/engine.h"
+#include "platform/core/world.h"
 #include "platform/time/date_time.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ class DeviceClock : public EngineSystem {
   explicit DeviceClock(Engine& engine) : engine_(engine) {}
 
   // The current engine's clock (created on first use).
-  static DeviceClock& current() { return Engine::current().system<DeviceClock>(); }
+  static DeviceClock& current() { return world::system<DeviceClock>(); }
 
   // Local wall time on the device.
   DateTime now() const;

@@ -1,3 +1,4 @@
+#include "platform/core/engine.h"
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // One web request made through the WebClient. The client fills it in on the main thread while
 // the frame loop pumps transfers; game code only reads it, usually from a routine:
 //
-//   auto request = Engine::current().system<WebClient>().get(url);
+//   auto request = world::system<WebClient>().get(url);
 //   co_await request;                 // resumes in step 4 of the frame after the answer came
 //   if (!request->succeeded()) Log::warning("Error: " + request->error());
 //

@@ -1,3 +1,4 @@
+#include "platform/core/engine.h"
 #include "platform/window/sdl_window_system.h"
 
 #include <SDL2/SDL.h>
