@@ -145,6 +145,16 @@ TEST(SceneScale, FollowsTheFrameTimeWithinItsFloor) {
   EXPECT_FLOAT_EQ(c.scale(), 1.0f);
   for (int i = 0; i < 60; ++i) c.addFrame(30);
   EXPECT_FLOAT_EQ(c.scale(), 1.0f) << "no new try at once";
+  // Unless full resolution turns out clearly dearer than the smaller scene it replaced (the full
+  // cost compared with was taken in a quieter moment): then the smaller scale comes back at once.
+  c.reset();
+  for (int i = 0; i < 12; ++i) c.addFrame(i < 6 ? 30 : 31);
+  const float smaller = c.scale();
+  ASSERT_LT(smaller, 1.0f);
+  for (int i = 0; i < 6; ++i) c.addFrame(31);
+  ASSERT_FLOAT_EQ(c.scale(), 1.0f);
+  for (int i = 0; i < 6; ++i) c.addFrame(45);
+  EXPECT_FLOAT_EQ(c.scale(), smaller);
   // Whereas a scene whose cost falls with its size keeps falling to the goal.
   c.reset();
   float cost = 40;

@@ -27,6 +27,7 @@ class SceneScaleController {
     fullCostMs_ = 0;
     hold_ = 0;
     noGain_ = 0;
+    leftCostMs_ = 0;
   }
 
   // One drawn frame took `ms` (at the current scale). Every kFramesPerStep frames the median
@@ -40,6 +41,15 @@ class SceneScaleController {
     const float typical = (window_[kFramesPerStep / 2 - 1] + window_[kFramesPerStep / 2]) * 0.5f;
     if (scale_ >= 1.0f) fullCostMs_ = typical;
     if (hold_ > 0) {
+      // Full resolution proving clearly dearer than the smaller scene it replaced: the verdict
+      // that sent it back was noise (the full cost it compared with was taken in a quieter
+      // moment), so the smaller scale returns at once.
+      if (leftCostMs_ > 0 && scale_ >= 1.0f && typical > leftCostMs_ * 1.1f) {
+        scale_ = leftScale_;
+        hold_ = 0;
+        leftCostMs_ = 0;
+        return;
+      }
       --hold_;
       return;
     }
@@ -49,6 +59,8 @@ class SceneScaleController {
     // Two such steps in a row, so one noisy step does not decide.
     if (scale_ < 1.0f && fullCostMs_ > 0 && typical >= fullCostMs_) {
       if (++noGain_ >= 2) {
+        leftScale_ = scale_;
+        leftCostMs_ = typical;
         scale_ = 1;
         hold_ = kHoldSteps;
         noGain_ = 0;
@@ -78,6 +90,8 @@ class SceneScaleController {
   float fullCostMs_ = 0;  // the typical frame at full resolution, last seen
   int hold_ = 0;          // steps to stay at full resolution after scaling did not help
   int noGain_ = 0;        // steps in a row at a smaller scale that were no cheaper
+  float leftScale_ = 1;   // the smaller scale last given up for full resolution,
+  float leftCostMs_ = 0;  // and its typical frame then (0: none)
 };
 
 }  // namespace engine
