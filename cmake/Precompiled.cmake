@@ -6,7 +6,7 @@ set(SPOTON_PCH_STD
   <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <filesystem> <functional> <limits> <map>
   <memory> <optional> <set> <sstream> <stdexcept> <string> <string_view> <unordered_map> <utility>
   <variant> <vector>)
-set(SPOTON_PCH_ENGINE ${SPOTON_PCH_STD} <glm/glm.hpp> <glm/gtc/quaternion.hpp> <nlohmann/json.hpp>)
+set(SPOTON_PCH_ENGINE ${SPOTON_PCH_STD} <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 set(SPOTON_PCH_TESTS ${SPOTON_PCH_ENGINE} <fstream> <thread> <gtest/gtest.h>)
 
 # spoton_precompile(<target> <list>) gives the target its own precompiled header;

@@ -4,7 +4,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 
 bool MyDebugger::debugMode = false;
 
@@ -29,5 +28,5 @@ void MyDebugger::registerType() {
   if (done) return;
   done = true;
   engine::TypeInfo& info = engine::TypeRegistry::instance().defineRaw("MyDebugger", nullptr);
-  info.statics.emplace_back("debugMode", [] { return engine::Json(debugMode); });
+  info.statics.emplace_back("debugMode", [](engine::Json& out) { engine::writeJson(out, debugMode); });
 }

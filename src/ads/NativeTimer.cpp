@@ -1,7 +1,6 @@
 #include "ads/NativeTimer.h"
 
 #include "ads/ADManager.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 
 engine::Handle<NativeTimer> NativeTimer::instance;

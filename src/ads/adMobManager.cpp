@@ -1,7 +1,6 @@
 #include "ads/adMobManager.h"
 
 #include "platform/host/host_bridge.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/PrefKeys.h"

@@ -1,7 +1,6 @@
 #include "ads/chart_Ads.h"
 
 #include "ads/InterstitialCache.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 

@@ -5,7 +5,6 @@
 
 #include "assists/AssistSettings.h"
 #include "platform/core/log.h"
-#include "platform/core/reflect_json.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/button.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "assists/AssistSettings.h"
-#include "platform/core/reflect_json.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/collision.h"
 

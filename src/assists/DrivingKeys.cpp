@@ -6,7 +6,6 @@
 #include "assists/ViewCycler.h"
 #include "level/ReverseGearSR.h"
 #include "level/SoundController.h"
-#include "platform/core/reflect_json.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/vehicle_controller.h"
 

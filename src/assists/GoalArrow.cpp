@@ -6,7 +6,6 @@
 #include "assists/BayLocator.h"
 #include "level/ParkingDestination.h"
 #include "platform/app/camera.h"
-#include "platform/core/reflect_json.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"

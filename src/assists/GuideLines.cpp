@@ -5,7 +5,6 @@
 #include <string>
 
 #include "assists/AssistSettings.h"
-#include "platform/core/reflect_json.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/render/mesh_renderer.h"

@@ -5,7 +5,6 @@
 
 #include "assists/AssistSettings.h"
 #include "assists/BayLocator.h"
-#include "platform/core/reflect_json.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"

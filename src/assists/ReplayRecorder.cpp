@@ -9,7 +9,6 @@
 #include "level/LevelCrashed.h"
 #include "level/ParkingDestination.h"
 #include "platform/core/log.h"
-#include "platform/core/reflect_json.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"

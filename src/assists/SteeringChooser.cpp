@@ -1,6 +1,5 @@
 #include "assists/SteeringChooser.h"
 
-#include "platform/core/reflect_json.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -5,7 +5,6 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/reflect_json.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/PrefKeys.h"
 

@@ -5,7 +5,6 @@
 
 #include "level/CameraLerpSR.h"
 #include "platform/app/camera.h"
-#include "platform/core/reflect_json.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/orbit_camera.h"
 #include "platform/vehicle/vehicle_controller.h"

@@ -12,7 +12,6 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/single_instance.h"
 #include "platform/prefs/player_prefs.h"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/core/reflect_json.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 

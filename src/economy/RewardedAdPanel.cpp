@@ -7,7 +7,6 @@
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
 #include "platform/audio/audio_listener.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"

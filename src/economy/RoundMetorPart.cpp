@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/core/reflect_json.h"
 #include "platform/ui/image.h"
 
 void RoundMetorPart::reflect(engine::Reflector<RoundMetorPart>& r) {

@@ -1,6 +1,5 @@
 #include "economy/SliderMetorPart.h"
 
-#include "platform/core/reflect_json.h"
 #include "platform/ui/image.h"
 
 void SliderMetorPart::reflect(engine::Reflector<SliderMetorPart>& r) { r.field("metorImg", &SliderMetorPart::metorImg); }

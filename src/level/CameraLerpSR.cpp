@@ -9,7 +9,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/vehicle/chase_camera.h"

@@ -1,7 +1,6 @@
 #include "level/ChangeCamView.h"
 
 #include "level/LevelManager.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/orbit_camera.h"

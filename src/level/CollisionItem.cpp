@@ -6,7 +6,6 @@
 
 #include "level/ParkingDestination.h"
 #include "localization/ChineseLocalization.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"

@@ -1,7 +1,6 @@
 #include "level/LevelCrashed.h"
 
 #include "ads/ADManager.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/player_prefs.h"

@@ -1,7 +1,6 @@
 #include "level/LevelHint.h"
 
 #include "level/LevelManager.h"
-#include "platform/core/reflect_json.h"
 #include "platform/ui/text.h"
 #include "state/GameState.h"
 

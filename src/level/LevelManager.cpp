@@ -11,7 +11,6 @@
 #include "localization/ChineseLocalization.h"
 #include "platform/app/random.h"
 #include "platform/audio/audio_listener.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/reflect_json.h"
 #include "platform/physics/box_collider.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_library.h"

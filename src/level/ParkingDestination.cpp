@@ -9,7 +9,6 @@
 #include "level/SoundController.h"
 #include "localization/ChineseLocalization.h"
 #include "platform/audio/audio_listener.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/player_prefs.h"

@@ -1,7 +1,6 @@
 #include "level/ReverseGearSR.h"
 
 #include "level/LevelManager.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/image.h"

@@ -1,6 +1,5 @@
 #include "level/StonesSR.h"
 
-#include "platform/core/reflect_json.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
 

@@ -9,7 +9,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 #include "platform/text/regex.h"
 #include "platform/text/utf8.h"
 

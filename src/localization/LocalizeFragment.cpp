@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "localization/Localizor.h"
-#include "platform/core/reflect_json.h"
 #include "platform/ui/text.h"
 
 void LocalizeFragment::reflect(engine::Reflector<LocalizeFragment>& r) {

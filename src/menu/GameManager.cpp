@@ -13,7 +13,6 @@
 #include "platform/app/random.h"
 #include "platform/app/screen.h"
 #include "platform/audio/audio_listener.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"

@@ -1,6 +1,5 @@
 #include "menu/GarageCarItem.h"
 
-#include "platform/core/reflect_json.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "state/GameFormat.h"

@@ -1,5 +1,4 @@
 #include "menu/ImageRotationScript.h"
-#include "platform/core/reflect_json.h"
 
 void ImageRotationScript::reflect(engine::Reflector<ImageRotationScript>& r) {
   r.field("mainTransform", &ImageRotationScript::mainTransform);

@@ -1,7 +1,6 @@
 #include "menu/LevelSelect.h"
 
 #include "level/LevelManager.h"
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"

@@ -1,6 +1,5 @@
 #include "menu/ShowLevelStar.h"
 
-#include "platform/core/reflect_json.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/PrefKeys.h"
 

@@ -1,5 +1,6 @@
 #include "menu/SoundManager.h"
 
+#include "platform/core/reflect_json.h"
 #include "platform/app/screen.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/prefs/player_prefs.h"

@@ -4,7 +4,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/GameFormat.h"

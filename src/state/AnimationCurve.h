@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 
 struct CurveKey {
   float time = 0;
@@ -63,8 +62,12 @@ class AnimationCurve {
 };
 
 // Shown by the inspector as [[time, value], ...].
-inline engine::Json toJson(const AnimationCurve& curve) {
-  engine::Json a = engine::Json::array();
-  for (const CurveKey& k : curve.keys()) a.push_back(engine::Json::array({engine::toJson(k.time), engine::toJson(k.value)}));
-  return a;
+inline void writeJson(engine::Json& out, const AnimationCurve& curve) {
+  engine::writeEmptyArray(out);
+  for (const CurveKey& k : curve.keys()) {
+    engine::Json& pair = engine::appendJson(out);
+    engine::writeEmptyArray(pair);
+    engine::writeJson(engine::appendJson(pair), k.time);
+    engine::writeJson(engine::appendJson(pair), k.value);
+  }
 }

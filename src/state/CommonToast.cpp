@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

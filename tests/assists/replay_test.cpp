@@ -5,6 +5,7 @@
 #include "assists/ReplayRecorder.h"
 #include "level/ReverseGearSR.h"
 #include "level/level_fixture.h"
+#include "platform/core/reflect_json.h"
 #include "platform/prefs/prefs_system.h"
 
 namespace {

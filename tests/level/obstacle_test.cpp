@@ -5,6 +5,7 @@
 #include "level/EnergyBarSR.h"
 #include "level_fixture.h"
 #include "platform/automation/automation_server.h"
+#include "platform/core/reflect_json.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_automation.h"
 #include "scenes/level_content.h"

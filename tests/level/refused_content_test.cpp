@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/vehicle/vehicle_library.h"
 #include "scenes/menu_content.h"
 

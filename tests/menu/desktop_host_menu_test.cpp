@@ -11,6 +11,7 @@
 #include "menu_fixture.h"
 #include "platform/audio/audio_system.h"
 #include "platform/config/config.h"
+#include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
 #include "platform/host/desktop_host.h"
 #include "platform/prefs/prefs_system.h"

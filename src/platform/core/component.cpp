@@ -2,7 +2,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 #include "platform/core/scheduler.h"
 
 namespace engine {

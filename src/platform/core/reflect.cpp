@@ -18,13 +18,13 @@ const MessageHandler* TypeInfo::findHandler(std::string_view method) const {
 
 Json TypeInfo::fieldsJson(const Component& c) const {
   Json out = base ? base->fieldsJson(c) : Json::object();
-  for (const auto& [name, get] : fields) out[name] = get(c);
+  for (const auto& [name, get] : fields) get(c, out[name]);
   return out;
 }
 
 Json TypeInfo::staticsJson() const {
   Json out = Json::object();
-  for (const auto& [name, get] : statics) out[name] = get();
+  for (const auto& [name, get] : statics) get(out[name]);
   return out;
 }
 
@@ -75,6 +75,26 @@ Json toJson(const char* v) { return v ? Json(v) : Json(nullptr); }
 Json toJson(const Vec2& v) { return Json::array({toJson(v.x), toJson(v.y)}); }
 Json toJson(const Vec3& v) { return Json::array({toJson(v.x), toJson(v.y), toJson(v.z)}); }
 Json toJson(const Color& c) { return Json::array({toJson(c.r), toJson(c.g), toJson(c.b), toJson(c.a)}); }
+
+void writeJson(Json& out, bool v) { out = v; }
+void writeJson(Json& out, int v) { out = v; }
+void writeJson(Json& out, int64_t v) { out = v; }
+void writeJson(Json& out, uint32_t v) { out = v; }
+void writeJson(Json& out, uint64_t v) { out = v; }
+void writeJson(Json& out, double v) { out = v; }
+void writeJson(Json& out, float v) { out = toJson(v); }
+void writeJson(Json& out, const std::string& v) { out = v; }
+void writeJson(Json& out, const char* v) { out = toJson(v); }
+void writeJson(Json& out, const Vec2& v) { out = toJson(v); }
+void writeJson(Json& out, const Vec3& v) { out = toJson(v); }
+void writeJson(Json& out, const Color& v) { out = toJson(v); }
+void writeJson(Json& out, const Json& v) { out = v; }
+void writeObjectRef(Json& out, const Object* o) { out = objectRefJson(o); }
+void writeEmptyArray(Json& out) { out = Json::array(); }
+Json& appendJson(Json& array) {
+  array.push_back(nullptr);
+  return array.back();
+}
 
 Json objectRefJson(const Object* o) {
   if (!o) return nullptr;

@@ -3,9 +3,9 @@
 // The automation interface, tests and scene builders' button bindings all go through them.
 //
 // This header only forward-declares the JSON type (json_fwd.hpp is declarations only), so the
-// many files that merely define components do not parse the JSON library. A file that registers
-// fields (its reflect() calls `field`/`staticField`) or turns them into JSON includes
-// "platform/core/reflect_json.h" instead.
+// many files that define components and register their fields do not parse the JSON library:
+// the field tables write each value into a JSON value their caller owns (`writeJson`). A file
+// that builds or reads JSON itself includes "platform/core/reflect_json.h".
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,8 +29,9 @@ using MessageHandler = std::function<bool(Component&, const MessageArg&)>;
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
-  std::vector<std::pair<std::string, std::function<Json(const Component&)>>> fields;
-  std::vector<std::pair<std::string, std::function<Json()>>> statics;
+  // Each writes the field's value into the JSON value it is given.
+  std::vector<std::pair<std::string, std::function<void(const Component&, Json&)>>> fields;
+  std::vector<std::pair<std::string, std::function<void(Json&)>>> statics;
   std::map<std::string, MessageHandler, std::less<>> handlers;
 
   // Own handlers first, then the base classes'.
@@ -66,9 +67,47 @@ void registerType() {
 }
 
 // ---- values to JSON --------------------------------------------------------------------
-// Declared here so that the reflection templates below can name them; the definitions (and the
-// full JSON library) are in reflect_json.h, which only the files that register fields or read
-// them as JSON include.
+// `writeJson(out, v)` writes a value into a JSON value the caller owns: what the field tables
+// use, with no JSON library needed where fields are registered. A value of any other type that
+// the JSON library converts is taken by the `const Json&` overload where that library is included
+// (a computed field that builds its own JSON). `toJson(v)` returns the value (reflect_json.h has
+// the templates).
+void writeJson(Json& out, bool v);
+void writeJson(Json& out, int v);
+void writeJson(Json& out, int64_t v);
+void writeJson(Json& out, uint32_t v);
+void writeJson(Json& out, uint64_t v);
+void writeJson(Json& out, double v);
+void writeJson(Json& out, float v);
+void writeJson(Json& out, const std::string& v);
+void writeJson(Json& out, const char* v);
+void writeJson(Json& out, const Vec2& v);
+void writeJson(Json& out, const Vec3& v);
+void writeJson(Json& out, const Color& v);
+void writeJson(Json& out, const Json& v);
+void writeObjectRef(Json& out, const Object* o);  // {id, path} or null
+void writeEmptyArray(Json& out);
+Json& appendJson(Json& array);  // a new null element at the end of an array
+template <class T>
+  requires std::is_enum_v<T>
+void writeJson(Json& out, T v) {
+  writeJson(out, static_cast<int>(v));
+}
+template <class T>
+void writeJson(Json& out, const Handle<T>& h) {
+  writeObjectRef(out, h.get());
+}
+template <class T>
+  requires std::is_base_of_v<Object, T>
+void writeJson(Json& out, T* p) {
+  writeObjectRef(out, p);
+}
+template <class T>
+void writeJson(Json& out, const std::vector<T>& v) {
+  writeEmptyArray(out);
+  for (const auto& e : v) writeJson(appendJson(out), e);
+}
+
 Json objectRefJson(const Object* o);  // {id, path} or null
 Json toJson(bool v);
 Json toJson(int v);
@@ -134,26 +173,26 @@ class Reflector {
   // A member field, shown with toJson.
   template <class V>
   Reflector& field(const char* name, V C::*member) {
-    info_.fields.emplace_back(name, [member](const Component& c) { return toJson(static_cast<const C&>(c).*member); });
+    info_.fields.emplace_back(name, [member](const Component& c, Json& out) { writeJson(out, static_cast<const C&>(c).*member); });
     return *this;
   }
   // A computed field.
   template <class F>
     requires std::is_invocable_v<F, const C&>
   Reflector& field(const char* name, F getter) {
-    info_.fields.emplace_back(name, [getter](const Component& c) { return Json(getter(static_cast<const C&>(c))); });
+    info_.fields.emplace_back(name, [getter](const Component& c, Json& out) { writeJson(out, getter(static_cast<const C&>(c))); });
     return *this;
   }
   // A shared (static) field of the class.
   template <class V>
   Reflector& staticField(const char* name, V* variable) {
-    info_.statics.emplace_back(name, [variable] { return toJson(*variable); });
+    info_.statics.emplace_back(name, [variable](Json& out) { writeJson(out, *variable); });
     return *this;
   }
   template <class F>
     requires std::is_invocable_v<F>
   Reflector& staticField(const char* name, F getter) {
-    info_.statics.emplace_back(name, [getter] { return Json(getter()); });
+    info_.statics.emplace_back(name, [getter](Json& out) { writeJson(out, getter()); });
     return *this;
   }
 

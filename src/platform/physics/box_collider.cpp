@@ -1,4 +1,3 @@
-#include "platform/core/reflect_json.h"
 #include "platform/physics/box_collider.h"
 
 #include <glm/common.hpp>

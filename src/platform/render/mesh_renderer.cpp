@@ -1,6 +1,6 @@
-#include "platform/core/reflect_json.h"
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/core/reflect_json.h"
 namespace engine {
 
 void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {

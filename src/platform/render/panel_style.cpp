@@ -1,4 +1,3 @@
-#include "platform/core/reflect_json.h"
 #include "platform/render/panel_style.h"
 
 namespace engine {

@@ -1,4 +1,3 @@
-#include "platform/core/reflect_json.h"
 #include "platform/render/scene_lighting.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 namespace engine {
 
 void Button::reflect(Reflector<Button>& r) {
-  r.field("onClick", [](const Button& b) { return b.onClick.toJson(); });
+  r.field("onClick", [](const Button& b) -> const std::vector<UiBinding>& { return b.onClick.bindings(); });
 }
 
 void Button::press() {

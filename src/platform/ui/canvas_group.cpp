@@ -3,7 +3,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 
 namespace engine {
 

@@ -2,7 +2,6 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
 

@@ -1,7 +1,6 @@
 #include "platform/ui/image.h"
 
 #include "platform/core/math.h"
-#include "platform/core/reflect_json.h"
 
 namespace engine {
 

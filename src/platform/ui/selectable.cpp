@@ -1,7 +1,6 @@
 #include "platform/ui/selectable.h"
 
 #include "platform/core/game_object.h"
-#include "platform/core/reflect_json.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 

@@ -13,7 +13,7 @@ void Slider::reflect(Reflector<Slider>& r) {
       .field("maxValue", &Slider::max_)
       .field("wholeNumbers", &Slider::wholeNumbers_)
       .field("direction", &Slider::direction_)
-      .field("onValueChanged", [](const Slider& s) { return s.onValueChanged.toJson(); });
+      .field("onValueChanged", [](const Slider& s) -> const std::vector<UiBinding>& { return s.onValueChanged.bindings(); });
 }
 
 float Slider::constrain(float v) const {

@@ -1,7 +1,6 @@
 #include "platform/ui/text.h"
 
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 
 namespace engine {
 

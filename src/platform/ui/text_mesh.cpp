@@ -1,4 +1,3 @@
-#include "platform/core/reflect_json.h"
 #include "platform/ui/text_mesh.h"
 
 namespace engine {

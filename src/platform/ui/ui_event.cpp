@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 
 namespace engine {
 namespace detail {
@@ -58,4 +59,7 @@ Json bindingJson(const UiBinding& b) {
 }
 
 }  // namespace detail
+
+void writeJson(Json& out, const UiBinding& b) { out = detail::bindingJson(b); }
+
 }  // namespace engine

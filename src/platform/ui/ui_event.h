@@ -20,7 +20,6 @@
 #include "platform/core/message.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
-#include "platform/core/reflect_json.h"
 
 namespace engine {
 
@@ -32,6 +31,9 @@ struct UiBinding {
   MessageArg arg;
   std::string targetClass;  // for messages once the target is gone
 };
+
+// Shown by the inspector as {target, method, arg}; a widget's event field is its bindings.
+void writeJson(Json& out, const UiBinding& b);
 
 namespace detail {
 // Throws std::invalid_argument naming `what` when target's class has no handler `method`.
@@ -79,12 +81,6 @@ class UiEvent {
     if constexpr (sizeof...(A) == 1) value = MessageArg(args...);
     for (const UiBinding& b : bindings) detail::invokeBinding(b, value);
     for (const auto& c : callbacks) detail::runGuardedCallback([&] { c.second(args...); }, "widget event listener");
-  }
-
-  Json toJson() const {
-    Json a = Json::array();
-    for (const auto& b : bindings_) a.push_back(detail::bindingJson(b));
-    return a;
   }
 
  private:

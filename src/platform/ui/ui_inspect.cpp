@@ -1,6 +1,7 @@
 #include "platform/ui/ui_inspect.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/reflect_json.h"
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"

@@ -5,7 +5,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/reflect_json.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/camera_support.h"

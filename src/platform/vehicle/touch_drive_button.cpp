@@ -2,7 +2,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/reflect_json.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace engine {
