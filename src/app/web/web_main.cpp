@@ -19,6 +19,7 @@
 #include "platform/config/config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/prefs_system.h"

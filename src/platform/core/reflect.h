@@ -93,6 +93,15 @@ template <class T>
 void writeJson(Json& out, T v) {
   writeJson(out, static_cast<int>(v));
 }
+// Whole numbers of the other widths (size_t is neither uint32_t nor uint64_t on every target).
+template <class T>
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+void writeJson(Json& out, T v) {
+  if constexpr (std::is_signed_v<T>)
+    writeJson(out, static_cast<int64_t>(v));
+  else
+    writeJson(out, static_cast<uint64_t>(v));
+}
 template <class T>
 void writeJson(Json& out, const Handle<T>& h) {
   writeObjectRef(out, h.get());
