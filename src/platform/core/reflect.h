@@ -179,7 +179,7 @@ class Reflector {
  public:
   explicit Reflector(TypeInfo& info) : info_(info) {}
 
-  // A member field, shown with toJson.
+  // A member field, written with writeJson.
   template <class V>
   Reflector& field(const char* name, V C::*member) {
     info_.fields.emplace_back(name, [member](const Component& c, Json& out) { writeJson(out, static_cast<const C&>(c).*member); });
