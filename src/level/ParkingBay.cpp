@@ -86,16 +86,16 @@ bool ParkingBay::vehicleParked() {
     headingOffDeg = 180;
     return false;
   }
-  const engine::VehicleSpec spec = engine::VehicleLibrary::vehicleSpec(v->vehicleIndex);
+  const engine::VehicleSpec data = engine::VehicleLibrary::vehicleSpec(v->vehicleIndex);
   const engine::Transform& vt = v->transform();
   const engine::Vec3 fwd = vt.rotation() * engine::Vec3(0, 0, 1);
   const float vyaw = std::atan2(fwd.x, fwd.z) * 180 / kPi;
-  const engine::Vec3 centre = vt.position() + fwd * spec.bodyCentreM.z;
+  const engine::Vec3 centre = vt.position() + fwd * data.bodyCentreM.z;
   const engine::Transform& bt = transform();
   const engine::Vec3 bfwd = bt.rotation() * engine::Vec3(0, 0, 1);
   const float byaw = std::atan2(bfwd.x, bfwd.z) * 180 / kPi;
-  inside = ShareInside({bt.position().x, bt.position().z}, byaw, widthM, lengthM, {centre.x, centre.z}, vyaw, spec.bodySizeM.x,
-                       spec.bodySizeM.z);
+  inside = ShareInside({bt.position().x, bt.position().z}, byaw, widthM, lengthM, {centre.x, centre.z}, vyaw, data.bodySizeM.x,
+                       data.bodySizeM.z);
   headingOffDeg = HeadingOff(vyaw, byaw);
   return inside >= minInside && headingOffDeg <= maxHeadingDeg;
 }

@@ -268,15 +268,15 @@ void parkedCar(Engine& e, GameObject& o, int variant, Vec3 sizeM) {
   const uint32_t v = static_cast<uint32_t>(variant);
   const bool big = sizeM.z > 6.5f;
   const std::string want = big ? large[v % 2] : cars[v % std::size(cars)];
-  VehicleSpec spec = VehicleLibrary::vehicleSpec(big ? 1 : 0);
+  VehicleSpec data = VehicleLibrary::vehicleSpec(big ? 1 : 0);
   for (int i = 0; i < VehicleLibrary::count(); ++i)
-    if (VehicleLibrary::vehicleSpec(i).name == want) spec = VehicleLibrary::vehicleSpec(i);
-  const int id = vehicle_models::bakedModel(e, spec);
+    if (VehicleLibrary::vehicleSpec(i).name == want) data = VehicleLibrary::vehicleSpec(i);
+  const int id = vehicle_models::bakedModel(e, data);
   if (!id) return;
   Material m = Material::ofColor(kLotColours[(v / 5 + v * 7) % std::size(kLotColours)], 0.7f);
   m.accentColor = {0.08f, 0.1f, 0.13f, 1};
   // Fitted to the box it stands for (never stretched more than a little either way).
-  const Vec3 fit = glm::clamp(Vec3(sizeM.x / spec.bodySizeM.x, 1, sizeM.z / spec.bodySizeM.z), Vec3(0.8f), Vec3(1.1f));
+  const Vec3 fit = glm::clamp(Vec3(sizeM.x / data.bodySizeM.x, 1, sizeM.z / data.bodySizeM.z), Vec3(0.8f), Vec3(1.1f));
   const float height = std::min(fit.x, fit.z);
   o.addComponent<MeshRenderer>(MeshShape::custom(id, {fit.x, height, fit.z}), m);
 }

@@ -161,14 +161,14 @@ void mirrors(Kit& k, float halfW, float y, float z, float size = 1) {
 }
 
 // The wheels, placed where the data puts them; the controller moves them from there on.
-std::vector<Handle<GameObject>> wheels(Kit& k, const VehicleSpec& spec) {
+std::vector<Handle<GameObject>> wheels(Kit& k, const VehicleSpec& data) {
   std::vector<Handle<GameObject>> out;
   Material tyre = Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.1f);
   tyre.accentColor = {0.72f, 0.74f, 0.78f, 1};
-  const float r = spec.tyres.radiusM, w = spec.tyres.widthM;
-  for (size_t i = 0; i < spec.wheels.size(); ++i) {
+  const float r = data.tyres.radiusM, w = data.tyres.widthM;
+  for (size_t i = 0; i < data.wheels.size(); ++i) {
     GameObject& wheel = world::createObject(k.engine(), "Wheel" + std::to_string(i), &k.root());
-    wheel.transform().setLocalPosition(spec.wheels[i].positionM);
+    wheel.transform().setLocalPosition(data.wheels[i].positionM);
     wheel.addComponent<MeshRenderer>(MeshShape::wheel(w, r * 2), tyre);
     // Spokes across the rim, so that a turning wheel is seen turning.
     if (k.detailed)
@@ -232,11 +232,11 @@ struct CarShape {
   float lampY = 0;                    // 0: a little under the window line
 };
 
-void car(Kit& k, const VehicleSpec& spec, const CarShape& c, Style style) {
-  const Axles ax = axlesOf(spec);
-  const float halfW = spec.bodySizeM.x * 0.5f;
-  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
-  const float rear = spec.bodyCentreM.z - spec.bodySizeM.z * 0.5f;
+void car(Kit& k, const VehicleSpec& data, const CarShape& c, Style style) {
+  const Axles ax = axlesOf(data);
+  const float halfW = data.bodySizeM.x * 0.5f;
+  const float front = data.bodyCentreM.z + data.bodySizeM.z * 0.5f;
+  const float rear = data.bodyCentreM.z - data.bodySizeM.z * 0.5f;
   const float archTop = std::min(ax.centreY + ax.radius + 0.07f, c.belt - 0.12f);
   const Material* cladding = style == Style::Suv ? &kGrey : nullptr;
   lowerBody(k, halfW, c.sill, archTop, c.belt, front, rear, ax, c.radius, cladding);
@@ -336,12 +336,12 @@ CarShape shapeFor(Style style, const VehicleSpec& s) {
 }
 
 // ---- the bus ------------------------------------------------------------------------------------
-void bus(Kit& k, const VehicleSpec& spec) {
-  const Axles ax = axlesOf(spec);
-  const float hw = spec.bodySizeM.x * 0.5f;
-  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
-  const float rear = spec.bodyCentreM.z - spec.bodySizeM.z * 0.5f;
-  const float top = spec.bodyCentreM.y + spec.bodySizeM.y * 0.5f;
+void bus(Kit& k, const VehicleSpec& data) {
+  const Axles ax = axlesOf(data);
+  const float hw = data.bodySizeM.x * 0.5f;
+  const float front = data.bodyCentreM.z + data.bodySizeM.z * 0.5f;
+  const float rear = data.bodyCentreM.z - data.bodySizeM.z * 0.5f;
+  const float top = data.bodyCentreM.y + data.bodySizeM.y * 0.5f;
   const float sill = ax.centreY - ax.radius * 0.3f;
   const float archTop = ax.centreY + ax.radius + 0.1f;
   const float winLo = archTop + 0.35f, winHi = top - 0.55f;
@@ -384,12 +384,12 @@ void bus(Kit& k, const VehicleSpec& spec) {
 }
 
 // ---- the truck ------------------------------------------------------------------------------------
-void truck(Kit& k, const VehicleSpec& spec) {
-  const Axles ax = axlesOf(spec);
-  const float hw = spec.bodySizeM.x * 0.5f;
-  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
-  const float rear = spec.bodyCentreM.z - spec.bodySizeM.z * 0.5f;
-  const float top = spec.bodyCentreM.y + spec.bodySizeM.y * 0.5f;
+void truck(Kit& k, const VehicleSpec& data) {
+  const Axles ax = axlesOf(data);
+  const float hw = data.bodySizeM.x * 0.5f;
+  const float front = data.bodyCentreM.z + data.bodySizeM.z * 0.5f;
+  const float rear = data.bodyCentreM.z - data.bodySizeM.z * 0.5f;
+  const float top = data.bodyCentreM.y + data.bodySizeM.y * 0.5f;
   const float archTop = ax.centreY + ax.radius + 0.08f;
   const float cabBack = ax.front - ax.radius - 0.55f;
   const float cabTop = top - 0.35f;
@@ -435,52 +435,52 @@ void truck(Kit& k, const VehicleSpec& spec) {
 
 }  // namespace
 
-Style styleFor(const VehicleSpec& spec) {
-  if (spec.name == "bus") return Style::Bus;
-  if (spec.name == "truck") return Style::Truck;
-  if (spec.name == "suv") return Style::Suv;
-  if (spec.name == "van") return Style::Van;
-  if (spec.name == "sports car") return Style::Sports;
+Style styleFor(const VehicleSpec& data) {
+  if (data.name == "bus") return Style::Bus;
+  if (data.name == "truck") return Style::Truck;
+  if (data.name == "suv") return Style::Suv;
+  if (data.name == "van") return Style::Van;
+  if (data.name == "sports car") return Style::Sports;
   return Style::Car;
 }
 
-CabinView cabinView(const VehicleSpec& spec) {
-  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
-  const float rear = spec.bodyCentreM.z - spec.bodySizeM.z * 0.5f;
-  switch (const Style style = styleFor(spec)) {
+CabinView cabinView(const VehicleSpec& data) {
+  const float front = data.bodyCentreM.z + data.bodySizeM.z * 0.5f;
+  const float rear = data.bodyCentreM.z - data.bodySizeM.z * 0.5f;
+  switch (const Style style = styleFor(data)) {
     // The windscreens of these two are slabs on the front face (see bus() and truck()).
     case Style::Bus: return {front + 0.02f, rear};
     case Style::Truck: return {front + 0.025f, rear};
     default: {
       // The sloping screens are wedges whose upright faces stand at their heads.
-      const CarShape c = shapeFor(style, spec);
+      const CarShape c = shapeFor(style, data);
       return {c.wsTop, c.solidRear ? rear : c.rwTop};
     }
   }
 }
 
-BuiltVehicle build(Engine& e, GameObject& vehicle, const VehicleSpec& spec, PaintMaterial* paint, Color colour, bool detailed) {
+BuiltVehicle build(Engine& e, GameObject& vehicle, const VehicleSpec& data, PaintMaterial* paint, Color colour, bool detailed) {
   Kit k(e, vehicle, paint, colour, detailed);
-  const Style style = styleFor(spec);
+  const Style style = styleFor(data);
   switch (style) {
-    case Style::Bus: bus(k, spec); break;
-    case Style::Truck: truck(k, spec); break;
-    default: car(k, spec, shapeFor(style, spec), style); break;
+    case Style::Bus: bus(k, data); break;
+    case Style::Truck: truck(k, data); break;
+    default: car(k, data, shapeFor(style, data), style); break;
   }
   BuiltVehicle out;
-  out.wheels = wheels(k, spec);
+  out.wheels = wheels(k, data);
   out.lamps = k.lamps;
   return out;
 }
 
-int bakedModel(Engine& e, const VehicleSpec& spec) {
+int bakedModel(Engine& e, const VehicleSpec& data) {
   static std::map<std::string, int> baked;
-  if (auto it = baked.find(spec.name); it != baked.end()) return it->second;
+  if (auto it = baked.find(data.name); it != baked.end()) return it->second;
   // Built the usual way under a hidden object with a marker paint, then merged.
   const Color marker{1, 0, 1, 1};
   GameObject& scratch = world::createObject(e, "BakeScratch");
   scratch.setActive(false);
-  build(e, scratch, spec, nullptr, marker, false);
+  build(e, scratch, data, nullptr, marker, false);
   MeshData merged, far;
   for (MeshRenderer* r : scratch.getComponentsInChildren<MeshRenderer>(true)) {
     Mat4 m = r->transform().localToWorld();
@@ -515,21 +515,21 @@ int bakedModel(Engine& e, const VehicleSpec& spec) {
   const int id = merged.indices.empty() ? 0 : registerCustomMesh(std::move(merged));
   // Across the lot the coarser build looks the same and costs a fraction of the triangles.
   if (id) setCustomMeshFarVersion(id, registerCustomMesh(std::move(far)), kBakedFarMetres);
-  baked[spec.name] = id;
+  baked[data.name] = id;
   return id;
 }
 
 void buildShowroom(Engine& e, GameObject& parent) {
   ShowroomVehicles& show = parent.addComponent<ShowroomVehicles>();
   for (int i = 0; i < VehicleLibrary::count(); ++i) {
-    const VehicleSpec spec = VehicleLibrary::vehicleSpec(i);
+    const VehicleSpec data = VehicleLibrary::vehicleSpec(i);
     GameObject& v = world::createObject(e, "Vehicle" + std::to_string(i), &parent);
-    PaintMaterial& paint = PaintMaterial::named("Paint_" + spec.name, level_look::defaultPaint(i));
-    BuiltVehicle built = build(e, v, spec, &paint, paint.color());
+    PaintMaterial& paint = PaintMaterial::named("Paint_" + data.name, level_look::defaultPaint(i));
+    BuiltVehicle built = build(e, v, data, &paint, paint.color());
     VehicleLights& lights = v.addComponent<VehicleLights>();
     lights.lamps = built.lamps;
     // The bus and the truck are longer than the turntable's view: shown a little smaller.
-    const float fit = std::min(1.0f, 5.2f / std::max(1.0f, spec.bodySizeM.z));
+    const float fit = std::min(1.0f, 5.2f / std::max(1.0f, data.bodySizeM.z));
     v.transform().setLocalScale(Vec3(fit));
     v.setActive(false);
     show.vehicles.emplace_back(&v);

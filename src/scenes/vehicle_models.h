@@ -24,7 +24,7 @@ class PaintMaterial;
 namespace vehicle_models {
 
 enum class Style { Car, Bus, Truck, Suv, Van, Sports };
-Style styleFor(const engine::VehicleSpec& spec);
+Style styleFor(const engine::VehicleSpec& data);
 
 // What the cockpit view needs to know of a model (vehicle frame): the z past which a view
 // ahead from inside is clear of the model's own windscreen glass, and the z behind which a view
@@ -34,7 +34,7 @@ struct CabinView {
   float glassClearZ = 0;
   float rearClearZ = 0;
 };
-CabinView cabinView(const engine::VehicleSpec& spec);
+CabinView cabinView(const engine::VehicleSpec& data);
 
 // The lamp meshes of one vehicle, by what switches them.
 struct LampSet {
@@ -50,13 +50,13 @@ struct BuiltVehicle {
 // panels take `paint` when given (and follow its changes), else `colour`. `detailed` adds the
 // small parts (plates, handles, wheel spokes) that only show close up: the player's vehicle and
 // the showroom have them, parked cars do without.
-BuiltVehicle build(engine::Engine& e, engine::GameObject& vehicle, const engine::VehicleSpec& spec, PaintMaterial* paint,
+BuiltVehicle build(engine::Engine& e, engine::GameObject& vehicle, const engine::VehicleSpec& data, PaintMaterial* paint,
                    engine::Color colour, bool detailed = true);
 
 // The whole model as one mesh, for cars that never move (parked): vertices of the body panels
 // take the renderer's colour, everything else (glass, trim, wheels) its accent colour. Built
 // once per vehicle kind and kept; returns the id for MeshShape::custom, 0 when it cannot.
-int bakedModel(engine::Engine& e, const engine::VehicleSpec& spec);
+int bakedModel(engine::Engine& e, const engine::VehicleSpec& data);
 
 // Every vehicle of the data, each under its own child of `parent` (named "Vehicle<i>"), in its
 // paint; a ShowroomVehicles on `parent` shows the one the player has chosen.
