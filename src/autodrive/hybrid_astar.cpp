@@ -360,29 +360,27 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
         if (cur.direction != 0 && cur.direction != dir) g += s_.switchCostM;
         g += s_.steerCostPerM * std::abs(st) * stepM + s_.steerChangeCost * std::abs(st - cur.steer);
         g += s_.nearCostPerM * nearCost(end) * stepM;
+        // The node reached this way: from `i`, by this step, at cost g.
+        const auto reach = [&](Node& n) {
+          n.pose = end;
+          n.g = g;
+          n.f = g + s_.heuristicWeight * heuristic(end);
+          n.parent = i;
+          n.direction = dir;
+          n.steer = st;
+          n.lengthM = dir * stepM;
+        };
         const int64_t key = keyOf(end);
         auto it = byKey.find(key);
         if (it != byKey.end()) {
           Node& old = nodes[static_cast<size_t>(it->second)];
           if (old.closed || old.g <= g) continue;
-          old.pose = end;
-          old.g = g;
-          old.f = g + s_.heuristicWeight * heuristic(end);
-          old.parent = i;
-          old.direction = dir;
-          old.steer = st;
-          old.lengthM = dir * stepM;
+          reach(old);
           open.push({old.f, it->second});
           continue;
         }
         Node n;
-        n.pose = end;
-        n.g = g;
-        n.f = g + s_.heuristicWeight * heuristic(end);
-        n.parent = i;
-        n.direction = dir;
-        n.steer = st;
-        n.lengthM = dir * stepM;
+        reach(n);
         nodes.push_back(n);
         const int idx = static_cast<int>(nodes.size()) - 1;
         byKey.emplace(key, idx);
