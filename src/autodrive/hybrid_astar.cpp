@@ -361,11 +361,11 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
         g += s_.steerCostPerM * std::abs(st) * stepM + s_.steerChangeCost * std::abs(st - cur.steer);
         g += s_.nearCostPerM * nearCost(end) * stepM;
         // The node reached this way: from `i`, by this step, at cost g.
-        const auto reach = [&](Node& n) {
+        const auto reach = [&, from = i](Node& n) {
           n.pose = end;
           n.g = g;
           n.f = g + s_.heuristicWeight * heuristic(end);
-          n.parent = i;
+          n.parent = from;
           n.direction = dir;
           n.steer = st;
           n.lengthM = dir * stepM;
