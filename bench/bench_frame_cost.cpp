@@ -10,7 +10,9 @@
 //
 // Subjects: clear-only, the game's menu (as the game runs it: identical frames are skipped),
 // the menu redrawn every frame, and the game's first level with its HUD at quality 0, 2, 3
-// and 5 (redrawn every frame: a level in play changes every frame). 1280 x 720 drawable.
+// and 5 (redrawn every frame: a level in play changes every frame), and at 3 and 5 once more
+// with multisampling (on a software renderer the renderer filters edges instead). 1280 x 720
+// drawable.
 // Run pinned to two cores with `taskset -c 0,1` for the small-phone figure.
 #include <benchmark/benchmark.h>
 
@@ -44,6 +46,7 @@ struct Subject {
   int scene = -1;  // -1: no scene (clear only)
   int quality = 2;
   bool redrawAlways = false;
+  AntiAliasing antiAliasing = AntiAliasing::Auto;
   std::unique_ptr<Engine> eng;
   RenderSystem* renderer = nullptr;
   std::vector<double> ms;
@@ -85,6 +88,7 @@ struct Subject {
 
 void Subject::configure() {
   renderer->setSkipIdenticalFrames(!redrawAlways);
+  renderer->setAntiAliasing(antiAliasing);
   // SPOTON_BENCH_SCALE_FLOOR: the dynamic scene scale's floor in percent, as render.scene_scale_floor sets it.
   if (const int floorPercent = envInt("SPOTON_BENCH_SCALE_FLOOR", 0); floorPercent > 0)
     renderer->setSceneScaleFloor(static_cast<float>(floorPercent) / 100.0f);
@@ -99,6 +103,9 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   subjects.push_back({"menu", 0, 2, false});
   subjects.push_back({"menu_redrawn", 0, 2, true});
   for (int q : {0, 2, 3, 5}) subjects.push_back({"level_q" + std::to_string(q), 1, q, true});
+  // The anti-aliased levels with multisampling, where the renderer would filter the edges
+  // instead (a software renderer): the two ways side by side.
+  for (int q : {3, 5}) subjects.push_back({"level_q" + std::to_string(q) + "_msaa", 1, q, true, AntiAliasing::Multisample});
   if (const char* only = std::getenv("SPOTON_BENCH_ONLY"); only && *only) {
     std::erase_if(subjects, [&](const Subject& s) { return s.name != "clear" && s.name != only; });
     if (subjects.size() < 2) return state.SkipWithError("SPOTON_BENCH_ONLY names no subject");
@@ -126,6 +133,7 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
       state.counters[s.name + "_meshes"] = s.renderer->stats().meshRenderers;
     }
     state.counters[s.name + "_scale"] = s.renderer->stats().sceneScale;
+    if (s.name.rfind("level", 0) == 0) state.counters[s.name + "_edge_filter"] = s.renderer->stats().edgeFilter ? 1 : 0;
   }
   for (Subject& s : subjects)
     if (s.name == "level_q2") state.counters["level_q2_fps"] = 1000.0 / s.median();

@@ -42,6 +42,16 @@ void configureRenderer(engine::RenderSystem& renderer, const engine::Config& con
   } else if (mode != "auto") {
     engine::Log::warning("render.dynamic_resolution is \"" + mode + "\"; it takes auto, on or off (auto is used)");
   }
+  const std::string aa = config.getString("render.anti_aliasing", "auto");
+  if (aa == "multisample") {
+    renderer.setAntiAliasing(engine::AntiAliasing::Multisample);
+  } else if (aa == "edge") {
+    renderer.setAntiAliasing(engine::AntiAliasing::EdgeFilter);
+  } else if (aa == "off") {
+    renderer.setAntiAliasing(engine::AntiAliasing::Off);
+  } else if (aa != "auto") {
+    engine::Log::warning("render.anti_aliasing is \"" + aa + "\"; it takes auto, multisample, edge or off (auto is used)");
+  }
   const int floor = config.getInt("render.scene_scale_floor", 50);
   if (floor < 25 || floor > 100)
     engine::Log::warning("render.scene_scale_floor is " + std::to_string(floor) + "; it takes 25 to 100 (limited to that)");

@@ -54,6 +54,7 @@ TEST_F(GlesContext, EveryShaderBuildsAsGlslEs300) {
       {"shadow", sh::kShadowVertex, sh::kShadowFragment, nullptr, ""},
       {"sky", sh::kSkyVertex, sh::kSkyFragment, sh::kColourPipeline, ""},
       {"world text", sh::kWorldTextVertex, sh::kWorldTextFragment, nullptr, ""},
+      {"edge filter", sh::kEdgeFilterVertex, sh::kEdgeFilterFragment, nullptr, ""},
   };
   for (int kind : {0, 1, 2, 4})
     programs.push_back({"ui " + std::to_string(kind), sh::kUiVertex, sh::kUiFragment, nullptr,

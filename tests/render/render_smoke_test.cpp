@@ -107,13 +107,56 @@ TEST_F(RenderSmoke, QualityLevelsSwitchShadowsAndAntiAliasing) {
     setQuality(c.level);
     steps(1);
     EXPECT_EQ(renderer->stats().shadowMapSize, c.shadowMap) << "level " << c.level;
-    EXPECT_EQ(renderer->stats().msaaSamples > 0, c.msaa) << "level " << c.level;
+    // Levels with anti-aliasing multisample on a GPU and filter the edges on a software renderer.
+    EXPECT_EQ(renderer->stats().msaaSamples > 0, c.msaa && !renderer->softwareRenderer()) << "level " << c.level;
+    EXPECT_EQ(renderer->stats().edgeFilter, c.msaa && renderer->softwareRenderer()) << "level " << c.level;
     const engine::RgbaImage img = frame();
     for (size_t i = 0; i < img.pixels.size(); i += 4) brightness[c.level] += img.pixels[i] + img.pixels[i + 1];
   }
   // Shadows darken the picture; without them it is brighter.
   EXPECT_GT(brightness[0], brightness[2]);
   EXPECT_GT(brightness[0], brightness[5]);
+}
+
+TEST_F(RenderSmoke, EdgeFilterSmoothsTheEdgesMultisamplingSmooths) {
+  engine::buildDemoLevel(*eng);
+  setQuality(3);
+  auto drawWith = [&](engine::AntiAliasing method, const char* name) {
+    renderer->setAntiAliasing(method);
+    steps(1);
+    engine::RgbaImage img = frame();
+    std::string error;
+    EXPECT_TRUE(engine::writePng((outDir() / name).string(), img, &error)) << error;
+    return img;
+  };
+  const engine::RgbaImage off = drawWith(engine::AntiAliasing::Off, "aa_off.png");
+  EXPECT_EQ(renderer->stats().msaaSamples, 0);
+  EXPECT_FALSE(renderer->stats().edgeFilter);
+  const engine::RgbaImage edge = drawWith(engine::AntiAliasing::EdgeFilter, "aa_edge.png");
+  EXPECT_TRUE(renderer->stats().edgeFilter);
+  const engine::RgbaImage msaa = drawWith(engine::AntiAliasing::Multisample, "aa_msaa.png");
+  EXPECT_FALSE(renderer->stats().edgeFilter);
+  ASSERT_EQ(off.pixels.size(), edge.pixels.size());
+  ASSERT_EQ(off.pixels.size(), msaa.pixels.size());
+  auto differs = [](const engine::RgbaImage& a, const engine::RgbaImage& b, size_t i) {
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(a.pixels[i + c] - b.pixels[i + c]) > 6) return true;
+    return false;
+  };
+  size_t byEdge = 0, byBoth = 0;
+  const size_t total = off.pixels.size() / 4;
+  for (size_t i = 0; i < off.pixels.size(); i += 4) {
+    if (!differs(off, edge, i)) continue;
+    ++byEdge;
+    if (differs(off, msaa, i)) ++byBoth;
+  }
+  // The filter changes the edges and leaves the flat areas as they were; much of what it
+  // changes is where multisampling changes the picture too (edges of geometry; the filter also
+  // softens shadow edges and highlights, which samples do not touch).
+  EXPECT_GT(byEdge, total / 500) << "the edge filter changed almost nothing";
+  EXPECT_LT(byEdge, total / 8) << "the edge filter changed flat areas";
+  EXPECT_GT(byBoth * 3, byEdge) << byBoth << " of " << byEdge << " filtered pixels are on geometry edges";
+  renderer->setAntiAliasing(engine::AntiAliasing::Auto);
 }
 
 TEST_F(RenderSmoke, AutomationScreenshotCommandWritesThePicture) {

@@ -165,6 +165,7 @@ const std::vector<Config::KnownKey>& Config::knownKeys() {
       {"render.dynamic_resolution", "3D scene resolution follows the frame time: auto, on or off"},
       {"render.scene_scale_floor", "lowest 3D scene resolution, percent of the window's (25-100)"},
       {"render.frame_time_ms", "frame time the dynamic resolution holds, in milliseconds"},
+      {"render.anti_aliasing", "edge smoothing at quality 3 to 5: auto, multisample, edge or off"},
   };
   return keys;
 }

@@ -20,6 +20,7 @@
 //   render.dynamic_resolution  auto (by quality level), on or off
 //   render.scene_scale_floor   lowest 3D scene resolution in percent of the window's
 //   render.frame_time_ms       the frame time the dynamic resolution holds
+//   render.anti_aliasing       auto, multisample, edge or off (quality levels 3 to 5)
 // Other keys are kept and readable, with a warning at load that nothing knows them (most
 // likely a typo).
 //

@@ -15,7 +15,9 @@
 // few metres (where the vehicle is, a centimetre or two per texel) and a far one out to the
 // shadow distance. Each tap is a hardware-filtered comparison of four texels, so even the
 // cheapest level draws ramps, not stair steps; the wide filters look at four taps first and
-// take the rest only near an edge. "Dynamic" scene scale: the 3D scene is drawn
+// take the rest only near an edge. Anti-aliasing is multisampling on a GPU and an edge filter
+// after the scene on a software renderer (see AntiAliasing in render_system.h); the sample
+// count applies to the first. "Dynamic" scene scale: the 3D scene is drawn
 // at a lower resolution when a frame would take longer than the frame-time goal (the UI
 // always at full resolution); see RenderSystem::setDynamicResolution.
 namespace engine {
@@ -25,7 +27,7 @@ struct QualityPreset {
   int shadowMapSize;           // texels per side of one cascade; 0 = no shadows
   int shadowFilterTaps;        // 1, 4, 8 or 16: more taps give a wider, smoother edge
   float shadowDistanceMetres;  // shadows are drawn this far from the camera
-  int msaaSamples;             // 0 = off
+  int msaaSamples;             // 0 = no anti-aliasing
   bool dynamicResolution;      // the scene scale follows the frame time by default
 };
 

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/engine.h"
 #include "platform/render/internal/scene_pass.h"
+#include "platform/render/internal/shaders.h"
 #include "platform/render/internal/ui_pass.h"
 #include "platform/render/quality_presets.h"
 #include "platform/render/scene_scale.h"
@@ -20,18 +21,21 @@
 namespace engine {
 namespace {
 
-// An off-screen colour + depth target.
+// An off-screen colour + depth target. With `texture` its colour is a texture a later pass
+// reads (filtered, clamped at the edges); otherwise a render buffer.
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0, samples = 0;
   bool texture = false;
+
+  explicit Target(bool colourTexture = false) : texture(colourTexture) {}
 
   void release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (texture && color) glDeleteTextures(1, &color);
     if (!texture && color) glDeleteRenderbuffers(1, &color);
     if (depth) glDeleteRenderbuffers(1, &depth);
-    *this = Target{};
+    *this = Target{texture};
   }
   // False when the driver refuses the combination (then nothing is kept).
   bool ensure(int w, int h, int s) {
@@ -49,7 +53,19 @@ struct Target {
       }
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer);
     };
-    attach(color, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+    if (texture) {
+      glGenTextures(1, &color);
+      glBindTexture(GL_TEXTURE_2D, color);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    } else {
+      attach(color, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+    }
     attach(depth, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -91,8 +107,12 @@ struct RenderSystem::Impl {
   bool ready = false;
   int width = 0, height = 0;
   Target scaled, msaa, capture;
-  bool msaaRefused = false;
+  Target filtered{true};  // the scene before the edge filter
+  bool msaaRefused = false, filterRefused = false;
   int maxSamples = 0;
+  AntiAliasing antiAliasing = AntiAliasing::Auto;
+  bool software = false;
+  GLuint edgeProgram = 0, edgeVao = 0;
   FrameScene frameScene;
   ScenePass scene;
   UiPass ui;
@@ -114,6 +134,34 @@ struct RenderSystem::Impl {
     scaled.release();
     msaa.release();
     capture.release();
+    filtered.release();
+    if (edgeProgram) glDeleteProgram(edgeProgram);
+    if (edgeVao) glDeleteVertexArrays(1, &edgeVao);
+  }
+
+  // The method the quality level's anti-aliasing uses on this driver.
+  AntiAliasing method() const {
+    if (antiAliasing != AntiAliasing::Auto) return antiAliasing;
+    return software && edgeProgram ? AntiAliasing::EdgeFilter : AntiAliasing::Multisample;
+  }
+
+  // The filtered scene into the bound target, stretched over `width` x `height` if it was drawn smaller.
+  void drawEdgeFilter(int sw, int sh, int width, int height, gl::DrawCounter& counter) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(edgeProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, filtered.color);
+    glUniform1i(glGetUniformLocation(edgeProgram, "uScene"), 0);
+    glUniform2f(glGetUniformLocation(edgeProgram, "uTexel"), 1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh));
+    glBindVertexArray(edgeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    counter.drawCalls++;
   }
 
   bool dynamicOn(const QualityPreset& q) const {
@@ -176,7 +224,7 @@ struct RenderSystem::Impl {
 
     if (toWindow) {
       FrameHash h;
-      const int dims[] = {width, height, sw, sh, std::clamp(level, 0, kQualityLevelCount - 1)};
+      const int dims[] = {width, height, sw, sh, std::clamp(level, 0, kQualityLevelCount - 1), static_cast<int>(method())};
       h.add(dims, sizeof dims);
       for (const CameraView& v : views) {
         h.add(&v.viewProjection, sizeof v.viewProjection);
@@ -197,15 +245,22 @@ struct RenderSystem::Impl {
       redrawRequested = false;
     }
 
-    int samples = std::min(quality.msaaSamples, maxSamples);
+    const AntiAliasing aa = quality.msaaSamples > 0 ? method() : AntiAliasing::Off;
+    int samples = aa == AntiAliasing::Multisample ? std::min(quality.msaaSamples, maxSamples) : 0;
     if (samples < 2 || msaaRefused) samples = 0;
     if (samples > 0 && !msaa.ensure(sw, sh, samples)) {
       Log::warning("multisampled frame buffer refused by the driver; anti-aliasing is off");
       msaaRefused = true;
       samples = 0;
     }
+    bool edge = aa == AntiAliasing::EdgeFilter && edgeProgram && !filterRefused;
+    if (edge && !filtered.ensure(sw, sh, 0)) {
+      Log::warning("the edge filter's frame buffer is refused by the driver; anti-aliasing is off");
+      filterRefused = true;
+      edge = false;
+    }
     const bool scaledScene = sw != width || sh != height;
-    const GLuint sceneTarget = samples > 0 ? msaa.fbo : scaledScene ? scaled.fbo : finalFbo;
+    const GLuint sceneTarget = edge ? filtered.fbo : samples > 0 ? msaa.fbo : scaledScene ? scaled.fbo : finalFbo;
 
     gl::DrawCounter counter;
     if (views.empty()) {
@@ -219,8 +274,13 @@ struct RenderSystem::Impl {
       ui.drawWorldText(view, env, counter);
     }
 
-    // Into the final target: resolve the samples once, stretch a scaled scene.
-    if (samples > 0) {
+    // Into the final target: filter the edges (stretching a scaled scene on the way), or
+    // resolve the samples once, or stretch a scaled scene.
+    if (edge) {
+      gl::invalidate(filtered.fbo, {GL_DEPTH_ATTACHMENT});
+      glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+      drawEdgeFilter(sw, sh, width, height, counter);
+    } else if (samples > 0) {
       if (scaledScene) {
         blit(msaa.fbo, scaled.fbo, sw, sh, sw, sh, GL_NEAREST);
         gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
@@ -251,6 +311,7 @@ struct RenderSystem::Impl {
     stats.sceneHeight = sh;
     stats.sceneScale = sceneScale;
     stats.msaaSamples = samples;
+    stats.edgeFilter = edge;
     stats.shadowMapSize = quality.shadowMapSize;
     if (toWindow) stats.frames++;
     hasFrame = true;
@@ -267,6 +328,17 @@ RenderSystem::~RenderSystem() {
 
 bool RenderSystem::init(std::string* error) {
   glGetIntegerv(GL_MAX_SAMPLES, &impl_->maxSamples);
+  if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string renderer = name;
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+      if (renderer.find(soft) != std::string::npos) impl_->software = true;
+  }
+  {
+    std::string why;
+    impl_->edgeProgram = gl::buildProgram("edge filter", shaders::kEdgeFilterVertex, shaders::kEdgeFilterFragment, &why);
+    if (!impl_->edgeProgram) Log::error("the edge filter failed to build; multisampling smooths the edges: " + why);
+    glGenVertexArrays(1, &impl_->edgeVao);
+  }
   if (!impl_->scene.init(error)) return false;
   if (!impl_->ui.init(error)) return false;
   impl_->ready = true;
@@ -322,6 +394,8 @@ void RenderSystem::setSceneScaleFloor(float floor) { impl_->scale.setFloor(floor
 void RenderSystem::setFrameTimeGoalMs(float ms) { impl_->scale.setGoalMs(ms); }
 float RenderSystem::sceneScaleFloor() const { return impl_->scale.floor(); }
 float RenderSystem::frameTimeGoalMs() const { return impl_->scale.goalMs(); }
+void RenderSystem::setAntiAliasing(AntiAliasing method) { impl_->antiAliasing = method; }
+bool RenderSystem::softwareRenderer() const { return impl_->software; }
 
 bool RenderSystem::readFrame(RgbaImage& out, std::string* error) {
   if (makeCurrent) makeCurrent();

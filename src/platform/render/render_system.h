@@ -42,6 +42,7 @@ struct RenderStats {
   int sceneWidth = 0, sceneHeight = 0;  // the 3D scene's resolution (dynamic scale)
   float sceneScale = 1;
   int msaaSamples = 0;
+  bool edgeFilter = false;  // edges smoothed after the scene is drawn instead of by samples
   int shadowMapSize = 0;  // texels per side of one shadow cascade
   uint64_t frames = 0;         // frames drawn
   uint64_t framesSkipped = 0;  // frames not drawn because they would look like the last one
@@ -50,6 +51,12 @@ struct RenderStats {
 // Whether the 3D scene's resolution follows the frame time: Auto leaves it to the quality
 // level (on at levels 0 to 2).
 enum class DynamicResolution { Auto, On, Off };
+
+// How the quality levels with anti-aliasing smooth edges. Auto: multisampling on a GPU (a phone's
+// tile-based GPU resolves the samples on chip almost for free), the edge filter on a software
+// renderer (there every sample is shaded and stored, which costs as much again as the whole
+// scene). Off draws the scene without either (benchmarks, comparisons).
+enum class AntiAliasing { Auto, Multisample, EdgeFilter, Off };
 
 class RenderSystem final : public EngineSystem {
  public:
@@ -97,6 +104,11 @@ class RenderSystem final : public EngineSystem {
   void setFrameTimeGoalMs(float ms);
   float sceneScaleFloor() const;
   float frameTimeGoalMs() const;
+
+  // The way the quality levels with anti-aliasing smooth edges (the levels without it stay
+  // without). True after init() when the driver is a software renderer.
+  void setAntiAliasing(AntiAliasing method);
+  bool softwareRenderer() const;
 
  private:
   struct Impl;

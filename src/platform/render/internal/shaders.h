@@ -363,4 +363,51 @@ void main() {
 }
 )";
 
+// ---- edge filter: anti-aliasing after the scene is drawn ---------------------------------------
+// Where a multisampled frame is dear (a software renderer shades and stores every sample), the
+// scene is drawn once without samples and this pass smooths its edges: it finds where the
+// brightness changes sharply, estimates the direction of the edge from the four diagonal
+// neighbours and blends along that edge. Flat areas cost five reads and are left untouched. One
+// triangle over the screen; it also stretches a scene drawn at a lower resolution.
+inline constexpr const char* kEdgeFilterVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+inline constexpr const char* kEdgeFilterFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;  // one texel of the scene in texture coordinates
+out vec4 fragColor;
+float brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 centre = texture(uScene, vUv).rgb;
+  // Half a texel off on the diagonals: each read is the bilinear mean of four texels.
+  float nw = brightness(texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
+  float ne = brightness(texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb);
+  float sw = brightness(texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
+  float se = brightness(texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb);
+  float m = brightness(centre);
+  float lo = min(m, min(min(nw, ne), min(sw, se)));
+  float hi = max(m, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.05, hi * 0.125)) {
+    fragColor = vec4(centre, 1.0);
+    return;
+  }
+  // Across the edge the brightness changes fastest; the blend runs along it.
+  vec2 along = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float soften = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+  along *= 1.0 / (min(abs(along.x), abs(along.y)) + soften);
+  along = clamp(along, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 inner = 0.5 * (texture(uScene, vUv - along * (1.0 / 6.0)).rgb + texture(uScene, vUv + along * (1.0 / 6.0)).rgb);
+  vec3 outer = 0.5 * inner + 0.25 * (texture(uScene, vUv - along * 0.5).rgb + texture(uScene, vUv + along * 0.5).rgb);
+  // The wider blend is kept unless it reached past the edge into something else.
+  float b = brightness(outer);
+  fragColor = vec4(b < lo || b > hi ? inner : outer, 1.0);
+}
+)";
+
 }  // namespace engine::shaders
