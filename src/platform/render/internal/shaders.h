@@ -384,12 +384,14 @@ uniform vec2 uTexel;  // one texel of the scene in texture coordinates
 out vec4 fragColor;
 float brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-  vec3 centre = texture(uScene, vUv).rgb;
-  // Half a texel off on the diagonals: each read is the bilinear mean of four texels.
-  float nw = brightness(texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
-  float ne = brightness(texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb);
-  float sw = brightness(texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
-  float se = brightness(texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb);
+  // The centre and its diagonal neighbours read unfiltered (a plain read is the cheapest there is).
+  ivec2 at = ivec2(vUv / uTexel);
+  ivec2 last = textureSize(uScene, 0) - 1;
+  vec3 centre = texelFetch(uScene, at, 0).rgb;
+  float nw = brightness(texelFetch(uScene, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+  float ne = brightness(texelFetch(uScene, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb);
+  float sw = brightness(texelFetch(uScene, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+  float se = brightness(texelFetch(uScene, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
   float m = brightness(centre);
   float lo = min(m, min(min(nw, ne), min(sw, se)));
   float hi = max(m, max(max(nw, ne), max(sw, se)));
