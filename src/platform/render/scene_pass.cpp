@@ -413,8 +413,10 @@ void ScenePass::ensureShadowMap(int size) {
   if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
   if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  // Two cascades side by side.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2 * size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+  // Two cascades side by side. Sixteen bits of depth are steps of a few millimetres over a
+  // cascade's depth range, well under the bias against self-shadowing, and half the memory a
+  // frame clears, writes and reads of a 24-bit map.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 2 * size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                nullptr);
   // Linear filtering of a depth-compare texture blends the four nearest comparisons: every
   // tap gets a softened edge instead of a stair step, for free.
