@@ -2,7 +2,7 @@
 """A screenshot tour of the game: every menu panel, then every level scene with the car, the bus
 and the truck, rendered on SDL's offscreen driver (no display needed) into PNG files.
 
-    scripts/screenshot-tour.py [--out DIR] [--build DIR] [--scenes 1,2,..] [--vehicles 0,1,2]
+    scripts/screenshot-tour.py [--out DIR] [--build DIR] [--scenes 1,2,..] [--vehicles 0,1,2] [--quality 2|3|5]
 
 Drives the game through its automation interface (see AUTOMATION.md) with a throwaway data
 folder, so the player's own progress is never touched. Prints each file it writes; exits
@@ -88,6 +88,7 @@ def main():
     ap.add_argument("--vehicles", default="0,1,2")
     ap.add_argument("--no-menu", action="store_true")
     ap.add_argument("--frames", type=int, default=300, help="frames to run a level before its picture")
+    ap.add_argument("--quality", type=int, choices=[2, 3, 5], help="graphics quality, as the settings panel sets it")
     args = ap.parse_args()
     binary = os.path.join(args.build, "spoton")
     if not os.access(binary, os.X_OK):
@@ -104,6 +105,12 @@ def main():
             for key in ("BusBuy", "TruckBuy"):
                 game.cmd(cmd="prefs_set", key=key, type="int", value=1)
             game.cmd(cmd="prefs_set", key="LevelNum", type="int", value=12)
+            if args.quality is not None:
+                # Chosen on the settings panel, as a player does (its handlers live there).
+                game.send("OptionMenu")
+                game.step(5)
+                game.send("SetQualityLevel", args.quality, target={"component": "SoundManager"})
+                game.send("OptionMenu")
             # The first-run welcome card comes up over the home page: picture it, then skip it.
             game.step(60)
             if not args.no_menu:
