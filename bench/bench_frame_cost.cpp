@@ -5,14 +5,16 @@
 //
 //   SPOTON_BENCH_ROUNDS   rounds of turns (default 12)
 //   SPOTON_BENCH_FRAMES   frames per subject per round (default 5)
-//   SPOTON_BENCH_ONLY     one subject by name (e.g. level_q2) besides clear, to study it
+//   SPOTON_BENCH_ONLY     subjects by name, comma-separated (e.g. level_q2), besides clear and
+//                         sky_only, to study them
 //   SPOTON_BENCH_SCALE_FLOOR  the dynamic scene scale's floor in percent (default: the renderer's)
 //
-// Subjects: clear-only, the game's menu (as the game runs it: identical frames are skipped),
-// the menu redrawn every frame, and the game's first level with its HUD at quality 0, 2, 3
-// and 5 (redrawn every frame: a level in play changes every frame), and at 3 and 5 once more
-// with multisampling (on a software renderer the renderer filters edges instead). 1280 x 720
-// drawable.
+// Subjects: clear-only; sky-only (a camera and the sky, nothing else: the least any 3D frame
+// costs, as every pixel is shaded once); the game's menu (as the game runs it: identical frames
+// are skipped) and the menu redrawn every frame; the game's first level with its HUD at quality
+// 0, 2, 3 and 5 (redrawn every frame: a level in play changes every frame), and at 3 and 5 once
+// more with multisampling (on a software renderer the renderer filters edges instead).
+// 1280 x 720 drawable.
 // Run pinned to two cores with `taskset -c 0,1` for the small-phone figure.
 #include <benchmark/benchmark.h>
 
@@ -23,10 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/camera.h"
 #include "platform/app/display_system.h"
 #include "platform/core/engine.h"
 #include "platform/engine.h"
+#include "platform/render/light.h"
 #include "platform/render/render_system.h"
+#include "platform/render/scene_lighting.h"
 #include "platform/window/desktop_runtime.h"
 #include "scenes/game_registry.h"
 
@@ -41,9 +46,11 @@ int envInt(const char* name, int def) {
   return n > 0 ? n : def;
 }
 
+constexpr int kClearOnly = -1, kSkyOnly = -2;
+
 struct Subject {
   std::string name;
-  int scene = -1;  // -1: no scene (clear only)
+  int scene = kClearOnly;  // a scene of the game, or kClearOnly / kSkyOnly
   int quality = 2;
   bool redrawAlways = false;
   AntiAliasing antiAliasing = AntiAliasing::Auto;
@@ -59,7 +66,14 @@ struct Subject {
     o.audio = false;
     if (!DesktopRuntime::open(*eng, o, error)) return false;
     renderer = eng->findSystem<RenderSystem>();
-    if (scene >= 0) {
+    if (scene == kSkyOnly) {
+      // The least a 3D frame can be: every pixel shaded once (the sky), no mesh, no UI.
+      world::createObject(*eng, "Environment").addComponent<SceneLighting>();
+      world::createObject(*eng, "Sun").addComponent<Light>();
+      GameObject& cam = world::createObject(*eng, "Camera");
+      cam.transform().setLocalEulerAngles({-20, 0, 0});
+      cam.addComponent<Camera>();
+    } else if (scene >= 0) {
       registerGame(*eng);
       if (!eng->scenes().hasScene(scene)) {
         *error = "the game does not register scene " + std::to_string(scene);
@@ -99,7 +113,8 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   Log::setStderrEnabled(false);
   std::vector<Subject> subjects;
-  subjects.push_back({"clear", -1, 2, true});
+  subjects.push_back({"clear", kClearOnly, 2, true});
+  subjects.push_back({"sky_only", kSkyOnly, 2, true});
   subjects.push_back({"menu", 0, 2, false});
   subjects.push_back({"menu_redrawn", 0, 2, true});
   for (int q : {0, 2, 3, 5}) subjects.push_back({"level_q" + std::to_string(q), 1, q, true});
@@ -107,8 +122,11 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   // instead (a software renderer): the two ways side by side.
   for (int q : {3, 5}) subjects.push_back({"level_q" + std::to_string(q) + "_msaa", 1, q, true, AntiAliasing::Multisample});
   if (const char* only = std::getenv("SPOTON_BENCH_ONLY"); only && *only) {
-    std::erase_if(subjects, [&](const Subject& s) { return s.name != "clear" && s.name != only; });
-    if (subjects.size() < 2) return state.SkipWithError("SPOTON_BENCH_ONLY names no subject");
+    const std::string names = std::string(",") + only + ",";
+    std::erase_if(subjects, [&](const Subject& s) {
+      return s.name != "clear" && s.name != "sky_only" && names.find("," + s.name + ",") == std::string::npos;
+    });
+    if (subjects.size() < 3) return state.SkipWithError("SPOTON_BENCH_ONLY names no subject");
   }
   for (Subject& s : subjects) {
     std::string error;
