@@ -48,6 +48,54 @@ TEST(SpriteLibrary, EveryNamedSpriteHasAPictureAndUnknownNamesFallBackOnce) {
   Log::setStderrEnabled(true);
 }
 
+// The renderer draws an icon only over the octagon round its painted part: every texel with
+// any paint (the whole cell, inset included) must lie inside it, and for a sparse icon the
+// octagon is much smaller than the square.
+TEST(SpriteLibrary, TheOutlineOfAnIconHoldsAllOfItsPaint) {
+  SpriteLibrary lib;
+  const auto& px = lib.atlasPixels();
+  const float atlas = static_cast<float>(lib.atlasSize());
+  const std::vector<Vec2> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  auto area = [](const std::vector<Vec2>& p) {
+    float a = 0;
+    for (size_t i = 0; i < p.size(); ++i) a += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+    return std::abs(a) * 0.5f;
+  };
+  auto inside = [](const std::vector<Vec2>& p, Vec2 q) {
+    for (size_t i = 0; i < p.size(); ++i) {
+      const Vec2 e = p[(i + 1) % p.size()] - p[i], d = q - p[i];
+      if (e.x * d.y - e.y * d.x < -1e-5f) return false;  // the outline runs counter-clockwise in x right, y down
+    }
+    return true;
+  };
+  for (const std::string& name : SpriteLibrary::names()) {
+    const SpriteInfo& s = lib.lookup(name);
+    if (s.kind != SpriteKind::Icon) continue;
+    SCOPED_TRACE(name);
+    const std::vector<Vec2> outline = clipToContent(square, s, 0);
+    ASSERT_GE(outline.size(), 3u);
+    const Vec2 cellMin = s.uvMin * atlas - Vec2(4), span = (s.uvMax - s.uvMin) * atlas;
+    for (int j = 0; j < SpriteLibrary::kCell; ++j)
+      for (int i = 0; i < SpriteLibrary::kCell; ++i) {
+        const int x = static_cast<int>(cellMin.x) + i, y = static_cast<int>(cellMin.y) + j;
+        if (px[(static_cast<size_t>(y) * lib.atlasSize() + x) * 4 + 3] == 0) continue;
+        const Vec2 centre = (Vec2(x, y) + Vec2(0.5f) - s.uvMin * atlas) / span;
+        if (centre.x < 0 || centre.y < 0 || centre.x > 1 || centre.y > 1) continue;  // in the inset: never sampled
+        ASSERT_TRUE(inside(outline, centre)) << "paint at texel " << i << ", " << j << " is outside the outline";
+      }
+    if (name == "minus") {
+      EXPECT_LT(area(outline), 0.4f) << "a bar across the middle needs far less than its square";
+    }
+    if (name == "ring_top") {
+      EXPECT_LT(area(outline), 0.6f) << "the upper half of a ring";
+    }
+  }
+  // A margin widens it, never past the square.
+  const SpriteInfo& minus = lib.lookup("minus");
+  EXPECT_GT(area(clipToContent(square, minus, 0.05f)), area(clipToContent(square, minus, 0)));
+  EXPECT_LE(area(clipToContent(square, minus, 5)), 1.0001f);
+}
+
 TEST(PngFiles, RoundTripAndUnwritablePath) {
   RgbaImage img;
   img.width = 3;

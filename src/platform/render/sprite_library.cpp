@@ -313,6 +313,40 @@ void paintIcon(const Icon& icon, std::vector<uint8_t>& px, int atlas, int cellX,
     }
 }
 
+// Where the painted texels of the cell lie, in the icon's square (see SpriteInfo).
+void measureContent(const std::vector<uint8_t>& px, int atlas, int cellX, int cellY, int cell, float inset, SpriteInfo& s) {
+  const float span = static_cast<float>(cell) - 2 * inset;
+  bool any = false;
+  Vec2 lo(1e9f), hi(-1e9f);
+  float sumLo = 1e9f, sumHi = -1e9f, diffLo = 1e9f, diffHi = -1e9f;
+  for (int j = 0; j < cell; ++j)
+    for (int i = 0; i < cell; ++i) {
+      if (px[(static_cast<size_t>(cellY + j) * atlas + cellX + i) * 4 + 3] == 0) continue;
+      any = true;
+      // The texel's square, in the icon's square.
+      const Vec2 a((static_cast<float>(i) - inset) / span, (static_cast<float>(j) - inset) / span);
+      const Vec2 b = a + Vec2(1 / span);
+      lo = glm::min(lo, a), hi = glm::max(hi, b);
+      sumLo = std::min(sumLo, a.x + a.y), sumHi = std::max(sumHi, b.x + b.y);
+      diffLo = std::min(diffLo, a.x - b.y), diffHi = std::max(diffHi, b.x - a.y);
+    }
+  if (!any) return;  // an empty icon keeps the whole square
+  s.contentMin = lo, s.contentMax = hi;
+  s.sumMin = sumLo, s.sumMax = sumHi, s.diffMin = diffLo, s.diffMax = diffHi;
+}
+
+// Keeps the part of a convex or concave polygon where a.x * x + a.y * y <= c.
+std::vector<Vec2> clipHalfPlane(const std::vector<Vec2>& in, Vec2 a, float c) {
+  std::vector<Vec2> out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Vec2 p = in[i], q = in[(i + 1) % in.size()];
+    const float dp = glm::dot(a, p) - c, dq = glm::dot(a, q) - c;
+    if (dp <= 0) out.push_back(p);
+    if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) out.push_back(p + (q - p) * (dp / (dp - dq)));
+  }
+  return out;
+}
+
 struct PanelDef {
   const char* name;
   float radius;
@@ -360,10 +394,25 @@ SpriteLibrary::SpriteLibrary() : pixels_(static_cast<size_t>(kAtlasSize) * kAtla
     const float inset = 0.5f * static_cast<float>(1 << kMaxMipLevel);
     s.uvMin = (Vec2(cx, cy) + Vec2(inset)) / static_cast<float>(kAtlasSize);
     s.uvMax = (Vec2(cx + kCell, cy + kCell) - Vec2(inset)) / static_cast<float>(kAtlasSize);
+    measureContent(pixels_, kAtlasSize, cx, cy, kCell, inset, s);
     sprites_[name] = s;
     ++index;
   }
   fallback_ = sprites_["rounded"];
+}
+
+std::vector<Vec2> clipToContent(const std::vector<Vec2>& polygon, const SpriteInfo& s, float margin) {
+  const float d = margin * 1.41422f;  // a margin across a diagonal is that much in x + y or x - y
+  std::vector<Vec2> p = polygon;
+  p = clipHalfPlane(p, {-1, 0}, -(s.contentMin.x - margin));
+  p = clipHalfPlane(p, {1, 0}, s.contentMax.x + margin);
+  p = clipHalfPlane(p, {0, -1}, -(s.contentMin.y - margin));
+  p = clipHalfPlane(p, {0, 1}, s.contentMax.y + margin);
+  p = clipHalfPlane(p, {-1, -1}, -(s.sumMin - d));
+  p = clipHalfPlane(p, {1, 1}, s.sumMax + d);
+  p = clipHalfPlane(p, {-1, 1}, -(s.diffMin - d));
+  p = clipHalfPlane(p, {1, -1}, s.diffMax + d);
+  return p;
 }
 
 const SpriteInfo& SpriteLibrary::lookup(std::string_view name) {

@@ -40,7 +40,16 @@ struct SpriteInfo {
   bool pill = false;       // panels: radius = half the shorter side
   float shade = 1;         // panels: brightness at the bottom edge (1 = flat)
   Vec2 uvMin{0, 0}, uvMax{0, 0};  // icons: where in the atlas
+  // Icons: where the painted part lies, in the icon's square (0..1 across from uvMin to
+  // uvMax): its box and its reach along the diagonals (x + y and x - y), so an octagon around
+  // it can stand in for the square and spare the pixels that would only blend in nothing.
+  Vec2 contentMin{0, 0}, contentMax{1, 1};
+  float sumMin = 0, sumMax = 2, diffMin = -1, diffMax = 1;
 };
+
+// `polygon` (in an icon's square, as SpriteInfo's content bounds) cut down to the octagon round
+// the icon's painted part, `margin` wider on every side (filtering reaches that far).
+std::vector<Vec2> clipToContent(const std::vector<Vec2>& polygon, const SpriteInfo& icon, float margin);
 
 class SpriteLibrary {
  public:
@@ -64,6 +73,8 @@ class SpriteLibrary {
   // The renderer's texture keeps mipmap levels 0..kMaxMipLevel (icons at a sixteenth of their
   // painted size still look right).
   static constexpr int kMaxMipLevel = 3;
+  // Texels an icon's square spans in the atlas (the cell less the inset at each side).
+  static constexpr float kIconSpanTexels = kCell - static_cast<float>(1 << kMaxMipLevel);
 
  private:
   std::vector<uint8_t> pixels_;

@@ -254,6 +254,14 @@ void UiPass::addImage(GameObject& o, const UiWidgetRect& r) {
   } else if (sprite.kind == SpriteKind::Icon) {
     s.uvMin = sprite.uvMin;
     s.uvMax = sprite.uvMax;
+    // Only the octagon round the painted part is drawn: the rest would blend in nothing. Its
+    // margin covers what filtering reaches: a few texels drawn at full size or larger, and two
+    // texels of the smallest mipmap level the size calls for.
+    const float texelsPerPixel = SpriteLibrary::kIconSpanTexels / std::max(std::min(rect.size.x, rect.size.y), 1.0f);
+    const int level = std::clamp(static_cast<int>(std::ceil(std::log2(std::max(texelsPerPixel, 1.0f)))), 0,
+                                 SpriteLibrary::kMaxMipLevel);
+    const float margin = static_cast<float>((2 << level) + 2) / SpriteLibrary::kIconSpanTexels;
+    for (auto& poly : region) poly = clipToContent(poly, sprite, margin);
   } else {
     // Plain rectangle: the colour alone, no texture read (dimming overlays cover the screen).
     s.uvMin = s.uvMax = SpriteLibrary::plainUv();
