@@ -135,8 +135,11 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   const int rounds = envInt("SPOTON_BENCH_ROUNDS", 12), frames = envInt("SPOTON_BENCH_FRAMES", 5);
   for (auto _ : state) {
     for (int r = 0; r < rounds; ++r)
-      for (Subject& s : subjects)
+      for (Subject& s : subjects) {
+        // The other subjects' frames since its last turn are not this one's frame time.
+        s.renderer->pauseFrameClock();
         for (int f = 0; f < frames; ++f) s.ms.push_back(s.frame());
+      }
   }
   const double clear = subjects[0].median();
   state.counters["clear_ms"] = clear;

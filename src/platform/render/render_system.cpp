@@ -394,6 +394,7 @@ void RenderSystem::setSceneScaleFloor(float floor) { impl_->scale.setFloor(floor
 void RenderSystem::setFrameTimeGoalMs(float ms) { impl_->scale.setGoalMs(ms); }
 float RenderSystem::sceneScaleFloor() const { return impl_->scale.floor(); }
 float RenderSystem::frameTimeGoalMs() const { return impl_->scale.goalMs(); }
+void RenderSystem::pauseFrameClock() { impl_->lastDrawStart = {}; }
 void RenderSystem::setAntiAliasing(AntiAliasing method) { impl_->antiAliasing = method; }
 bool RenderSystem::softwareRenderer() const { return impl_->software; }
 

@@ -104,6 +104,9 @@ class RenderSystem final : public EngineSystem {
   void setFrameTimeGoalMs(float ms);
   float sceneScaleFloor() const;
   float frameTimeGoalMs() const;
+  // The time until the next frame is not a frame's cost (the program did other work between):
+  // the dynamic scale leaves it out.
+  void pauseFrameClock();
 
   // The way the quality levels with anti-aliasing smooth edges (the levels without it stay
   // without). True after init() when the driver is a software renderer.
