@@ -153,6 +153,10 @@ void GameManager::onCreate() {
   engine::Screen::setResolution(xx, yy, true);
   if (engine::Camera* cam = engine::Camera::main()) cam->setAspect(kMenuAspect);
   GameState::RunFirstRun(startingScore);
+  // The graphics level chosen in the settings holds in every run, not only in the one it was
+  // chosen in (the settings panel shows the stored one). A value no level has is left alone.
+  if (const int quality = PlayerPrefs::GetInt(PrefKeys::Quality); quality >= 0 && quality <= 5)
+    engine::QualitySettings::setQualityLevel(quality, false);
   engine::AudioListener::setPause(false);
 }
 

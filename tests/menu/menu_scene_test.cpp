@@ -427,6 +427,22 @@ TEST_F(MenuFlowTest, QualityButtonsStoreAndApplyTheLevelAndHighlightOnlyKnownOne
   EXPECT_EQ(colour("Fantastic"), SoundManager::kHighlight) << "an unknown level leaves the colours";
 }
 
+// Each starts a new run (a fresh engine at the platform's default level) over a store from an
+// earlier run.
+TEST_F(MenuFlowTest, TheStoredQualityHoldsInANewRun) {
+  setPrefInt(PrefKeys::FirstRun, 3);
+  setPrefInt(PrefKeys::Quality, 5);
+  startMenu();
+  EXPECT_EQ(engine::world::system<engine::DisplaySystem>().qualityLevel(), 5);
+}
+
+TEST_F(MenuFlowTest, AStoredQualityNoLevelHasIsLeftAlone) {
+  setPrefInt(PrefKeys::FirstRun, 3);
+  setPrefInt(PrefKeys::Quality, 17);
+  startMenu();
+  EXPECT_EQ(engine::world::system<engine::DisplaySystem>().qualityLevel(), 2);
+}
+
 TEST_F(MenuFlowTest, TheVolumeSliderMutesAtOnce) {
   startMenu();
   gm().OptionMenu();
