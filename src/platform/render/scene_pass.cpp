@@ -702,13 +702,6 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
       glUniform4f(uniform(mp, "uShadowCascade"), cascadeSplit_, shadowDistance_, std::max(shadowDistance_ * 0.15f, 1.0f),
                   bias1 / std::max(bias0, 1e-9f));
       glUniform1f(uniform(mp, "uShadowBias"), bias0);
-      // How wide each cascade's soft edge is in metres (the four taps span one radius, the disc
-      // two, each tap a texel more), against how much a pixel spans at a metre of depth.
-      const float span = quality.shadowFilterTaps >= 8 ? 2.0f : 1.0f;
-      auto edgeMetres = [&](const Cascade& c) { return (radius(c) * span + 1.0f) * c.texelMetres; };
-      const int pixelsHigh = part ? camera.viewportHeight : height;
-      const float pixelPerDepth = 2.0f * std::tan(glm::radians(camera.fovYDegrees) * 0.5f) / static_cast<float>(std::max(pixelsHigh, 1));
-      glUniform3f(uniform(mp, "uShadowFootprint"), pixelPerDepth, edgeMetres(cascades_[0]), edgeMetres(cascades_[1]));
     }
     glUniform1i(uniform(mp, "uShadowMap"), 0);
     glUniform1i(uniform(mp, "uLampCount"), lampCount);

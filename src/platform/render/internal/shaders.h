@@ -90,7 +90,6 @@ uniform vec4 uShadowTexel;    // texel size of the map (x, y), filter radius in 
 uniform vec4 uShadowCascade;  // split distance, shadow distance, fade length, bias scale of cascade 1
 uniform float uShadowBias;    // depth offset against self-shadowing, in shadow depth units
 uniform vec2 uShadowDisk[16]; // tap offsets in a unit disc (Poisson spread)
-uniform vec3 uShadowFootprint; // metres one pixel spans per metre of depth; filter width in metres per cascade
 
 float shadowTap(vec2 uv, float ref) { return texture(uShadowMap, vec3(uv, ref)); }
 
@@ -111,33 +110,24 @@ float sunVisibility(vec3 n) {
   vec2 step = uShadowTexel.xy * radius;
 #if SHADOW_TAPS == 1
   float lit = shadowTap(p.xy, ref);
-#else
-  // Where the filter's soft edge is narrower than a pixel (far off, or the scene drawn at a
-  // lower resolution) no filter can show: one tap, itself a blend of four texels, looks the same.
-  float lit;
-  if ((near ? uShadowFootprint.y : uShadowFootprint.z) < depth * uShadowFootprint.x) {
-    lit = shadowTap(p.xy, ref);
-  } else {
-#if SHADOW_TAPS == 4
+#elif SHADOW_TAPS == 4
   // Four bilinear comparisons half a radius apart: a smooth tent.
   vec2 d = step * 0.5;
-  lit = 0.25 * (shadowTap(clamp(p.xy + vec2(-d.x, -d.y), lo, hi), ref) +
-                shadowTap(clamp(p.xy + vec2(d.x, -d.y), lo, hi), ref) +
-                shadowTap(clamp(p.xy + vec2(-d.x, d.y), lo, hi), ref) +
-                shadowTap(clamp(p.xy + vec2(d.x, d.y), lo, hi), ref));
+  float lit = 0.25 * (shadowTap(clamp(p.xy + vec2(-d.x, -d.y), lo, hi), ref) +
+                      shadowTap(clamp(p.xy + vec2(d.x, -d.y), lo, hi), ref) +
+                      shadowTap(clamp(p.xy + vec2(-d.x, d.y), lo, hi), ref) +
+                      shadowTap(clamp(p.xy + vec2(d.x, d.y), lo, hi), ref));
 #else
   // A disc of bilinear taps: a wide soft edge with no pattern of steps. The first four taps
   // (spread round the disc) decide most pixels: all lit or all dark means the pixel is away
   // from any edge, and the other taps are skipped.
-  lit = 0.0;
+  float lit = 0.0;
   for (int i = 0; i < 4; ++i) lit += shadowTap(clamp(p.xy + uShadowDisk[i] * step, lo, hi), ref);
   if (lit > 0.0 && lit < 4.0) {
     for (int i = 4; i < SHADOW_TAPS; ++i) lit += shadowTap(clamp(p.xy + uShadowDisk[i] * step, lo, hi), ref);
     lit *= 1.0 / float(SHADOW_TAPS);
   } else {
     lit *= 0.25;
-  }
-#endif
   }
 #endif
   // Fade out towards the end of the shadowed distance instead of stopping at a line.
