@@ -72,9 +72,9 @@ async function tap(page, widgetPath) {
 }
 
 // Looks at a screenshot inside the browser (a 2D canvas decodes it): how much of it is not the
-// background, how many colours, and whether a text box holds glyph pixels (strong contrast
-// against the box's own colour).
-async function pictureStats(page, png, textRect) {
+// background, how many colours, whether a text box holds glyph pixels (strong contrast
+// against the box's own colour), and how much of a box is asphalt (dark, nearly grey).
+async function pictureStats(page, png, textRect, roadRect) {
   return page.evaluate(
     async ({ b64, rect }) => {
       const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
@@ -99,9 +99,19 @@ async function pictureStats(page, png, textRect) {
         const median = sorted[Math.floor(sorted.length / 2)];
         out.textShare = lum.filter((l) => Math.abs(l - median) > 60).length / lum.length;
       }
+      if (road) {
+        const [x, y, w, h] = road.map(Math.round);
+        const box = g.getImageData(x, y, Math.max(w, 1), Math.max(h, 1)).data;
+        let grey = 0;
+        for (let i = 0; i < box.length; i += 4) {
+          const [r, gr, b] = [box[i], box[i + 1], box[i + 2]];
+          if (Math.max(r, gr, b) - Math.min(r, gr, b) < 24 && r + gr + b < 330) grey++;
+        }
+        out.roadShare = grey / (box.length / 4);
+      }
       return out;
     },
-    { b64: png.toString("base64"), rect: textRect }
+    { b64: png.toString("base64"), rect: textRect, road: roadRect }
   );
 }
 
@@ -303,8 +313,12 @@ async function main() {
       else if (toGo > 1.0) await press(v.speed_kmh < 4 ? "gas" : null);
       else await press("brake");
       if (!levelShot && v.position[2] - v0.position[2] > 8) {
-        await page.screenshot({ path: path.join(shots, "level.png") });
+        const shot = await page.screenshot({ path: path.join(shots, "level.png") });
         levelShot = true;
+        // Behind the car on its way to the bay: the lot's asphalt, not the grass under it.
+        const size = page.viewportSize();
+        const road = await pictureStats(page, shot, null, [size.width * 0.36, size.height * 0.56, size.width * 0.06, size.height * 0.12]);
+        check(road.roadShare > 0.5, "the level shows the lot's asphalt round the car", `${(road.roadShare * 100).toFixed(0)}% asphalt`);
       }
       if (await active(page, "Canvas/CompletePanel")) break;
       await sleep(30);
