@@ -76,7 +76,7 @@ async function tap(page, widgetPath) {
 // against the box's own colour), and how much of a box is asphalt (dark, nearly grey).
 async function pictureStats(page, png, textRect, roadRect) {
   return page.evaluate(
-    async ({ b64, rect }) => {
+    async ({ b64, rect, road }) => {
       const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
       const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
       const c = new OffscreenCanvas(bitmap.width, bitmap.height);
