@@ -3,6 +3,7 @@
 # runs web/test/browser_test.mjs in Debian's Chromium, headless, through playwright-core (from
 # npm; it drives the installed Chromium and downloads no browser).
 #   scripts/test-web.sh [SHOTS_DIR]     screenshots and figures go to SHOTS_DIR (build/wasm/shots)
+#   SPOTON_WEB_QUALITY=3 (or 5) plays the level at that graphics level, chosen in the settings
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

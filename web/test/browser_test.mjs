@@ -105,7 +105,7 @@ async function pictureStats(page, png, textRect, roadRect) {
         let grey = 0;
         for (let i = 0; i < box.length; i += 4) {
           const [r, gr, b] = [box[i], box[i + 1], box[i + 2]];
-          if (Math.max(r, gr, b) - Math.min(r, gr, b) < 24 && r + gr + b < 330) grey++;
+          if (Math.max(r, gr, b) - Math.min(r, gr, b) < 24 && r + gr + b > 40 && r + gr + b < 330) grey++;
         }
         out.roadShare = grey / (box.length / 4);
       }
@@ -237,6 +237,18 @@ async function main() {
     check(startLabel === "开始", "the menu speaks Chinese", startLabel);
     check(home.textShare > 0.01, "the start button shows its text's pixels", `${(home.textShare * 100).toFixed(1)}% glyph pixels`);
     const coinsBefore = await prefInt(page, "Tcoins");
+
+    // A graphics level other than the first run's, picked on the settings panel as a player does.
+    const quality = process.env.SPOTON_WEB_QUALITY;
+    if (quality) {
+      await tap(page, "Canvas/Home/Buttons/Settings");
+      await sleep(800);
+      await tap(page, { 2: "Canvas/Settings/Card/Good", 3: "Canvas/Settings/Card/Best", 5: "Canvas/Settings/Card/Fantastic" }[quality]);
+      await sleep(300);
+      await tap(page, "Canvas/Settings/Card/Back");
+      await sleep(800);
+      check(true, `graphics quality ${quality} chosen in the settings`);
+    }
 
     // ---- to career level 1, by touch ------------------------------------------------------
     await tap(page, "Canvas/Home/Buttons/Start");

@@ -110,6 +110,9 @@ struct RenderSystem::Impl {
   Target filtered{true};  // the scene before the edge filter
   bool msaaRefused = false, filterRefused = false;
   int maxSamples = 0;
+  // Whether multisampled frames may be resolved straight into the window: OpenGL ES and WebGL
+  // resolve only into a buffer of the very same format, and a window often has no alpha.
+  bool windowTakesResolve = true;
   AntiAliasing antiAliasing = AntiAliasing::Auto;
   bool software = false;
   GLuint edgeProgram = 0, edgeVao = 0;
@@ -281,10 +284,12 @@ struct RenderSystem::Impl {
       glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
       drawEdgeFilter(sw, sh, width, height, counter);
     } else if (samples > 0) {
-      if (scaledScene) {
+      if (scaledScene || (toWindow && !windowTakesResolve)) {
+        // Through a plain buffer of the samples' own format, which the window then takes.
+        if (!scaledScene && !scaled.ensure(sw, sh, 0)) Log::error("the resolve target is refused by the driver");
         blit(msaa.fbo, scaled.fbo, sw, sh, sw, sh, GL_NEAREST);
         gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
-        blit(scaled.fbo, finalFbo, sw, sh, width, height, GL_LINEAR);
+        blit(scaled.fbo, finalFbo, sw, sh, width, height, scaledScene ? GL_LINEAR : GL_NEAREST);
         gl::invalidate(scaled.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
       } else {
         blit(msaa.fbo, finalFbo, sw, sh, width, height, GL_NEAREST);
@@ -328,6 +333,16 @@ RenderSystem::~RenderSystem() {
 
 bool RenderSystem::init(std::string* error) {
   glGetIntegerv(GL_MAX_SAMPLES, &impl_->maxSamples);
+#ifdef SPOTON_GLES
+  {
+    GLint bits[4] = {0, 0, 0, 0};
+    const GLenum sizes[4] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                             GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (int i = 0; i < 4; ++i) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, sizes[i], &bits[i]);
+    impl_->windowTakesResolve = bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] == 8;
+  }
+#endif
   if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
     const std::string renderer = name;
     for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
