@@ -3,7 +3,8 @@
 # runs web/test/browser_test.mjs in Debian's Chromium, headless, through playwright-core (from
 # npm; it drives the installed Chromium and downloads no browser).
 #   scripts/test-web.sh [SHOTS_DIR]     screenshots and figures go to SHOTS_DIR (build/wasm/shots)
-#   SPOTON_WEB_QUALITY=3 (or 5) plays the level at that graphics level, chosen in the settings
+#   SPOTON_WEB_QUALITY=3 plays the level at that graphics level, chosen in the settings (at 5 a
+#   software-rendered browser draws about 8 frames a second, too few for the scripted drive to park)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
