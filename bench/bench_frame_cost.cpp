@@ -152,6 +152,7 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
       state.counters[s.name + "_draws"] = s.renderer->stats().drawCalls;
       state.counters[s.name + "_triangles"] = static_cast<double>(s.renderer->stats().triangles);
       state.counters[s.name + "_meshes"] = s.renderer->stats().meshRenderers;
+      state.counters[s.name + "_shadow_map"] = s.renderer->stats().shadowMapSize;
     }
     state.counters[s.name + "_scale"] = s.renderer->stats().sceneScale;
     if (s.name.rfind("level", 0) == 0) state.counters[s.name + "_edge_filter"] = s.renderer->stats().edgeFilter ? 1 : 0;

@@ -265,6 +265,14 @@ struct RenderSystem::Impl {
     const bool scaledScene = sw != width || sh != height;
     const GLuint sceneTarget = edge ? filtered.fbo : samples > 0 ? msaa.fbo : scaledScene ? scaled.fbo : finalFbo;
 
+    // A scene drawn smaller gets a smaller shadow map with it, in steps of 256 texels: shadow
+    // texels per pixel of the picture stay as at full resolution, and so does the look, at a
+    // fraction of the memory each frame clears, writes and reads.
+    QualityPreset sceneQuality = quality;
+    if (sceneQuality.shadowMapSize > 0 && sceneScale < 1)
+      sceneQuality.shadowMapSize =
+          std::max(256, static_cast<int>(std::lround(static_cast<float>(quality.shadowMapSize) * sceneScale / 256)) * 256);
+
     gl::DrawCounter counter;
     if (views.empty()) {
       glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
@@ -273,7 +281,7 @@ struct RenderSystem::Impl {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     for (const CameraView& view : views) {
-      scene.draw(view, env, quality, sceneTarget, sw, sh, counter);
+      scene.draw(view, env, sceneQuality, sceneTarget, sw, sh, counter);
       ui.drawWorldText(view, env, counter);
     }
 
@@ -317,7 +325,7 @@ struct RenderSystem::Impl {
     stats.sceneScale = sceneScale;
     stats.msaaSamples = samples;
     stats.edgeFilter = edge;
-    stats.shadowMapSize = quality.shadowMapSize;
+    stats.shadowMapSize = sceneQuality.shadowMapSize;
     if (toWindow) stats.frames++;
     hasFrame = true;
     return true;
