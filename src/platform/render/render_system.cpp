@@ -133,7 +133,7 @@ struct RenderSystem::Impl {
   std::chrono::steady_clock::time_point lastDrawStart{};
   float lastPresentMs = 0;
 
-  void releaseTargets() {
+  void releaseGlObjects() {
     scaled.release();
     msaa.release();
     capture.release();
@@ -292,9 +292,8 @@ struct RenderSystem::Impl {
       glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
       drawEdgeFilter(sw, sh, width, height, counter);
     } else if (samples > 0) {
-      if (scaledScene || (toWindow && !windowTakesResolve)) {
-        // Through a plain buffer of the samples' own format, which the window then takes.
-        if (!scaledScene && !scaled.ensure(sw, sh, 0)) Log::error("the resolve target is refused by the driver");
+      // Through a plain buffer of the samples' own format where the window cannot take them.
+      if (scaledScene || (toWindow && !windowTakesResolve && scaled.ensure(sw, sh, 0))) {
         blit(msaa.fbo, scaled.fbo, sw, sh, sw, sh, GL_NEAREST);
         gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
         blit(scaled.fbo, finalFbo, sw, sh, width, height, scaledScene ? GL_LINEAR : GL_NEAREST);
@@ -336,7 +335,7 @@ RenderSystem::RenderSystem(Engine& engine) : impl_(std::make_unique<Impl>(engine
 
 RenderSystem::~RenderSystem() {
   if (makeCurrent) makeCurrent();
-  if (impl_->ready) impl_->releaseTargets();
+  if (impl_->ready) impl_->releaseGlObjects();
 }
 
 bool RenderSystem::init(std::string* error) {

@@ -335,7 +335,7 @@ void measureContent(const std::vector<uint8_t>& px, int atlas, int cellX, int ce
   s.sumMin = sumLo, s.sumMax = sumHi, s.diffMin = diffLo, s.diffMax = diffHi;
 }
 
-// Keeps the part of a convex or concave polygon where a.x * x + a.y * y <= c.
+// The part of a polygon where a.x * x + a.y * y <= c (one step of Sutherland and Hodgman).
 std::vector<Vec2> clipHalfPlane(const std::vector<Vec2>& in, Vec2 a, float c) {
   std::vector<Vec2> out;
   for (size_t i = 0; i < in.size(); ++i) {
