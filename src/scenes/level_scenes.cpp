@@ -55,6 +55,7 @@ namespace {
 
 constexpr Vec2 kFreeGoalSizeM{3.4f, 6.0f};
 constexpr float kBayTriggerHeightM = 2.0f;
+constexpr float kGrassDropMetres = 0.04f;  // see buildWorld
 
 const AudioClip* clip(const char* name, float fallbackSeconds) {
   // The desktop audio backend registers its synthesised clips by these names; headless the
@@ -231,7 +232,10 @@ LevelWorld buildWorld(LevelBuild& build) {
   GameObject& ground = world::createObject(e, "Ground");
   ground.transform().setPosition({0, -0.5f, 0});
   ground.addComponent<BoxCollider>().setSize({2000, 1, 2000});
-  level_look::addMesh(ground, MeshShape::plane(1400, 1400), level_look::material(Surface::Ground, theme), {0, 0.5f, 0});
+  // The grass is drawn a few centimetres under the ground's true height, so the roads and lots
+  // lying a centimetre or two above it win the depth test even where a renderer's depth is
+  // coarse across so wide a plane (a browser drawing in software lost them to the grass).
+  level_look::addMesh(ground, MeshShape::plane(1400, 1400), level_look::material(Surface::Ground, theme), {0, 0.5f - kGrassDropMetres, 0});
 
   // Buildings around the grounds: scenery, and walls to drive into.
   GameObject& town = world::createObject(e, "Buildings");

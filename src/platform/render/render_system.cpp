@@ -113,6 +113,8 @@ struct RenderSystem::Impl {
   // Whether multisampled frames may be resolved straight into the window: OpenGL ES and WebGL
   // resolve only into a buffer of the very same format, and a window often has no alpha.
   bool windowTakesResolve = true;
+  // Whether the window's depth buffer holds the 24 bits the scene needs.
+  bool windowDepthEnough = true;
   AntiAliasing antiAliasing = AntiAliasing::Auto;
   bool software = false;
   GLuint edgeProgram = 0, edgeVao = 0;
@@ -263,7 +265,10 @@ struct RenderSystem::Impl {
       edge = false;
     }
     const bool scaledScene = sw != width || sh != height;
-    const GLuint sceneTarget = edge ? filtered.fbo : samples > 0 ? msaa.fbo : scaledScene ? scaled.fbo : finalFbo;
+    // A window whose depth buffer is too coarse for the scene (a browser may give 16 bits: the
+    // road and the ground under it would fight) has the scene drawn into a buffer of our own.
+    const bool ownBuffer = scaledScene || (toWindow && !windowDepthEnough && !edge && samples == 0 && scaled.ensure(sw, sh, 0));
+    const GLuint sceneTarget = edge ? filtered.fbo : samples > 0 ? msaa.fbo : ownBuffer ? scaled.fbo : finalFbo;
 
     // A scene drawn smaller gets a smaller shadow map with it, in steps of 256 texels: shadow
     // texels per pixel of the picture stay as at full resolution, and so does the look, at a
@@ -302,8 +307,8 @@ struct RenderSystem::Impl {
         blit(msaa.fbo, finalFbo, sw, sh, width, height, GL_NEAREST);
         gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
       }
-    } else if (scaledScene) {
-      blit(scaled.fbo, finalFbo, sw, sh, width, height, GL_LINEAR);
+    } else if (ownBuffer) {
+      blit(scaled.fbo, finalFbo, sw, sh, width, height, scaledScene ? GL_LINEAR : GL_NEAREST);
       gl::invalidate(scaled.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
     }
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
@@ -348,6 +353,11 @@ bool RenderSystem::init(std::string* error) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     for (int i = 0; i < 4; ++i) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, sizes[i], &bits[i]);
     impl_->windowTakesResolve = bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] == 8;
+    GLint depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    impl_->windowDepthEnough = depthBits >= 24;
+    if (!impl_->windowDepthEnough)
+      Log::info("the window's depth buffer has " + std::to_string(depthBits) + " bits; the 3D scene is drawn into a buffer of 24");
   }
 #endif
   if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
