@@ -73,7 +73,7 @@ async function tap(page, widgetPath) {
 
 // Looks at a screenshot inside the browser (a 2D canvas decodes it): how much of it is not the
 // background, how many colours, whether a text box holds glyph pixels (strong contrast
-// against the box's own colour), and how much of a box is asphalt (dark, nearly grey).
+// against the box's own colour), and how much of a box is asphalt (dark but lit, nearly grey).
 async function pictureStats(page, png, textRect, roadRect) {
   return page.evaluate(
     async ({ b64, rect, road }) => {
