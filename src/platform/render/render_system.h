@@ -109,8 +109,9 @@ class RenderSystem final : public EngineSystem {
   void pauseFrameClock();
 
   // The way the quality levels with anti-aliasing smooth edges (the levels without it stay
-  // without). True after init() when the driver is a software renderer.
+  // without).
   void setAntiAliasing(AntiAliasing method);
+  // True after init() when the driver is a software renderer (found by its name).
   bool softwareRenderer() const;
 
  private:
