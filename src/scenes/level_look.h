@@ -71,7 +71,7 @@ void finishMarkerLook(engine::Engine& e, engine::GameObject& marker, const Theme
 // (headlamps on and shining in the looks that want them); returns the wheel objects in the
 // data's order, for the controller to place.
 std::vector<engine::Handle<engine::GameObject>> vehicleLook(engine::Engine& e, engine::GameObject& vehicle,
-                                                            const engine::VehicleSpec& spec, PaintMaterial& paint, const Theme& theme);
+                                                            const engine::VehicleSpec& data, PaintMaterial& paint, const Theme& theme);
 // The default paint of each vehicle index.
 engine::Color defaultPaint(int vehicleIndex);
 

@@ -86,8 +86,8 @@ TEST(ParkingSensorsBeep, RepeatsFasterAsTheGapClosesAndHoldsUnderThirtyCentimetr
 class GuideLineTest : public vehicle_test::VehicleTest {};
 
 TEST_F(GuideLineTest, PathPointsKeepTheirDistanceFromTheTurningCentre) {
-  VehicleSpec spec = VehicleLibrary::vehicleSpec(1);  // the bus: a long wheelbase
-  const GuideLines::Geometry g = GuideLines::geometryOf(spec);
+  VehicleSpec data = VehicleLibrary::vehicleSpec(1);  // the bus: a long wheelbase
+  const GuideLines::Geometry g = GuideLines::geometryOf(data);
   ASSERT_GT(g.steeredOffsetZ, 1.0f);
   for (float steer : {-30.0f, -8.0f, 12.0f, 35.0f}) {
     const float r = GuideLines::turningRadius(g, steer);

@@ -33,20 +33,20 @@ float glow(const std::vector<Handle<MeshRenderer>>& lamps) {
 TEST_F(LevelTest, EveryVehicleModelFitsItsDataAndTakesItsPaint) {
   std::set<vehicle_models::Style> styles;
   for (int i = 0; i < VehicleLibrary::count(); ++i) {
-    const VehicleSpec spec = VehicleLibrary::vehicleSpec(i);
-    SCOPED_TRACE(spec.name);
-    styles.insert(vehicle_models::styleFor(spec));
+    const VehicleSpec data = VehicleLibrary::vehicleSpec(i);
+    SCOPED_TRACE(data.name);
+    styles.insert(vehicle_models::styleFor(data));
     GameObject& v = engine::GameObject::create("Model" + std::to_string(i));
-    PaintMaterial& paint = PaintMaterial::named("TestPaint_" + spec.name, {0.2f, 0.4f, 0.9f, 1});
-    const vehicle_models::BuiltVehicle built = vehicle_models::build(*eng, v, spec, &paint, {});
-    ASSERT_EQ(built.wheels.size(), spec.wheels.size());
+    PaintMaterial& paint = PaintMaterial::named("TestPaint_" + data.name, {0.2f, 0.4f, 0.9f, 1});
+    const vehicle_models::BuiltVehicle built = vehicle_models::build(*eng, v, data, &paint, {});
+    ASSERT_EQ(built.wheels.size(), data.wheels.size());
     for (const auto* group : {&built.lamps.head, &built.lamps.tail, &built.lamps.reverse, &built.lamps.indicatorLeft,
                               &built.lamps.indicatorRight})
       EXPECT_FALSE(group->empty());
 
     // Every part lies within the collision box, give or take mirrors and bumpers.
-    const Vec3 lo = spec.bodyCentreM - spec.bodySizeM * 0.5f - Vec3(0.45f, 0.7f, 0.45f);
-    const Vec3 hi = spec.bodyCentreM + spec.bodySizeM * 0.5f + Vec3(0.45f, 0.45f, 0.45f);
+    const Vec3 lo = data.bodyCentreM - data.bodySizeM * 0.5f - Vec3(0.45f, 0.7f, 0.45f);
+    const Vec3 hi = data.bodyCentreM + data.bodySizeM * 0.5f + Vec3(0.45f, 0.45f, 0.45f);
     int outside = 0, parts = 0;
     for (MeshRenderer* r : v.getComponentsInChildren<MeshRenderer>(true)) {
       const Vec3 c = Vec3(r->transform().localToWorld() * Vec4(r->offset(), 1));
@@ -69,9 +69,9 @@ TEST_F(LevelTest, EveryVehicleModelFitsItsDataAndTakesItsPaint) {
 
 TEST_F(LevelTest, ABakedCarHasALighterFarBuildInTheSameBox) {
   for (int i = 0; i < VehicleLibrary::count(); ++i) {
-    const VehicleSpec spec = VehicleLibrary::vehicleSpec(i);
-    SCOPED_TRACE(spec.name);
-    const int id = vehicle_models::bakedModel(*eng, spec);
+    const VehicleSpec data = VehicleLibrary::vehicleSpec(i);
+    SCOPED_TRACE(data.name);
+    const int id = vehicle_models::bakedModel(*eng, data);
     ASSERT_GT(id, 0);
     const CustomMeshFarVersion far = customMeshFarVersion(id);
     ASSERT_GT(far.id, 0);

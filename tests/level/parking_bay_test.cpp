@@ -60,10 +60,10 @@ class ParkingBayTest : public LevelTest, public testing::WithParamInterface<BayC
     Transform& b = bay().transform();
     const Vec3 right = b.rotation() * Vec3(1, 0, 0), fwd = b.forward();
     const float bayYaw = b.eulerAngles().y;
-    const VehicleSpec spec = VehicleLibrary::vehicleSpec(GetParam().vehicle);
+    const VehicleSpec data = VehicleLibrary::vehicleSpec(GetParam().vehicle);
     // The footprint's centre goes to the point: the origin sits bodyCentre.z behind it.
     const Vec3 heading = math::fromEuler({0, bayYaw + yawOff, 0}) * Vec3(0, 0, 1);
-    const Vec3 at = b.position() + right * uv.x + fwd * uv.y - heading * spec.bodyCentreM.z;
+    const Vec3 at = b.position() + right * uv.x + fwd * uv.y - heading * data.bodyCentreM.z;
     putVehicle({at.x, 0.05f, at.z}, bayYaw + yawOff);
     if (auto* body = vehicle().gameObject().getComponent<Rigidbody>()) {
       body->setVelocity({0, 0, 0});
@@ -76,7 +76,7 @@ class ParkingBayTest : public LevelTest, public testing::WithParamInterface<BayC
 TEST_P(ParkingBayTest, OnlyAParkedVehicleCompletesTheLevel) {
   start();
   const float w = bay().widthM, l = bay().lengthM;
-  const VehicleSpec spec = VehicleLibrary::vehicleSpec(GetParam().vehicle);
+  const VehicleSpec data = VehicleLibrary::vehicleSpec(GetParam().vehicle);
   // Poses that stand in an obstacle cannot be reached; they are left out (a vehicle put
   // there would be pushed out, and its hits would end the level).
   const BuiltLevel built = LevelLibrary::built(GetParam().level, GetParam().vehicle);
@@ -84,7 +84,7 @@ TEST_P(ParkingBayTest, OnlyAParkedVehicleCompletesTheLevel) {
     const float yaw = built.bay.place.yawDeg + yawOff;
     const float a = glm::radians(built.bay.place.yawDeg);
     const Vec2 c = built.bay.place.position + Vec2(std::cos(a), -std::sin(a)) * uv.x + Vec2(std::sin(a), std::cos(a)) * uv.y;
-    const Quad me = quad(c, yaw, spec.bodySizeM.x + 0.1f, spec.bodySizeM.z + 0.1f);
+    const Quad me = quad(c, yaw, data.bodySizeM.x + 0.1f, data.bodySizeM.z + 0.1f);
     for (const ObstacleSpec& o : built.obstacles)
       if (overlap(me, quad(o.place.position, o.place.yawDeg, o.size().x, o.size().z))) return true;
     return false;
@@ -96,7 +96,7 @@ TEST_P(ParkingBayTest, OnlyAParkedVehicleCompletesTheLevel) {
   for (int iu = -6; iu <= 6; ++iu)
     for (int iv = -9; iv <= 6; ++iv)
       for (float yaw : yaws) {
-        const Vec2 uv{iu * (w * 0.5f + 0.4f) / 6, iv * (l * 0.5f + spec.bodySizeM.z * 0.5f) / 6};
+        const Vec2 uv{iu * (w * 0.5f + 0.4f) / 6, iv * (l * 0.5f + data.bodySizeM.z * 0.5f) / 6};
         if (blocked(uv, yaw)) {
           ++skipped;
           continue;
