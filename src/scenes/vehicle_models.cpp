@@ -186,6 +186,15 @@ std::vector<Handle<GameObject>> wheels(Kit& k, const VehicleSpec& data) {
 struct Axles {
   float front = 1.3f, rear = -1.3f, track = 0.8f, radius = 0.32f, centreY = 0.32f;
 };
+// The body's box: half its width, its front and rear ends and its top, in the vehicle's metres.
+struct BodyBox {
+  float halfWidth, front, rear, top;
+};
+BodyBox bodyOf(const VehicleSpec& s) {
+  const Vec3 lo = s.bodyCentreM - s.bodySizeM * 0.5f, hi = s.bodyCentreM + s.bodySizeM * 0.5f;
+  return {s.bodySizeM.x * 0.5f, hi.z, lo.z, hi.y};
+}
+
 Axles axlesOf(const VehicleSpec& s) {
   Axles a;
   if (s.wheels.empty()) return a;
@@ -234,9 +243,8 @@ struct CarShape {
 
 void car(Kit& k, const VehicleSpec& data, const CarShape& c, Style style) {
   const Axles ax = axlesOf(data);
-  const float halfW = data.bodySizeM.x * 0.5f;
-  const float front = data.bodyCentreM.z + data.bodySizeM.z * 0.5f;
-  const float rear = data.bodyCentreM.z - data.bodySizeM.z * 0.5f;
+  const BodyBox body = bodyOf(data);
+  const float halfW = body.halfWidth, front = body.front, rear = body.rear;
   const float archTop = std::min(ax.centreY + ax.radius + 0.07f, c.belt - 0.12f);
   const Material* cladding = style == Style::Suv ? &kGrey : nullptr;
   lowerBody(k, halfW, c.sill, archTop, c.belt, front, rear, ax, c.radius, cladding);
@@ -338,10 +346,8 @@ CarShape shapeFor(Style style, const VehicleSpec& s) {
 // ---- the bus ------------------------------------------------------------------------------------
 void bus(Kit& k, const VehicleSpec& data) {
   const Axles ax = axlesOf(data);
-  const float hw = data.bodySizeM.x * 0.5f;
-  const float front = data.bodyCentreM.z + data.bodySizeM.z * 0.5f;
-  const float rear = data.bodyCentreM.z - data.bodySizeM.z * 0.5f;
-  const float top = data.bodyCentreM.y + data.bodySizeM.y * 0.5f;
+  const BodyBox body = bodyOf(data);
+  const float hw = body.halfWidth, front = body.front, rear = body.rear, top = body.top;
   const float sill = ax.centreY - ax.radius * 0.3f;
   const float archTop = ax.centreY + ax.radius + 0.1f;
   const float winLo = archTop + 0.35f, winHi = top - 0.55f;
@@ -386,10 +392,8 @@ void bus(Kit& k, const VehicleSpec& data) {
 // ---- the truck ------------------------------------------------------------------------------------
 void truck(Kit& k, const VehicleSpec& data) {
   const Axles ax = axlesOf(data);
-  const float hw = data.bodySizeM.x * 0.5f;
-  const float front = data.bodyCentreM.z + data.bodySizeM.z * 0.5f;
-  const float rear = data.bodyCentreM.z - data.bodySizeM.z * 0.5f;
-  const float top = data.bodyCentreM.y + data.bodySizeM.y * 0.5f;
+  const BodyBox body = bodyOf(data);
+  const float hw = body.halfWidth, front = body.front, rear = body.rear, top = body.top;
   const float archTop = ax.centreY + ax.radius + 0.08f;
   const float cabBack = ax.front - ax.radius - 0.55f;
   const float cabTop = top - 0.35f;
@@ -445,8 +449,8 @@ Style styleFor(const VehicleSpec& data) {
 }
 
 CabinView cabinView(const VehicleSpec& data) {
-  const float front = data.bodyCentreM.z + data.bodySizeM.z * 0.5f;
-  const float rear = data.bodyCentreM.z - data.bodySizeM.z * 0.5f;
+  const BodyBox body = bodyOf(data);
+  const float front = body.front, rear = body.rear;
   switch (const Style style = styleFor(data)) {
     // The windscreens of these two are slabs on the front face (see bus() and truck()).
     case Style::Bus: return {front + 0.02f, rear};

@@ -118,6 +118,7 @@ struct RenderSystem::Impl {
   AntiAliasing antiAliasing = AntiAliasing::Auto;
   bool software = false;
   GLuint edgeProgram = 0, edgeVao = 0;
+  GLint edgeTexelAt = -1;  // the filter's uTexel
   FrameScene frameScene;
   ScenePass scene;
   UiPass ui;
@@ -160,8 +161,7 @@ struct RenderSystem::Impl {
     glUseProgram(edgeProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, filtered.color);
-    glUniform1i(glGetUniformLocation(edgeProgram, "uScene"), 0);
-    glUniform2f(glGetUniformLocation(edgeProgram, "uTexel"), 1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh));
+    glUniform2f(edgeTexelAt, 1.0f / static_cast<float>(sw), 1.0f / static_cast<float>(sh));
     glBindVertexArray(edgeVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -368,7 +368,14 @@ bool RenderSystem::init(std::string* error) {
   {
     std::string why;
     impl_->edgeProgram = gl::buildProgram("edge filter", shaders::kEdgeFilterVertex, shaders::kEdgeFilterFragment, &why);
-    if (!impl_->edgeProgram) Log::error("the edge filter failed to build; multisampling smooths the edges: " + why);
+    if (!impl_->edgeProgram) {
+      Log::error("the edge filter failed to build; multisampling smooths the edges: " + why);
+    } else {
+      glUseProgram(impl_->edgeProgram);
+      glUniform1i(glGetUniformLocation(impl_->edgeProgram, "uScene"), 0);  // texture unit 0, always
+      impl_->edgeTexelAt = glGetUniformLocation(impl_->edgeProgram, "uTexel");
+      glUseProgram(0);
+    }
     glGenVertexArrays(1, &impl_->edgeVao);
   }
   if (!impl_->scene.init(error)) return false;
