@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
 # The web build in a real browser: builds it (scripts/build-web.sh), serves it on localhost and
 # runs web/test/browser_test.mjs in Debian's Chromium, headless, through playwright-core (from
-# npm; it drives the installed Chromium and downloads no browser).
-#   scripts/test-web.sh [SHOTS_DIR]     screenshots and figures go to SHOTS_DIR (build/wasm/shots)
-#   SPOTON_WEB_QUALITY=3 plays the level at that graphics level, chosen in the settings (at 5 a
-#   software-rendered browser draws about 8 frames a second, too few for the scripted drive to park)
+# npm, at the version pinned below; it drives the installed Chromium and downloads no browser).
+#   scripts/test-web.sh [--quality N] [--browser PATH] [SHOTS_DIR]
+#     SHOTS_DIR       screenshots and figures (default build/wasm/shots)
+#     --quality N     plays the level at graphics level N (2, 3 or 5), chosen in the settings (at 5
+#                     a software-rendered browser draws about 8 frames a second, too few for the
+#                     scripted drive to park)
+#     --browser PATH  the Chromium to drive (default: chromium on PATH)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-shots=${1:-$root/build/wasm/shots}
+playwright_version=1.64.1
+
+quality="" browser="" shots="$root/build/wasm/shots"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quality) quality=$2; shift 2 ;;
+    --browser) browser=$2; shift 2 ;;
+    -*) echo "test-web: unknown option $1" >&2; exit 2 ;;
+    *) shots=$1; shift ;;
+  esac
+done
 
 ./scripts/install-deps.sh --web
 if ! command -v npm >/dev/null; then
@@ -16,14 +29,22 @@ if ! command -v npm >/dev/null; then
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
 fi
+browser=${browser:-$(command -v chromium || true)}
+if [ ! -x "$browser" ]; then
+  echo "test-web: no Chromium found (install Debian's chromium, or give --browser PATH)" >&2
+  exit 1
+fi
 ./scripts/build-web.sh
 
 tools="$root/build/wasm/browser-test"
-if [ ! -d "$tools/node_modules/playwright-core" ]; then
+installed=$(node -p "require('$tools/node_modules/playwright-core/package.json').version" 2>/dev/null || true)
+if [ "$installed" != "$playwright_version" ]; then
   mkdir -p "$tools"
-  (cd "$tools" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent playwright-core@1)
+  (cd "$tools" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent --save-exact \
+     "playwright-core@$playwright_version")
 fi
 cp web/test/browser_test.mjs "$tools/"
+rm -rf "$tools/fixtures" && cp -r web/test/fixtures "$tools/" 2>/dev/null || true
 
 # A free port on the loopback interface.
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()')
@@ -35,4 +56,6 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-node "$tools/browser_test.mjs" "http://127.0.0.1:$port/" "$shots"
+args=(--browser "$browser")
+[ -n "$quality" ] && args+=(--quality "$quality")
+node "$tools/browser_test.mjs" "http://127.0.0.1:$port/" "$shots" "${args[@]}"

@@ -110,6 +110,15 @@ EMSCRIPTEN_KEEPALIVE void spoton_web_page_hidden() {
   engine::web::requestSync();
 }
 
+// Another tab of the game takes the save over: write what is pending one last time, then never
+// again (the page stops the loop and hears Module.spotonSaveReleased once it is written).
+EMSCRIPTEN_KEEPALIVE void spoton_web_release_save(int write) {
+  if (gEngine && write) {
+    if (auto* prefs = gEngine->findSystem<engine::PrefsSystem>()) prefs->store().save();
+  }
+  engine::web::releaseStorage(write != 0);
+}
+
 // Questions about the running game for the page's own test, in the automation protocol's words.
 // Only commands that look are answered; anything that would change the game is refused.
 EMSCRIPTEN_KEEPALIVE const char* spoton_web_query(const char* line) {
@@ -153,10 +162,11 @@ EMSCRIPTEN_KEEPALIVE const char* spoton_web_probe_result(int id) {
   return gAnswer.c_str();
 }
 
-// Saves mirrored to IndexedDB so far: {"started": n, "finished": n}.
+// Saves mirrored to IndexedDB so far: {"started": n, "finished": n, "failed": n}.
 EMSCRIPTEN_KEEPALIVE const char* spoton_web_sync_state() {
   gAnswer = "{\"started\":" + std::to_string(engine::web::syncsStarted()) +
-            ",\"finished\":" + std::to_string(engine::web::syncsFinished()) + "}";
+            ",\"finished\":" + std::to_string(engine::web::syncsFinished()) +
+            ",\"failed\":" + std::to_string(engine::web::syncsFailed()) + "}";
   return gAnswer.c_str();
 }
 
