@@ -3,14 +3,20 @@
 #   scripts/serve-web.sh [PORT]         on this machine only: open http://localhost:PORT/ (default 8080)
 #   scripts/serve-web.sh --lan [PORT]   also to phones on the same network: prints the address to
 #                                       open there (and a QR code of it, with Debian's qrencode)
+#   scripts/serve-web.sh --dir DIR ...  serves DIR instead (the browser test's broken copies)
 # A file's brotli (FILE.br) or gzip (FILE.gz) copy goes out to a browser that takes it, only while
 # the copy is at least as new as the file; an older one is never sent (the file goes out plain).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-lan=0
-if [ "${1:-}" = "--lan" ]; then lan=1; shift; fi
+lan=0 dir=build/wasm/web
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --lan) lan=1; shift ;;
+    --dir) dir=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 port=${1:-8080}
-dir=build/wasm/web
 if [ ! -f "$dir/spoton.wasm" ]; then
   echo "serve-web: $dir has no build yet; run scripts/build-web.sh first" >&2
   exit 1

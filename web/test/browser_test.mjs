@@ -23,7 +23,10 @@ const option = (name) => { const i = process.argv.indexOf(name); return i > 0 ? 
 const browserPath = option("--browser") || "/usr/bin/chromium";
 const quality = option("--quality");
 // --only a,b: just those parts (by the start of their names), for working on one of them.
-const only = option("--only")?.split(",");
+// --smoke: the short run for CI (the parts below that matter most, in under 3 minutes on two cores).
+const smokeParts = ["the store", "the privacy page", "career level 1", "leaving", "two tabs", "reload after a write",
+                    "full quota", "missing files", "storage denied"];
+const only = option("--only")?.split(",") ?? (process.argv.includes("--smoke") ? smokeParts : undefined);
 // --rewarded N: rewarded videos of N seconds (the page's ?rewarded=N); the default is the game's own.
 const rewarded = option("--rewarded");
 const pageUrl = (extra = {}) => {
@@ -53,10 +56,13 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Runs fn(arg) in the page without the user gesture Playwright's own evaluate lends it (which
 // would let the page start its sound, or anything else gated on a touch, with no touch at all).
 const sessions = new WeakMap();
+async function session(page) {
+  let s = sessions.get(page);
+  if (!s) { s = await page.context().newCDPSession(page); sessions.set(page, s); }
+  return s;
+}
 async function look(page, fn, arg) {
-  let session = sessions.get(page);
-  if (!session) { session = await page.context().newCDPSession(page); sessions.set(page, session); }
-  const r = await session.send("Runtime.evaluate", { expression: `(${fn})(${JSON.stringify(arg ?? null)})`, awaitPromise: true,
+  const r = await (await session(page)).send("Runtime.evaluate", { expression: `(${fn})(${JSON.stringify(arg ?? null)})`, awaitPromise: true,
                                                      returnByValue: true, userGesture: false });
   if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
   return r.result.value;
@@ -102,24 +108,23 @@ async function active(page, objectPath) {
 
 // Touches: real touch events through the browser's input pipeline (as a phone sends them). Each
 // event lists every finger still on the glass, as a phone's do.
-let cdp;
 const fingers = new Map();
 const points = () => [...fingers].map(([id, p]) => ({ x: p.x, y: p.y, id }));
 async function touchDown(page, p, id = 1) {
   fingers.set(id, { x: p.x, y: p.y });
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points() });
+  await (await session(page)).send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points() });
 }
 async function touchMove(page, p, id = 1) {
   fingers.set(id, { x: p.x, y: p.y });
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points() });
+  await (await session(page)).send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points() });
 }
 // A finger lifted while another stays: Chromium's touch emulation lifts a finger left out of a
 // move only once a later event comes, so every finger is lifted and the others put back at once
 // (the wheel keeps its angle when it is taken again: it follows the finger from there).
 async function touchUp(page, id = 1) {
   fingers.delete(id);
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  if (fingers.size) await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points() });
+  await (await session(page)).send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  if (fingers.size) await (await session(page)).send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points() });
 }
 // The game shows the desktop host's interstitial adverts now and then (on opening a page, on
 // entering a level): one in the way is waited out and closed, as a player does.
@@ -308,8 +313,8 @@ async function watchAdvert(page) {
   return Date.now() - t0;
 }
 // What the sound is doing, read without the user gesture a scripted evaluate would lend the page.
-async function soundState(session) {
-  const r = await session.send("Runtime.evaluate", { expression: "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'",
+async function soundState(page) {
+  const r = await (await session(page)).send("Runtime.evaluate", { expression: "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'",
                                                      userGesture: false, returnByValue: true });
   return r.result.value;
 }
@@ -321,14 +326,15 @@ async function main() {
   const page = await context.newPage();
   const logs = [];
   watch(page, "main", logs);
-  cdp = await context.newCDPSession(page);
-  const figures = {};
+  const figures = { seconds: {} };
   const section = async (what, fn) => {
     if (only && what !== "the menu" && !only.some((o) => what.startsWith(o))) return;
+    const t0 = Date.now();
     try { await fn(); } catch (e) {
       check(false, what, e.message);
       await page.screenshot({ path: path.join(shots, `failure-${what.replace(/\W+/g, "-")}.png`) }).catch(() => {});
     }
+    figures.seconds[what] = Math.round((Date.now() - t0) / 1000);
   };
 
   await section("the menu", async () => {
@@ -348,13 +354,13 @@ async function main() {
     check(menu.litShare > 0.3 && menu.colours > 40, "the menu screenshot is not blank",
           `${Math.round(menu.litShare * 100)}% lit, ${menu.colours} colours`);
     // Sound: asleep until the player touches the page, awake after the first touch.
-    const before = await soundState(cdp);
+    const before = await soundState(page);
     await sleep(500);
-    const stillBefore = await soundState(cdp);
+    const stillBefore = await soundState(page);
     check(before === "suspended" && stillBefore === "suspended", "the sound waits for the first touch", `${before}, ${stillBefore}`);
     await tap(page, splash);
     let after = "none";
-    for (let i = 0; i < 30 && after !== "running"; i++) { await sleep(100); after = await soundState(cdp); }
+    for (let i = 0; i < 30 && after !== "running"; i++) { await sleep(100); after = await soundState(page); }
     check(after === "running", "the sound runs after the first touch", `${before} -> ${after}`);
     await waitFor(page, () => !window.spotonQuery({ cmd: "object", target: { path: "Canvas/StartPrompt/Splash" }, include_inactive: true }).active,
                   null, 5000, "the start prompt to close").catch(() => {});
@@ -632,9 +638,17 @@ async function main() {
 
   // ---- full quota ------------------------------------------------------------------------------
   await section("full quota", async () => {
+    // A visitor of its own (a fresh profile), so the save's size is the first run's.
+    const quotaContext = await browser.newContext(contextOptions);
+    const page = await quotaContext.newPage();
+    watch(page, "quota", logs);
+    const cdp = await session(page);
     const origin = new URL(url).origin;
-    await closePrompt(page);
+    // Full from the start (Chromium holds an origin's quota from its first use on).
     await cdp.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+    await page.goto(pageUrl(), { waitUntil: "load" });
+    await waitForGame(page, "the game for the quota");
+    await closePrompt(page);
     const coins = await prefInt(page, "Tcoins");
     await tap(page, "Canvas/Home/Buttons/Store");
     await sleep(700);
@@ -654,6 +668,7 @@ async function main() {
     await waitForGame(page, "the game after the quota");
     const kept = await prefInt(page, "Tcoins");
     check(kept === earned && earned > coins, "what was earned while the quota was full is kept", `${coins} -> ${earned} -> ${kept}`);
+    await quotaContext.close();
   });
 
   // ---- missing and stalled files ----------------------------------------------------------------
@@ -726,8 +741,7 @@ async function main() {
     };
     let run = await launch();
     watch(run.p, "before kill", logs);
-    cdp = await run.ctx.newCDPSession(run.p);
-    await cdp.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    await (await session(run.p)).send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     await run.p.goto(pageUrl(), { waitUntil: "load" });
     await waitForGame(run.p, "the game before the kill");
     await closePrompt(run.p);
