@@ -277,6 +277,12 @@ float timeLimitFor(const LevelLayout& l, const VehicleFootprint& v) {
   return std::round(l.timeLimitSeconds * std::max(1.0f, std::pow(v.lengthM / 4.4f, 0.7f)));
 }
 
+float parSecondsFor(const LevelLayout& l, const VehicleFootprint& v) {
+  for (const auto& [name, seconds] : l.parSecondsByVehicle)
+    if (name == v.name) return seconds;
+  return 0;
+}
+
 namespace {
 
 std::string fieldError(const std::string& field, const std::string& what) { return "field \"" + field + "\": " + what; }
@@ -520,15 +526,10 @@ class Reader {
     if (const json* start = member(o, where, "start")) l.startL = placement(*start, where, "start");
     l.timeLimitSeconds = number(o, where, "timeLimitSeconds", "timeLimitSeconds", 60);
     if (!failed() && l.timeLimitSeconds <= 0) fail(where, "field \"timeLimitSeconds\" must be positive");
-    if (const json* by = member(o, where, "timeLimitsByVehicle", false)) {
-      if (!by->is_object()) fail(where, "field \"timeLimitsByVehicle\" must be an object");
-      else
-        for (auto it = by->begin(); it != by->end() && !failed(); ++it) {
-          const float t = number(*by, where, "timeLimitsByVehicle." + it.key(), it.key().c_str(), 0);
-          if (!failed() && t <= 0) fail(where, "field \"timeLimitsByVehicle." + it.key() + "\" must be positive");
-          l.timeLimitsByVehicle.emplace_back(it.key(), t);
-        }
-    }
+    l.timeLimitsByVehicle = byVehicle(o, where, "timeLimitsByVehicle");
+    l.parSecondsByVehicle = byVehicle(o, where, "parSecondsByVehicle");
+    l.difficulty = number(o, where, "difficulty", "difficulty", 0, false);
+    if (!failed() && l.difficulty < 0) fail(where, "field \"difficulty\" must not be negative");
     l.backIn = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
     if (const json* bay = member(o, where, "bay", false); bay && bay->is_object())
       if (const json* e = member(*bay, where, "entry", false)) {
@@ -543,6 +544,23 @@ class Reader {
     }
     l.features = list<FeatureSpec>(o, where, "features", [this](const json& f, const std::string& w) { return feature(f, w); }, false);
     return l;
+  }
+
+  // An object of positive seconds by vehicle name.
+  std::vector<std::pair<std::string, float>> byVehicle(const json& o, const std::string& where, const std::string& name) {
+    std::vector<std::pair<std::string, float>> out;
+    const json* by = member(o, where, name.c_str(), false);
+    if (!by) return out;
+    if (!by->is_object()) {
+      fail(where, "field \"" + name + "\" must be an object");
+      return out;
+    }
+    for (auto it = by->begin(); it != by->end() && !failed(); ++it) {
+      const float t = number(*by, where, name + "." + it.key(), it.key().c_str(), 0);
+      if (!failed() && t <= 0) fail(where, "field \"" + name + "." + it.key() + "\" must be positive");
+      out.emplace_back(it.key(), t);
+    }
+    return out;
   }
 
   template <class T, class F>
