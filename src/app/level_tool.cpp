@@ -60,10 +60,12 @@ int runCheckLevelTool(engine::Engine& eng, const std::string& path) {
   std::printf("level \"%s\" (%s bay) from %s: the solver drives it with %zu vehicles\n", layout->title.c_str(),
               bayKindName(layout->bayKind), path.c_str(), vehicles.size());
   const autodrive::LevelCheckReport r = autodrive::checkLevel(eng, *layout, vehicles);
-  std::printf("  %-11s %-7s %8s %7s %9s %8s\n", "vehicle", "result", "par", "limit", "reversals", "path");
+  std::printf("  %-11s %-7s %8s %6s %7s %10s %9s %8s\n", "vehicle", "result", "solver", "par", "limit", "difficulty", "reversals",
+              "path");
   for (const autodrive::VehicleCheck& c : r.vehicles)
-    std::printf("  %-11s %-7s %6.1f s %5.0f s %9d %6.1f m\n", c.name.c_str(), c.parked ? "parked" : "NO", c.parSeconds, c.limitSeconds,
-                c.reversals, c.plannedLengthM);
+    std::printf("  %-11s %-7s %6.1f s %4.0f s %5.0f s %10.1f %9d %6.1f m\n", c.name.c_str(), c.parked ? "parked" : "NO", c.solverSeconds,
+                c.parSeconds, c.limitSeconds, c.difficulty, c.reversals, c.plannedLengthM);
+  std::printf("difficulty %.1f (the mean of the car, the bus and the truck)\n", r.difficulty);
   std::string why;
   if (!LevelCode::withinBounds(*layout, &why)) std::printf("note: it cannot be shared as a code: %s\n", why.c_str());
   for (const std::string& w : r.warnings) std::printf("warning: %s\n", w.c_str());

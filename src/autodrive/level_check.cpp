@@ -1,6 +1,7 @@
 #include "autodrive/level_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "autodrive/level_solver.h"
@@ -38,7 +39,9 @@ LevelCheckReport checkLevel(engine::Engine& eng, const LevelLayout& layout, cons
     LevelSolver solver(eng);
     const SolveReport r = solver.solve(std::max(c.limitSeconds * 1.5, 120.0));
     c.parked = r.completed && r.collisions == 0;
-    c.parSeconds = r.levelSeconds;
+    c.solverSeconds = r.levelSeconds;
+    c.parSeconds = std::ceil(r.carefulSeconds - 1e-9);
+    c.difficulty = r.difficulty.figure;
     c.reversals = r.reversals;
     c.collisions = r.collisions;
     c.plannedLengthM = r.plannedLengthM;
@@ -51,13 +54,21 @@ LevelCheckReport checkLevel(engine::Engine& eng, const LevelLayout& layout, cons
     }
     if (!c.problem.empty()) report.problems.push_back("the " + c.name + " cannot park: " + c.problem);
     else if (c.parSeconds > c.limitSeconds) {
-      std::snprintf(line, sizeof line, "the %s needs %.1f s, more than the time challenge's %.0f s", c.name.c_str(), c.parSeconds,
-                    c.limitSeconds);
+      std::snprintf(line, sizeof line, "a careful driver of the %s needs %.0f s, more than the time challenge's %.0f s", c.name.c_str(),
+                    c.parSeconds, c.limitSeconds);
       report.warnings.push_back(line);
     }
     report.vehicles.push_back(c);
   }
   LevelLibrary::clearCustom();
+  double sum = 0, all = 0;
+  int n = 0;
+  for (const VehicleCheck& c : report.vehicles) {
+    all += c.difficulty;
+    if (c.vehicle <= 2) sum += c.difficulty, ++n;
+  }
+  if (n > 0) report.difficulty = sum / n;
+  else if (!report.vehicles.empty()) report.difficulty = all / static_cast<double>(report.vehicles.size());
   return report;
 }
 

@@ -17,8 +17,10 @@ struct VehicleCheck {
   int vehicle = 0;
   std::string name;
   bool parked = false;
-  double parSeconds = 0;    // the level's clock when the solver had parked
+  double solverSeconds = 0; // the level's clock when the solver had parked
+  double parSeconds = 0;    // a careful driver on the solver's path (whole seconds, rounded up)
   double limitSeconds = 0;  // the time challenge's limit for this vehicle
+  double difficulty = 0;    // the figure of the solver's first plan
   int reversals = 0, collisions = 0;
   double plannedLengthM = 0;
   std::string problem;      // empty when parked cleanly
@@ -28,6 +30,9 @@ struct LevelCheckReport {
   std::vector<VehicleCheck> vehicles;
   std::vector<std::string> problems;  // one sentence each; empty when every vehicle parked
   std::vector<std::string> warnings;  // parked, but over the time challenge's limit
+  // The level's figure as the game's levels carry it: the mean of the car's, the bus's and the
+  // truck's (of every vehicle checked when those three are not among them).
+  double difficulty = 0;
   bool ok() const { return problems.empty(); }
 };
 

@@ -702,11 +702,15 @@ std::string levelLayoutJson(const LevelLayout& l) {
             {"timeLimitSeconds", tenth(l.timeLimitSeconds)},
             {"needsReverse", l.needsReverse}};
   if (!features.empty()) root["features"] = std::move(features);
-  if (!l.timeLimitsByVehicle.empty()) {
+  auto byVehicle = [&root](const char* key, const std::vector<std::pair<std::string, float>>& list) {
+    if (list.empty()) return;
     json by = json::object();
-    for (const auto& [name, seconds] : l.timeLimitsByVehicle) by[name] = tenth(seconds);
-    root["timeLimitsByVehicle"] = std::move(by);
-  }
+    for (const auto& [name, seconds] : list) by[name] = tenth(seconds);
+    root[key] = std::move(by);
+  };
+  byVehicle("timeLimitsByVehicle", l.timeLimitsByVehicle);
+  byVehicle("parSecondsByVehicle", l.parSecondsByVehicle);
+  if (l.difficulty > 0) root["difficulty"] = tenth(l.difficulty);
   return root.dump();
 }
 

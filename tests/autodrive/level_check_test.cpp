@@ -34,10 +34,13 @@ TEST_F(LevelCheckTest, AnOpenLotParksWithEveryVehicleAndTheSlotIsGivenBack) {
   for (const autodrive::VehicleCheck& c : r.vehicles) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(c.parked) << c.problem;
-    EXPECT_GT(c.parSeconds, 2.0);
+    EXPECT_GT(c.solverSeconds, 2.0);
+    EXPECT_GE(c.parSeconds, 2.0);
+    EXPECT_GT(c.difficulty, 0.0);
     EXPECT_GT(c.plannedLengthM, 5.0);
   }
   EXPECT_TRUE(r.ok()) << r.problems.front();
+  EXPECT_NEAR(r.difficulty, (r.vehicles[0].difficulty + r.vehicles[1].difficulty + r.vehicles[2].difficulty) / 3, 1e-9);
   EXPECT_EQ(LevelLibrary::customIndex(), -1);
   EXPECT_EQ(levelLayoutJson(LevelLibrary::content().levels[0]), before);
 }
