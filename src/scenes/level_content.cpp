@@ -277,6 +277,12 @@ float timeLimitFor(const LevelLayout& l, const VehicleFootprint& v) {
   return std::round(l.timeLimitSeconds * std::max(1.0f, std::pow(v.lengthM / 4.4f, 0.7f)));
 }
 
+float parSecondsFor(const LevelLayout& l, const VehicleFootprint& v) {
+  for (const auto& [name, seconds] : l.parSecondsByVehicle)
+    if (name == v.name) return seconds;
+  return 0;
+}
+
 namespace {
 
 std::string fieldError(const std::string& field, const std::string& what) { return "field \"" + field + "\": " + what; }
@@ -361,6 +367,8 @@ constexpr float kMaxYawDeg = 720;
 constexpr float kMaxSeconds = 3600;     // time limits
 constexpr size_t kMaxListEntries = 300;  // entries of any list (slabs, obstacles, stones, features)
 constexpr size_t kMaxLevelObjects = 1000;  // obstacles one level's features make
+constexpr size_t kMaxVehicleEntries = 64;  // entries by vehicle name
+constexpr float kMaxDifficulty = 1e4f;
 
 std::string numberText(double v) {
   std::ostringstream s;
@@ -510,8 +518,10 @@ class Reader {
       f.run = true;
       if (auto v = pairField(o, where, "", "from")) f.from = rangedPair(*v, where, "from", kMaxBayFrameL);
       if (auto v = pairField(o, where, "", "to")) f.to = rangedPair(*v, where, "to", kMaxBayFrameL);
-      f.count = static_cast<int>(number(o, where, "count", "count", 1, f.kind != ObstacleKind::Wall && f.kind != ObstacleKind::Kerb));
-      if (!failed() && (f.count < 1 || f.count > 200)) fail(where, "field \"count\" must be 1..200");
+      // Judged as read, before it becomes a whole number: 1e30 has no int.
+      const float count = number(o, where, "count", "count", 1, f.kind != ObstacleKind::Wall && f.kind != ObstacleKind::Kerb);
+      if (!failed() && (count < 1 || count > 200)) fail(where, "field \"count\" must be 1..200");
+      f.count = failed() ? 1 : static_cast<int>(count);
     } else if (auto v = pairField(o, where, "", "position")) {
       f.from = rangedPair(*v, where, "position", kMaxBayFrameL);
     }
@@ -559,16 +569,11 @@ class Reader {
     l.timeLimitSeconds = number(o, where, "timeLimitSeconds", "timeLimitSeconds", 60);
     if (!failed() && l.timeLimitSeconds <= 0) fail(where, "field \"timeLimitSeconds\" must be positive");
     ranged(l.timeLimitSeconds, where, "timeLimitSeconds", 1, kMaxSeconds);
-    if (const json* by = member(o, where, "timeLimitsByVehicle", false)) {
-      if (!by->is_object()) fail(where, "field \"timeLimitsByVehicle\" must be an object");
-      else
-        for (auto it = by->begin(); it != by->end() && !failed(); ++it) {
-          const float t = number(*by, where, "timeLimitsByVehicle." + it.key(), it.key().c_str(), 0);
-          if (!failed() && t <= 0) fail(where, "field \"timeLimitsByVehicle." + it.key() + "\" must be positive");
-          ranged(t, where, "timeLimitsByVehicle." + it.key(), 1, kMaxSeconds);
-          l.timeLimitsByVehicle.emplace_back(it.key(), t);
-        }
-    }
+    l.timeLimitsByVehicle = byVehicle(o, where, "timeLimitsByVehicle");
+    l.parSecondsByVehicle = byVehicle(o, where, "parSecondsByVehicle");
+    l.difficulty = number(o, where, "difficulty", "difficulty", 0, false);
+    if (!failed() && l.difficulty < 0) fail(where, "field \"difficulty\" must not be negative");
+    ranged(l.difficulty, where, "difficulty", 0, kMaxDifficulty);
     l.backIn = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
     if (const json* bay = member(o, where, "bay", false); bay && bay->is_object())
       if (const json* e = member(*bay, where, "entry", false)) {
@@ -588,6 +593,25 @@ class Reader {
       fail(where, "field \"features\" makes " + std::to_string(objects) + " obstacles, more than the " +
                       std::to_string(kMaxLevelObjects) + " a level may have");
     return l;
+  }
+
+  // An object of positive seconds by vehicle name.
+  std::vector<std::pair<std::string, float>> byVehicle(const json& o, const std::string& where, const std::string& name) {
+    std::vector<std::pair<std::string, float>> out;
+    const json* by = member(o, where, name.c_str(), false);
+    if (!by) return out;
+    if (!by->is_object()) {
+      fail(where, "field \"" + name + "\" must be an object");
+      return out;
+    }
+    rangedCount(by->size(), where, name, kMaxVehicleEntries);
+    for (auto it = by->begin(); it != by->end() && !failed(); ++it) {
+      const float t = number(*by, where, name + "." + it.key(), it.key().c_str(), 0);
+      if (!failed() && t <= 0) fail(where, "field \"" + name + "." + it.key() + "\" must be positive");
+      ranged(t, where, name + "." + it.key(), 1, kMaxSeconds);
+      out.emplace_back(it.key(), t);
+    }
+    return out;
   }
 
   template <class T, class F>

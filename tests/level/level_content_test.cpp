@@ -115,6 +115,8 @@ TEST(LevelContent, BrokenFilesAreRefusedNamingTheEntry) {
        "levels.json: level 0: field \"bay.position\" must be [x, z] of finite numbers in the float range"},
       {one(good + R"(, "timeLimitsByVehicle": {"bus": 1e300}})"),
        "levels.json: level 0: field \"timeLimitsByVehicle.bus\" must be a finite number in the float range"},
+      {one(good + R"(, "parSecondsByVehicle": {"truck": 0}})"), "levels.json: level 0: field \"parSecondsByVehicle.truck\" must be positive"},
+      {one(good + R"(, "difficulty": -3})"), "levels.json: level 0: field \"difficulty\" must not be negative"},
       {one(good + R"(, "features": [{"kind": "cone", "position": [0, "a"]}]})"),
        "levels.json: level 0: features 0: field \"position\" must be [x, z] of finite numbers in the float range"},
       {one(good + "}"), "levels.json: file: field \"levels\" must list 30 levels, it has 1"},
