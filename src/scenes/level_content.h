@@ -84,6 +84,10 @@ struct LevelLayout {
   GroundPlacement startL;         // in the bay frame: position in L, yaw relative to the bay
   float timeLimitSeconds = 60;    // the time challenge's limit with the car
   std::vector<std::pair<std::string, float>> timeLimitsByVehicle;  // by vehicle name, where set
+  // What a careful driver takes on the solver's path, by vehicle name (the level page shows it).
+  std::vector<std::pair<std::string, float>> parSecondsByVehicle;
+  // The solver's difficulty figure of the task (0: not measured); rises through the career.
+  float difficulty = 0;
   bool backIn = false;            // the vehicle parks backed in: the bay's mouth is ahead of it
   bool needsReverse = false;      // the level cannot be finished without reversing
   std::vector<FeatureSpec> features;
@@ -120,6 +124,8 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& layout, const VehicleFoo
 // The time challenge's limit of a layout for a vehicle: its own where the layout sets one,
 // else the car's, stretched with the vehicle's length.
 float timeLimitFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
+// The par time of a layout for a vehicle (seconds); 0 when the file gives none for it.
+float parSecondsFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
 
 // The share (0..1) of a vehicle's footprint at `vehicle` that lies inside the bay's lines, and
 // the angle (degrees, 0..180) between its heading and the bay's.
