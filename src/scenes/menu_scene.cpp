@@ -137,8 +137,7 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
       }
     }
     // The par time, small, in the button's top corner (ShowParTimes writes it).
-    engine::Text& par = label(b, "Par", "", {120, 12}, {76, 22}, 15, engine::TextAnchor::MiddleRight);
-    par.setColor({1, 1, 1, 0.8f});
+    engine::Text& par = label(b, "Par", centredAt({120, 12}), {76, 22}, "", 15, {1, 1, 1, 0.8f}, engine::TextAnchor::MiddleRight);
     select.parTexts.emplace_back(&par);
     std::vector<int> byVehicle;
     const LevelContent& levels = LevelLibrary::content();
