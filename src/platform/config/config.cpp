@@ -243,7 +243,7 @@ Config Config::parse(std::string_view toml, const std::string& sourceName) {
       Value v;
       v.line = static_cast<int>(node.source().begin.line);
       if (const toml::table* sub = node.as_table()) {
-        if (at.depth >= kMaxTableDepth) {
+        if (at.depth > kMaxTableDepth) {
           c.error_ = "Config file " + sourceName + " line " + std::to_string(v.line) + ": tables nested more than " +
                      std::to_string(kMaxTableDepth) + " levels deep; running with default settings";
           c.values_.clear();
