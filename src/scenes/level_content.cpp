@@ -278,9 +278,13 @@ float timeLimitFor(const LevelLayout& l, const VehicleFootprint& v) {
 }
 
 float parSecondsFor(const LevelLayout& l, const VehicleFootprint& v) {
-  for (const auto& [name, seconds] : l.parSecondsByVehicle)
+  float car = 0;
+  for (const auto& [name, seconds] : l.parSecondsByVehicle) {
     if (name == v.name) return seconds;
-  return 0;
+    if (name == "car") car = seconds;
+  }
+  // A vehicle the file does not name drives the car's layout at its own size, as the limits do.
+  return std::ceil(car * std::max(1.0f, std::pow(v.lengthM / 4.4f, 0.7f)));
 }
 
 namespace {

@@ -124,7 +124,8 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& layout, const VehicleFoo
 // The time challenge's limit of a layout for a vehicle: its own where the layout sets one,
 // else the car's, stretched with the vehicle's length.
 float timeLimitFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
-// The par time of a layout for a vehicle (seconds); 0 when the file gives none for it.
+// The par time of a layout for a vehicle (seconds): its own, else the car's stretched with the
+// vehicle's length; 0 when the file gives none.
 float parSecondsFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
 
 // The share (0..1) of a vehicle's footprint at `vehicle` that lies inside the bay's lines, and
