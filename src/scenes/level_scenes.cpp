@@ -109,6 +109,7 @@ GameObject& track(Engine& e, const std::string& name, const std::vector<GroundSl
                         {0, 0.01f + 0.001f * static_cast<float>(i), 0});
     level_look::roadLook(e, road, slabs, i, vehicleIndex, theme);
   }
+  level_look::turningHeadLook(t, slabs, theme);
   return t;
 }
 
@@ -340,6 +341,8 @@ LevelMarkers buildLevels(LevelBuild& build) {
     GameObject& group = world::createObject(e, "Level" + n, &levels);
     group.setActive(false);
     for (const ObstacleSpec& o : l.obstacles) obstacle(e, group, o, theme);
+    // The level's own lot: paved from its start to its bay, shown with the level.
+    level_look::pavingLook(group, level_paving::paveLevel(build.content.levels[static_cast<size_t>(i)], l, vehicleFootprint(driven)), theme);
     lm.AllLevels.emplace_back(&group);
 
     GameObject& start = world::createObject(e, "PlayerPos" + n, &starts);

@@ -21,6 +21,8 @@
 #include "menu/GarageCarItem.h"
 #include "menu/ImageRotationScript.h"
 #include "menu/LevelSelect.h"
+#include "platform/vehicle/vehicle_library.h"
+#include "scenes/level_content.h"
 #include "menu/ShowLevelStar.h"
 #include "menu/SoundManager.h"
 #include "menu/StartPromp.h"
@@ -134,6 +136,14 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
         stars.Stars.emplace_back(&pic);
       }
     }
+    // The par time, small, in the button's top corner (ShowParTimes writes it).
+    engine::Text& par = label(b, "Par", centredAt({120, 12}), {76, 22}, "", 15, {1, 1, 1, 0.8f}, engine::TextAnchor::MiddleRight);
+    select.parTexts.emplace_back(&par);
+    std::vector<int> byVehicle;
+    const LevelContent& levels = LevelLibrary::content();
+    for (int v = 0; v < engine::VehicleLibrary::count(); ++v)
+      byVehicle.push_back(static_cast<int>(parSecondsFor(levels.levels[static_cast<size_t>(i)], vehicleFootprint(v))));
+    select.parSeconds.push_back(std::move(byVehicle));
     engine::bindClick(button, select, "LoadLevel", i);
   }
   // The lock covers come after the 30 buttons (the page's first 30 children must be the
