@@ -4,6 +4,7 @@
 
 #include "level/LevelManager.h"
 #include "level/ParkingBay.h"
+#include "platform/engine.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_library.h"
 

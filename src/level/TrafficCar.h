@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
 
 class TrafficCar : public engine::Behaviour {
   SPOTON_COMPONENT(TrafficCar, engine::Behaviour)
