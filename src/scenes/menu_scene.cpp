@@ -21,6 +21,7 @@
 #include "menu/GarageCarItem.h"
 #include "menu/ImageRotationScript.h"
 #include "menu/LevelSelect.h"
+#include "platform/core/world_create.h"
 #include "platform/vehicle/vehicle_library.h"
 #include "scenes/level_content.h"
 #include "menu/ShowLevelStar.h"
