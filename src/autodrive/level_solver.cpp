@@ -296,6 +296,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     drive(cmd);
     engine_.step(kDt);
     t += kDt;
+    if (onStep) onStep();
     const double clearance = bodyClearance();
     lastClearance = clearance;
     report.smallestClearanceM = std::min(report.smallestClearanceM, clearance);

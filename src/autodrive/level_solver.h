@@ -75,6 +75,8 @@ class LevelSolver {
 
   // Called about once a second of game time while driving (the headless demo prints it).
   std::function<void(const SolverProgress&)> onProgress;
+  // Called after every engine step of the drive (the determinism test hashes the state there).
+  std::function<void()> onStep;
 
   // Plays the loaded level until it is complete or failed, or `maxSeconds` of game time pass.
   SolveReport solve(double maxSeconds);
