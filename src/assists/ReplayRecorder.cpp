@@ -13,6 +13,7 @@
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/ParkingDestination.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"

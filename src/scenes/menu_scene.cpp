@@ -24,6 +24,7 @@
 #include "menu/BestRunButtons.h"
 #include "menu/LevelCodePaste.h"
 #include "menu/LevelSelect.h"
+#include "platform/core/world_create.h"
 #include "platform/vehicle/vehicle_library.h"
 #include "scenes/level_content.h"
 #include "menu/ShowLevelStar.h"
