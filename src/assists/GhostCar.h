@@ -6,10 +6,12 @@
 // interpolated), not the physics: it touches nothing and nothing touches it. Its clock starts
 // when the player has control, matched to the moment the recorded driver had it, so both set
 // off together; it stands at the run's end once that is reached.
-#include <optional>
+#include <vector>
 
 #include "assists/ReplayRecorder.h"
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 class GhostCar : public engine::Behaviour {
   SPOTON_COMPONENT(GhostCar, engine::Behaviour)
