@@ -33,8 +33,9 @@ struct SolveReport {
   double plannedLengthM = 0;       // of the first plan
   int plannedReversals = 0;        // of the first plan
   Difficulty difficulty;           // of the first plan
-  double carefulSeconds = 0;       // a careful person driving the first plan, the hold included
+  double carefulSeconds = 0;       // a careful person driving the first plan, the hold and giving way included
   double holdSeconds = 0;          // the bay's hold
+  double trafficWaitSeconds = 0;   // stood letting moving traffic pass
   std::string note;                // what went wrong, when something did
   std::vector<std::string> events; // plans, replans and their reasons, in order
 };
@@ -86,6 +87,8 @@ class LevelSolver {
   bool pressButtons(std::string& note);
   bool replan(const Pose2& from, SolveReport& report);
   void drive(const DriveCommand& cmd);
+  // A moving traffic car is near the vehicle or the next metres of its path, or soon will be.
+  bool trafficInTheWay(const Pose2& origin) const;
 
   engine::Engine& engine_;
   ParkingProblem problem_;
