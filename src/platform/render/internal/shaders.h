@@ -193,6 +193,12 @@ void main() {
   float specular = lobe(max(dot(n, normalize(uSunDirection + v)), 0.0), shininess) * smoothness * 0.9;
   vec3 light = ambient + uSunColor * (ndl * visible);
   vec3 shine = uSunColor * (specular * visible * step(0.0, ndl));
+  // Glossy surfaces (glass above all) mirror the sky, more so at a grazing angle: the sky's
+  // colour above the horizon, the ground's below, weighted by a cheap Fresnel term.
+  float facing = 1.0 - max(dot(n, v), 0.0);
+  float fresnel = 0.08 + 0.92 * facing * facing * facing;
+  vec3 mirrored = mix(uAmbientGround, uAmbientSky, clamp(reflect(-v, n).y * 0.5 + 0.5, 0.0, 1.0));
+  shine += mirrored * (fresnel * smoothness * smoothness * 0.7);
 #if LAMPS
   for (int i = 0; i < uLampCount; ++i) {
     vec3 d = uLampPosition[i].xyz - vWorld;
