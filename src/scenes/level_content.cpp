@@ -530,8 +530,10 @@ class Reader {
         }
     }
     l.backIn = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
+    l.bothWays = l.bayKind == BayKind::Perpendicular;
     if (const json* bay = member(o, where, "bay", false); bay && bay->is_object())
       if (const json* e = member(*bay, where, "entry", false)) {
+        l.bothWays = false;
         if (*e == "forward" && !l.backIn) l.backIn = false;
         else if (*e == "reverse" && (l.bayKind == BayKind::Perpendicular || l.bayKind == BayKind::Garage || l.backIn)) l.backIn = true;
         else fail(where, "field \"bay.entry\" must be forward or reverse (reverse bays and docks are backed into)");
@@ -541,6 +543,8 @@ class Reader {
       if (!r->is_boolean()) fail(where, "field \"needsReverse\" must be true or false");
       else l.needsReverse = r->get<bool>();
     }
+    l.holdSeconds = number(o, where, "holdSeconds", "holdSeconds", holdDefault, false);
+    if (!failed() && !(l.holdSeconds >= 0 && l.holdSeconds <= 30)) fail(where, "field \"holdSeconds\" must be 0..30 seconds");
     l.features = list<FeatureSpec>(o, where, "features", [this](const json& f, const std::string& w) { return feature(f, w); }, false);
     return l;
   }
@@ -558,6 +562,8 @@ class Reader {
       out.push_back(each((*v)[i], where + ": " + name + " " + std::to_string(i)));
     return out;
   }
+
+  float holdDefault = 1.0f;  // the file's holdSeconds, for levels that set none
 
  private:
   std::string_view source_;
@@ -601,6 +607,8 @@ LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourc
     if (const json* spawn = r.member(*free, "freeDriving", "spawn")) c.freeSpawn = r.placement(*spawn, "freeDriving", "spawn");
     if (const json* goal = r.member(*free, "freeDriving", "goal")) c.freeGoal = r.placement(*goal, "freeDriving", "goal");
   }
+  r.holdDefault = r.number(root, "file", "holdSeconds", "holdSeconds", 1.0f, false);
+  if (!r.failed() && !(r.holdDefault >= 0 && r.holdDefault <= 30)) r.fail("file", "field \"holdSeconds\" must be 0..30 seconds");
   const json* levels = r.member(root, "file", "levels");
   if (levels && levels->is_array()) {
     for (size_t i = 0; i < levels->size() && !r.failed(); ++i) c.levels.push_back(r.level((*levels)[i], "level " + std::to_string(i)));

@@ -86,6 +86,8 @@ struct LevelLayout {
   std::vector<std::pair<std::string, float>> timeLimitsByVehicle;  // by vehicle name, where set
   bool backIn = false;            // the vehicle parks backed in: the bay's mouth is ahead of it
   bool needsReverse = false;      // the level cannot be finished without reversing
+  bool bothWays = false;          // the bay accepts the vehicle nose in or backed in (a plain perpendicular bay the task gives no way for)
+  float holdSeconds = 1.0f;       // standing parked this long completes (the level's, else the file's)
   std::vector<FeatureSpec> features;
 };
 
