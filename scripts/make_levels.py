@@ -126,12 +126,29 @@ L("立柱车库", "绕过立柱，倒车进入窄车库", "garage", (4, 60), 180
 yard = [kerb((1.15, 2.6), (1.15, 6.4)), kerb((2.85, 2.6), (2.85, 6.4))]
 L("终极挑战", "死胡同里掉头，再倒车靠上平台", "loading_dock", (0, 40), 180, (0.7, 0.8), (2.0, 4.6), 0, 90, yard, lane=6.0)
 
-# Time-challenge limits (car, bus, truck): 1.8 x the level solver's time, rounded up to 5 s.
-LIMITS = {"0": [15, 50, 30], "1": [20, 70, 50], "2": [20, 50, 40], "3": [35, 85, 60], "4": [20, 50, 45], "5": [25, 45, 30], "6": [40, 80, 80], "7": [25, 60, 60], "8": [20, 55, 35], "9": [25, 60, 45], "10": [40, 80, 60], "11": [40, 65, 55], "12": [40, 75, 55], "13": [40, 90, 65], "14": [35, 75, 60], "15": [35, 75, 60], "16": [40, 40, 65], "17": [30, 60, 50], "18": [40, 80, 60], "19": [40, 45, 55], "20": [30, 75, 60], "21": [30, 65, 50], "22": [30, 60, 55], "23": [40, 100, 65], "24": [35, 60, 60], "25": [20, 45, 45], "26": [30, 60, 65], "27": [45, 110, 80], "28": [35, 75, 60], "29": [30, 90, 70]}
+# Difficulty and time limits come from the level solver's plans, measured by the solver test:
+#   SPOTON_LEVEL_FIGURES=scripts/level_figures.jsonl build/default/tests/test_autodrive --gtest_filter='EveryLevel*'
+# (delete the file first). The limit is what a careful driver takes on the solver's path (8 km/h
+# forwards, 5 km/h backwards, 1.5 s at each change of direction, the hold), times 1.3, rounded
+# up to 5 s; the par time is that careful time, rounded up to a whole second. The difficulty is
+# the mean of the three vehicles' figures.
+FIGURES = os.path.join(HERE, 'level_figures.jsonl')
+fig = {}
+if os.path.exists(FIGURES):
+    for line in open(FIGURES):
+        if line.strip():
+            r = json.loads(line)
+            fig[(r["level"], r["vehicle"])] = r
 for e in levels:
-    car, bus, truck = LIMITS[str(e["index"])]
-    e["timeLimitSeconds"] = car
-    e["timeLimitsByVehicle"] = {"bus": bus, "truck": truck}
+    rows = {v: fig.get((e["index"], v)) for v in ("car", "bus", "truck")}
+    if all(rows.values()):
+        lim = {v: int(math.ceil(r["careful"] * 1.3 / 5 - 1e-9)) * 5 for v, r in rows.items()}
+        e["timeLimitSeconds"] = lim["car"]
+        e["timeLimitsByVehicle"] = {"bus": lim["bus"], "truck": lim["truck"]}
+        e["parSecondsByVehicle"] = {v: int(math.ceil(r["careful"] - 1e-9)) for v, r in rows.items()}
+        e["difficulty"] = round(sum(r["difficulty"] for r in rows.values()) / 3, 1)
+    else:
+        print("level", e["index"], "has no measured figures; the solver test writes them")
 out = dict(old)
 out["about"] = ("Level layouts of the level scenes, by level index (0..29, the same in every scene and mode). Metres on the ground "
   "plane: positions are [x, z] (+x right, +z forward), yaw in degrees (0 faces +z, 90 faces +x). Each level is a parking task "
@@ -142,9 +159,10 @@ out["about"] = ("Level layouts of the level scenes, by level index (0..29, the s
   "(u to the right of the parked heading, v along it) in units of L, yaw relative to the bay; features are cones, bollards, "
   "barriers, parked cars (one, or count of them from..to) and kerbs or walls from..to. The bay kind brings its own kerbs, walls "
   "and parked neighbours. timeLimitSeconds is the time challenge's limit with the car (other vehicles: stretched with their "
-  "length unless timeLimitsByVehicle names them). A plain perpendicular bay accepts the vehicle either way round unless bay.entry "
-  "(forward or reverse) says which; holdSeconds (the file's, or a level's own) is how long the vehicle has to stand still "
-  "parked before the level is complete. track1 is the road of levels 0-4, 10-14 and 20-24, track2 (with its own "
+  "length unless timeLimitsByVehicle names them); parSecondsByVehicle the time a careful driver takes on the solver's path, shown "
+  "on the level page; difficulty the figure of the solver's plans (mean of the vehicles), rising through the career. A plain "
+  "perpendicular bay accepts the vehicle either way round unless bay.entry (forward or reverse) says which; holdSeconds (the "
+  "file's, or a level's own) is how long the vehicle has to stand still parked before the level is complete. track1 is the road of levels 0-4, 10-14 and 20-24, track2 (with its own "
   "obstacles, world metres) the road of the others.")
 out["tracks"]["track2Obstacles"] = [{"kind": "barrier", "position": [x, z], "yaw": 90} for z in (124, 130, 136, 142) for x in (-7.2, 7.2)]
 out["stones"] = [[10, 165], [-11, 178], [13, 192], [-14, 200]]

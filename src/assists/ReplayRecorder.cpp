@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ads/ADManager.h"
 #include "assists/AssistSettings.h"
 #include "level/CollisionItem.h"
 #include "level/EnergyBarSR.h"
@@ -153,6 +154,7 @@ void ReplayPlayer::onCreate() {
     pending().reset();
   }
   Random::setState(recording.randomState);
+  Time::limitFixedSteps(recording.stepCount);
   // The run's own rules stay out of a replay: nothing may complete, fail, pay or count.
   for (auto* g : world::findObjectsOfType<ParkingDestination>(true)) destroy(*g);
   for (auto* c : world::findObjectsOfType<LevelCrashed>(true)) destroy(*c);
@@ -182,16 +184,20 @@ void ReplayPlayer::onCreate() {
 
 void ReplayPlayer::setSpeed(int s) {
   speed = s == 2 || s == 4 ? s : 1;
-  if (!done_) Time::setTimeScale(static_cast<float>(speed));
+  // Under the host's pause the speed takes effect when the host resumes the game.
+  if (ADManager::pausedByHost) ADManager::timeScaleWhenLeave = static_cast<float>(speed);
+  else if (!done_) Time::setTimeScale(static_cast<float>(speed));
 }
 
 void ReplayPlayer::ReplayAgain() {
   pending() = recording;
+  Time::limitFixedSteps(-1);
   Time::setTimeScale(1);
   world::scenes().loadScene(recording.buildIndex);
 }
 
 void ReplayPlayer::ExitReplay() {
+  Time::limitFixedSteps(-1);
   Time::setTimeScale(1);
   world::scenes().loadScene(0);
 }
@@ -205,17 +211,20 @@ void ReplayPlayer::onUpdate() {
   }
   if (done_) return;
   const uint32_t left = recording.stepCount > steps_ ? recording.stepCount - steps_ : 0;
+  // The physics runs no step past the recorded end, however long a frame is: the run ended
+  // on that step, moving or not, and one step more would let the vehicle roll on.
+  Time::limitFixedSteps(left);
   if (left == 0) {
     done_ = true;
-    Time::setTimeScale(0);
+    if (!ADManager::pausedByHost) Time::setTimeScale(0);
     if (VehicleController* v = vehicle_.get()) endErrorMetres = glm::length(v->transform().position() - recording.endPosition);
     Log::info("replay ended " + std::to_string(endErrorMetres * 100) + " cm from where the run ended");
     if (Text* t = statusLabel.get()) t->setText("回放结束");
     return;
   }
-  // Slow down for the last steps so that no frame runs past the recorded end.
-  const float wanted = static_cast<float>(speed);
-  Time::setTimeScale(left <= static_cast<uint32_t>(speed) + 1 ? 1.0f : wanted);
+  // The chosen speed holds against what the level's own code sets, but not against the host's
+  // pause (an advert or the app in the background), which stops a replay as it stops play.
+  if (!ADManager::pausedByHost) Time::setTimeScale(static_cast<float>(speed));
   if (Text* t = statusLabel.get()) {
     char buf[80];
     std::snprintf(buf, sizeof buf, "回放 %d×  %.1f / %.1f 秒", speed, steps_ * 0.02f, recording.stepCount * 0.02f);
@@ -224,5 +233,6 @@ void ReplayPlayer::onUpdate() {
 }
 
 void ReplayPlayer::onDestroy() {
+  Time::limitFixedSteps(-1);
   for (VehicleController* v : world::findObjectsOfType<VehicleController>(true)) v->stepInputHook = nullptr;
 }

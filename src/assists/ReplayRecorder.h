@@ -11,7 +11,10 @@
 //
 // ReplayPlayer (in a level scene loaded for a replay) feeds the recording to the vehicle step
 // by step from the start of the scene, so the same physics drive the same way again, and stops
-// once the recorded number of steps has run. The back key leaves it for the menu. A replay pays nothing, unlocks nothing and writes
+// once the recorded number of steps has run: the physics is held on that exact step however
+// long the frames are, since a run often ends moving (a time-out, a crash) and a step more
+// would roll on. The host's pause stops it as it stops play. The back key leaves it for the
+// menu. A replay pays nothing, unlocks nothing and writes
 // nothing: the scene's parking goal, crash zones and obstacle counters are taken out before
 // they can act, and no exit of the level controller is used.
 #include <cstdint>

@@ -139,6 +139,46 @@ PlannedPath planWithAttempts(HybridAStar& planner, const Pose2& from, std::vecto
   return path;
 }
 
+ForwardOnlyResult planForwardOnly(const ParkingProblem& problem, int maxExpansions) {
+  const Attempt& tightest = kAttempts[sizeof kAttempts / sizeof kAttempts[0] - 1];
+  ForwardOnlyResult out;
+  // Forwards from the start first: a start hemmed in ahead settles it at once.
+  {
+    HybridAStar planner(problem);
+    planner.configure(tightest.marginM, 1.0, tightest.cellM, maxExpansions / 4);
+    planner.setOnlyDirection(1);
+    const PlannedPath path = planner.plan(problem.start);
+    out.expansions += path.expansions;
+    out.found = path.found;
+    out.exhausted = path.exhausted;
+    if (path.found || path.exhausted) return out;
+  }
+  out.exhausted = true;
+  const VehicleShape& v = problem.vehicle;
+  for (const Pose2& parked : problem.goals) {
+    ParkingProblem back = problem;
+    back.start = parked;
+    back.goals = {problem.start};
+    back.oneWay = true;
+    back.goalBox = {problem.start.x + std::cos(problem.start.theta) * v.bodyCentreZM,
+                    problem.start.y + std::sin(problem.start.theta) * v.bodyCentreZM, problem.start.theta};
+    back.goalHalfWidthM = v.widthM / 2 + 0.3;
+    back.goalHalfLengthM = v.lengthM / 2 + 0.3;
+    HybridAStar planner(back);
+    planner.configure(tightest.marginM, 1.0, tightest.cellM, maxExpansions);
+    planner.setOnlyDirection(-1);
+    const PlannedPath path = planner.plan(back.start);
+    out.expansions += path.expansions;
+    if (path.found) {
+      out.found = true;
+      out.exhausted = false;
+      return out;
+    }
+    out.exhausted = out.exhausted && path.exhausted;
+  }
+  return out;
+}
+
 bool LevelSolver::replan(const Pose2& from, SolveReport& report) {
   PlannedPath path = planWithAttempts(*planner_, from, &report.events);
   ++report.plans;
@@ -151,6 +191,9 @@ bool LevelSolver::replan(const Pose2& from, SolveReport& report) {
   if (report.plannedLengthM == 0) {
     report.plannedLengthM = path.lengthM;
     report.plannedReversals = path.reversals;
+    report.difficulty = difficultyOf(path, *planner_, problem_);
+    report.holdSeconds = problem_.holdSeconds;
+    report.carefulSeconds = carefulSeconds(path, problem_.holdSeconds);
   }
   follower_->setPath(path);
   return true;

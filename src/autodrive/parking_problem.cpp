@@ -101,6 +101,7 @@ ParkingProblem extractParkingProblem() {
     const engine::Json f = bay->typeInfo().fieldsJson(*bay);
     const double width = f.value("widthM", 0.0), length = f.value("lengthM", 0.0);
     const double headingLimit = f.value("maxHeadingDeg", 180.0);
+    p.holdSeconds = f.value("holdSeconds", p.holdSeconds);
     if (width > 0 && length > 0) {
       p.goalBox = poseOf(goal->transform());
       p.goalHalfWidthM = width / 2;

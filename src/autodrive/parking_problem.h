@@ -41,6 +41,7 @@ struct ParkingProblem {
   // (unless the level says the bay is entered one way only).
   std::vector<Pose2> goals;
   bool oneWay = false;  // the bay takes one parked heading only
+  double holdSeconds = 1.0;  // how long the vehicle must stand parked before the level completes
   std::vector<ConvexPolygon> obstacles;
   std::vector<std::string> obstacleNames;
   int levelIndex = -1, vehicleIndex = -1;

@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "assists/LevelAssists.h"
+#include "assists/ViewCycler.h"
 #include "economy/FuelSysMediator.h"
 #include "economy/RewardedAdPanel.h"
+#include "gameui/ui_kit.h"
 #include "level/CameraLerpSR.h"
 #include "level/ChangeCamView.h"
 #include "level/ChangeMaterials.h"
 #include "level/CollisionItem.h"
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
+#include "level/LevelHint.h"
 #include "level/LevelManager.h"
 #include "level/LoadLev.h"
 #include "level/PaintMaterial.h"
-#include "level/LevelHint.h"
 #include "level/ParkingBay.h"
 #include "level/ParkingDestination.h"
 #include "level/ReverseGearSR.h"
@@ -40,10 +42,11 @@
 #include "platform/vehicle/orbit_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_library.h"
+#include "platform/vehicle/vehicle_spec.h"
 #include "scenes/level_content.h"
 #include "scenes/level_hud.h"
 #include "scenes/level_look.h"
-#include "scenes/ui_build.h"
+#include "scenes/vehicle_models.h"
 #include "state/GameState.h"
 #include "state/PrefKeys.h"
 
@@ -109,6 +112,7 @@ GameObject& track(Engine& e, const std::string& name, const std::vector<GroundSl
                         {0, 0.01f + 0.001f * static_cast<float>(i), 0});
     level_look::roadLook(e, road, slabs, i, vehicleIndex, theme);
   }
+  level_look::turningHeadLook(t, slabs, theme);
   return t;
 }
 
@@ -157,11 +161,11 @@ GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, c
 
 // The level's title and hint over the controls, until the engine is started.
 void levelHint(GameObject& controls, const LevelContent& content) {
-  GameObject& panel = ui_build::widget(controls, "LevelHint", {640, 170}, {860, 124});
-  ui_build::image(panel, "pill", {0, 0, 0, 0.55f}).setRaycastTarget(false);
+  GameObject& panel = gameui::widget(controls, "LevelHint", gameui::centredAt({640, 170}), {860, 124});
+  gameui::addImage(panel, "pill", {0, 0, 0, 0.55f}).setRaycastTarget(false);
   LevelHint& hint = panel.addComponent<LevelHint>();
-  hint.titleText = &ui_build::label(panel, "Title", "", {430, 38}, {820, 52}, 34);
-  hint.hintText = &ui_build::label(panel, "Hint", "", {430, 88}, {820, 44}, 24);
+  hint.titleText = &gameui::label(panel, "Title", gameui::centredAt({430, 38}), {820, 52}, "", 34);
+  hint.hintText = &gameui::label(panel, "Hint", gameui::centredAt({430, 88}), {820, 44}, "", 24);
   for (const LevelLayout& l : content.levels) {
     hint.titles.push_back(l.title);
     hint.hints.push_back(l.hint);
@@ -346,6 +350,8 @@ LevelMarkers buildLevels(LevelBuild& build) {
     GameObject& group = world::createObject(e, "Level" + n, &levels);
     group.setActive(false);
     for (const ObstacleSpec& o : l.obstacles) obstacle(e, group, o, theme);
+    // The level's own lot: paved from its start to its bay, shown with the level.
+    level_look::pavingLook(group, level_paving::paveLevel(build.content.levels[static_cast<size_t>(i)], l, vehicleFootprint(driven)), theme);
     lm.AllLevels.emplace_back(&group);
 
     GameObject& start = world::createObject(e, "PlayerPos" + n, &starts);
@@ -595,10 +601,18 @@ void buildLevelScene(Engine& e, int buildIndex) {
   bindResultButtons(build, markers);
 
   // Last, once the HUD, the vehicles and the cameras exist.
-  installLevelAssists(e, build.hud, cameraObject, lm.AllCars);
+  const LevelHud& hud = build.hud;
+  const AssistsHud assistsHud{hud.canvas,        hud.controls,      hud.completePanel, hud.failedPanel,
+                              hud.reverseButton, hud.completeRetry, hud.failedRetry};
+  installLevelAssists(e, assistsHud, cameraObject, lm.AllCars);
 }
 
 void registerLevelScenes(Engine& engine) {
+  // The cockpit view's near clips keep clear of the models' own glass.
+  ViewCycler::setCabinOf([](const VehicleSpec& s) {
+    const vehicle_models::CabinView c = vehicle_models::cabinView(s);
+    return ViewCycler::Cabin{c.glassClearZ, c.rearClearZ};
+  });
   // Known by name from the start, so that `inspect_static` answers for them in any scene
   // (the menu reads LevelManager's exit flags before any level has run).
   registerType<LevelManager>();

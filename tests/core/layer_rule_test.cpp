@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kGameFolders[] = {"state", "level", "menu", "economy", "ads", "pages", "localization", "scenes", "autodrive", "assists"};
+const char* const kGameFolders[] = {"state",        "level",  "menu",   "economy",   "ads",    "pages",
+                                    "localization", "gameui", "scenes", "autodrive", "assists"};
 
 // Backend libraries that only src/platform/ may touch. GLM is the engine's maths vocabulary and
 // nlohmann/json the game's own record format, so both are allowed.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/vehicle/vehicle_library.h"
@@ -113,11 +115,75 @@ TEST(LevelContent, BrokenFilesAreRefusedNamingTheEntry) {
        "levels.json: level 0: field \"bay.position\" must be [x, z] of finite numbers in the float range"},
       {one(good + R"(, "timeLimitsByVehicle": {"bus": 1e300}})"),
        "levels.json: level 0: field \"timeLimitsByVehicle.bus\" must be a finite number in the float range"},
+      {one(good + R"(, "parSecondsByVehicle": {"truck": 0}})"), "levels.json: level 0: field \"parSecondsByVehicle.truck\" must be positive"},
+      {one(good + R"(, "difficulty": -3})"), "levels.json: level 0: field \"difficulty\" must not be negative"},
       {one(good + R"(, "features": [{"kind": "cone", "position": [0, "a"]}]})"),
        "levels.json: level 0: features 0: field \"position\" must be [x, z] of finite numbers in the float range"},
       {one(good + "}"), "levels.json: file: field \"levels\" must list 30 levels, it has 1"},
   };
   for (const Case& c : cases) EXPECT_EQ(parseLevelContent(c.text).error, c.error) << c.text;
+}
+
+// Sizes, counts and angles past what a level can be are refused naming the entry, the field
+// and the range (a level of 20,000 cones took 15 s and 960 MB to load).
+TEST(LevelContent, ValuesPastTheirPlausibleRangeAreRefusedWithTheRange) {
+  std::ifstream in(std::filesystem::path(SPOTON_SOURCE_DIR) / "assets" / "levels.json");
+  const nlohmann::json shipped = nlohmann::json::parse(in);
+  ASSERT_TRUE(parseLevelContent(shipped.dump()).ok());
+  using J = nlohmann::json;
+  struct Case {
+    const char* what;
+    std::function<void(J&)> change;
+    const char* error;
+  } cases[] = {
+      {"20,000 cones",
+       [](J& f) {
+         J& l = f["levels"][3];
+         l["features"] = J::array();
+         for (int i = 0; i < 100; ++i) l["features"].push_back({{"kind", "cone"}, {"from", {-3, 3}}, {"to", {3, 3}}, {"count", 200}});
+       },
+       "levels.json: level 3: field \"features\" makes 20000 obstacles, more than the 1000 a level may have"},
+      {"400 features",
+       [](J& f) {
+         J& l = f["levels"][3];
+         l["features"] = J::array();
+         for (int i = 0; i < 400; ++i) l["features"].push_back({{"kind", "cone"}, {"position", {3, 3}}});
+       },
+       "levels.json: level 3: field \"features\" may hold at most 300 entries (it holds 400)"},
+      {"a bay 1,000 km out", [](J& f) { f["levels"][2]["bay"]["position"] = {0, 1e6}; },
+       "levels.json: level 2: field \"bay.position\" must lie within 5000 of 0 on each axis (it is [0, 1e+06])"},
+      {"a bay at 5 degrees", [](J& f) { f["levels"][2]["bay"]["angle"] = 5; },
+       "levels.json: level 2: field \"bay.angle\" must be between 30 and 90 (it is 5)"},
+      {"a lane 500 lengths wide", [](J& f) { f["levels"][2]["bay"]["lane"] = 500; },
+       "levels.json: level 2: field \"bay.lane\" must be between 0.5 and 20 (it is 500)"},
+      {"a margin of 100 m", [](J& f) { f["levels"][2]["bay"]["margin"] = {100, 1}; },
+       "levels.json: level 2: field \"bay.margin\" must be between 0 and 10 (it is 100)"},
+      {"a start 10,000 lengths off", [](J& f) { f["levels"][4]["start"]["position"] = {1e4, 0}; },
+       "levels.json: level 4: field \"start.position\" must lie within 50 of 0 on each axis (it is [10000, 0])"},
+      {"a yaw of 1e20", [](J& f) { f["levels"][4]["start"]["yaw"] = 1e20; },
+       "levels.json: level 4: field \"start.yaw\" must be between -720 and 720 (it is 1e+20)"},
+      {"a time limit of 1e9 s", [](J& f) { f["levels"][5]["timeLimitSeconds"] = 1e9; },
+       "levels.json: level 5: field \"timeLimitSeconds\" must be between 1 and 3600 (it is 1e+09)"},
+      {"a road 10,000 km long", [](J& f) { f["tracks"]["track1"][0]["size"] = {12, 1e7}; },
+       "levels.json: tracks: track1 0: field \"size\" must lie within 5000 of 0 on each axis (it is [12, 1e+07])"},
+      {"1,000 stones",
+       [](J& f) {
+         f["stones"] = J::array();
+         for (int i = 0; i < 1000; ++i) f["stones"].push_back({i * 0.1, 5});
+       },
+       "levels.json: file: field \"stones\" may hold at most 300 entries (it holds 1000)"},
+      {"300 levels",
+       [](J& f) {
+         while (f["levels"].size() < 300) f["levels"].push_back(f["levels"][0]);
+       },
+       "levels.json: file: field \"levels\" must list 30 levels, it has 300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    J file = shipped;
+    c.change(file);
+    EXPECT_EQ(parseLevelContent(file.dump()).error, c.error);
+  }
 }
 
 // A file whose layout cannot be built for one of the vehicles is refused naming the level,

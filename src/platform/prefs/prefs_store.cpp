@@ -84,6 +84,28 @@ std::string readOnlyText(const fs::path& db) {
          db.string() + ") or start with a different --data-dir";
 }
 
+// What the store's folder or file refuses this process, in words; empty when neither refuses
+// anything. SQLite itself only says "unable to open database file" or "attempt to write a
+// readonly database", whichever of the two it is.
+std::string refusedAccess(const fs::path& db) {
+  const fs::path dir = db.parent_path().empty() ? fs::path(".") : db.parent_path();
+  const std::string tail = " The game does not start rather than lose progress; ";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    return "the data folder " + dir.string() +
+           " is read-only for this user (the store keeps its journal and WAL files beside prefs.db, so the folder "
+           "must be writable, not only the file)." + tail + "make the folder writable (for example chmod u+wx " +
+           dir.string() + ") or start with a different --data-dir";
+  std::error_code ec;
+  if (fs::exists(db, ec)) {
+    if (::access(db.c_str(), R_OK) != 0)
+      return "the file may not be read by this user (no read permission), so the saved progress cannot be loaded." +
+             tail + "give this user read and write permission (for example chmod u+rw " + db.string() +
+             ") or start with a different --data-dir";
+    if (::access(db.c_str(), W_OK) != 0) return readOnlyText(db);
+  }
+  return {};
+}
+
 // "Tcoins, LevelNum and 3 more": the changes a failed last write leaves unsaved, by name.
 std::string keyList(const std::vector<std::string>& names) {
   constexpr size_t kShown = 12;
@@ -125,7 +147,10 @@ PrefsOpenResult PrefsStore::open(const fs::path& dataDir) {
   const fs::path lockPath = dataDir / kLockFileName;
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    result.error = "Cannot open the lock file " + lockPath.string() + ": " + std::strerror(errno);
+    const int err = errno;
+    result.error = "Cannot open the lock file " + lockPath.string() + ": " + std::strerror(err);
+    if (err == EACCES || err == EROFS || err == EPERM)
+      if (std::string refused = refusedAccess(dataDir / kDatabaseFileName); !refused.empty()) result.error += "; " + refused;
     return result;
   }
   // flock belongs to the open file description: a second open of the same file conflicts
@@ -190,6 +215,7 @@ PrefsStore::OpenStatus PrefsStore::openDatabase(std::string* why) {
   int rc = sqlite3_open_v2(dbPath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (std::string refused = refusedAccess(dbPath_); !refused.empty()) *why = refused;
     closeDatabase();
     return isDamageCode(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
   }
@@ -197,7 +223,8 @@ PrefsStore::OpenStatus PrefsStore::openDatabase(std::string* why) {
   // SQLite opens a file it may not write read-only without a word, and the first read then
   // fails as "disk I/O error" (it cannot make the WAL files): say what is really wrong.
   if (sqlite3_db_readonly(db_, "main") == 1) {
-    *why = readOnlyText(dbPath_);
+    *why = refusedAccess(dbPath_);
+    if (why->empty()) *why = readOnlyText(dbPath_);
     return OpenStatus::Failed;
   }
   // `code` is the failing call's result when there is one; the connection's last error else.
@@ -209,6 +236,10 @@ PrefsStore::OpenStatus PrefsStore::openDatabase(std::string* why) {
              " was deleted, or a tool such as sqlite3. The game does not start, so that neither overwrites the "
              "other's progress; close the other process, or start this one with a different --data-dir";
       return OpenStatus::Failed;
+    }
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) {
+      *why = refusedAccess(dbPath_);
+      if (!why->empty()) return OpenStatus::Failed;
     }
     if (primary == SQLITE_READONLY) {
       *why = readOnlyText(dbPath_);
