@@ -106,7 +106,7 @@ void CollisionItem::onCollisionEnter(const engine::Collision& collision) {
   // Every new contact shakes a parked vehicle: its hold in the bay starts again, cool-down or not.
   for (ParkingBay* bay : engine::world::findObjectsOfType<ParkingBay>())
     if (bay->isActiveAndEnabled()) bay->vehicleHit();
-  // Driven into a garage's or a dock's wall too fast: a crash, whatever the allowance.
+  // Driven into a garage's end wall or a dock too fast: a crash, whatever the allowance.
   const float impactKmh = std::abs(glm::dot(collision.relativeVelocity, collision.contactNormal)) * 3.6f;
   if (crashAboveKmh > 0 && impactKmh > crashAboveKmh) {
     lastCrashKmh = impactKmh;

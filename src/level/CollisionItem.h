@@ -9,7 +9,7 @@
 // contact beginning again while the vehicle leans on the obstacle or pivots against it; those
 // reports are the same hit and cost nothing.
 //
-// An obstacle with a crash speed (a garage's or a dock's wall) fails the level at once when the
+// An obstacle with a crash speed (a garage's end wall, a dock) fails the level at once when the
 // vehicle drives into it faster than that (the speed across the wall at the contact): a crash,
 // not a park. Every new contact also starts a parked vehicle's hold in its bay again.
 //

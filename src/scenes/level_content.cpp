@@ -225,8 +225,10 @@ void surroundings(const LevelLayout& l, Builder& b) {
       const float mouth = backIn ? 1.0f : -1.0f;
       const ObstacleKind edge = l.bayKind == BayKind::ReverseBay ? ObstacleKind::Kerb : ObstacleKind::Wall;
       const float back = -mouth * (hd + kEndClearM);
-      // The closed end: a kerb, a garage wall, or the dock.
+      // The closed end: a kerb, a garage wall, or the dock (a wall or dock there is driven into
+      // at a parking speed, or it is a crash).
       b.runBetween(edge, {-side - kRunThickM, back}, {side + kRunThickM, back}, {0, -mouth});
+      if (edge == ObstacleKind::Wall) b.out.obstacles.back().endWall = true;
       // The sides: full length, or the dock's short bumpers.
       const float sideEnd = l.bayKind == BayKind::LoadingDock ? -mouth * hd * 0.2f : mouth * hd;
       for (float s : {-1.0f, 1.0f}) b.runBetween(edge, {s * side, back}, {s * side, sideEnd}, {s, 0});

@@ -54,6 +54,7 @@ struct ObstacleSpec {
   ObstacleKind kind = ObstacleKind::Cone;
   GroundPlacement place;
   engine::Vec3 sizeM{0, 0, 0};  // 0: the kind's standard size
+  bool endWall = false;         // the closed end of a garage or a dock: driven into fast, a crash
   engine::Vec3 size() const;
 };
 

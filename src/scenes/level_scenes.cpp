@@ -97,8 +97,8 @@ GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& entry, c
     body.setCenterOfMass({0, size.y * 0.3f, 0});
   }
   CollisionItem& item = o.addComponent<CollisionItem>();
-  // Garage and dock walls: driven into faster than a parking speed, the vehicle has crashed.
-  if (entry.kind == ObstacleKind::Wall) item.crashAboveKmh = kWallCrashKmh;
+  // A garage's end wall or a dock: driven into faster than a parking speed, the vehicle has crashed.
+  if (entry.endWall) item.crashAboveKmh = kWallCrashKmh;
   level_look::obstacleLook(o, entry.kind, size, theme);
   return o;
 }
