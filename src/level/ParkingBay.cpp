@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "localization/ChineseLocalization.h"
+#include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/text.h"

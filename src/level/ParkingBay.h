@@ -20,8 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/engine.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class BoxCollider;
