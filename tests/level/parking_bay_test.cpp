@@ -12,6 +12,10 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "level/CollisionItem.h"
 #include "level/ParkingBay.h"
@@ -77,11 +81,33 @@ Verdict judge(const BayRect& bay, bool bothWays, Vec2 bodyCentre, float yawDeg, 
 struct BayCase {
   int level;
   int vehicle;
+  std::string kind;  // names the case
 };
+
+void PrintTo(const BayCase& c, std::ostream* os) { *os << c.kind << " level " << c.level << " vehicle " << c.vehicle; }
+
+// The first level of each kind of bay (a perpendicular bay three times: either way round, nose
+// in only, backed in only; a garage driven into and one backed into), with the vehicles asked.
+// Found in the level file, so that reordering the levels keeps every kind covered.
+std::vector<BayCase> casesOf(const std::vector<std::pair<std::string, std::vector<int>>>& wanted) {
+  const LevelContent& c = LevelLibrary::content();
+  std::vector<BayCase> out;
+  for (const auto& [kind, vehicles] : wanted)
+    for (size_t i = 0; i < c.levels.size(); ++i) {
+      const LevelLayout& l = c.levels[i];
+      std::string k = bayKindName(l.bayKind);
+      if (l.bayKind == BayKind::Perpendicular) k += l.bothWays ? "_eitherway" : l.backIn ? "_backin" : "_nosein";
+      if (l.bayKind == BayKind::Garage) k += l.backIn ? "_backin" : "_nosein";
+      if (k != kind) continue;
+      for (int v : vehicles) out.push_back({static_cast<int>(i), v, kind});
+      break;
+    }
+  return out;
+}
 
 std::string caseName(const testing::TestParamInfo<BayCase>& info) {
   static const char* names[] = {"car", "bus", "truck"};
-  return "level" + std::to_string(info.param.level) + "_" + names[info.param.vehicle];
+  return info.param.kind + "_level" + std::to_string(info.param.level) + "_" + names[info.param.vehicle];
 }
 
 class ParkingBayTest : public LevelTest, public testing::WithParamInterface<BayCase> {
@@ -347,14 +373,17 @@ TEST_P(ParkingBayTest, SaysWhyAParkIsRefused) {
   std::printf("level %d vehicle %d: refusals tried: %s\n", GetParam().level, GetParam().vehicle, tried.c_str());
 }
 
-// One level of each kind of bay: perpendicular either way round (0) and nose in only (18),
-// reverse bay (20), parallel (23), angled (5), garage backed into (24) and driven into (4),
-// loading dock (22), bus stop (27).
 INSTANTIATE_TEST_SUITE_P(EveryBayKind, ParkingBayTest,
-                         testing::Values(BayCase{0, 0}, BayCase{0, 1}, BayCase{0, 2}, BayCase{18, 0}, BayCase{20, 0}, BayCase{20, 1},
-                                         BayCase{20, 2}, BayCase{23, 0}, BayCase{23, 1}, BayCase{23, 2}, BayCase{5, 0}, BayCase{5, 1},
-                                         BayCase{5, 2}, BayCase{24, 0}, BayCase{24, 1}, BayCase{24, 2}, BayCase{4, 0}, BayCase{22, 0},
-                                         BayCase{22, 1}, BayCase{22, 2}, BayCase{27, 0}, BayCase{27, 1}, BayCase{27, 2}),
+                         testing::ValuesIn(casesOf({{"perpendicular_eitherway", {0, 1, 2}},
+                                                    {"perpendicular_nosein", {0}},
+                                                    {"perpendicular_backin", {0}},
+                                                    {"reverse_bay", {0, 1, 2}},
+                                                    {"parallel", {0, 1, 2}},
+                                                    {"angled", {0, 1, 2}},
+                                                    {"garage_backin", {0, 1, 2}},
+                                                    {"garage_nosein", {0}},
+                                                    {"loading_dock", {0, 1, 2}},
+                                                    {"bus_stop", {0, 1, 2}}})),
                          caseName);
 
 // Into a garage's end wall or a dock: a crash above a parking speed, a touch below it.
@@ -380,7 +409,8 @@ TEST_P(WallTest, DrivingIntoTheEndWallFastIsACrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GaragesAndDocks, WallTest,
-                         testing::Values(BayCase{4, 0}, BayCase{24, 0}, BayCase{24, 2}, BayCase{22, 0}, BayCase{22, 1}), caseName);
+                         testing::ValuesIn(casesOf({{"garage_nosein", {0}}, {"garage_backin", {0, 2}}, {"loading_dock", {0, 1}}})),
+                         caseName);
 
 }  // namespace
 }  // namespace level_test
