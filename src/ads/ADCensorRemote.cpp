@@ -1,6 +1,8 @@
 // ADCensor's data: the Beijing-time and IP-region requests, the one-second clock and the
 // built-in holiday calendars.
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <memory>
 
 #include "ads/ADCensor.h"
@@ -49,14 +51,83 @@ struct TimeRequestGuard {
   ~TimeRequestGuard() { ADCensor::timeRequesting = false; }
 };
 
+bool isDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A DNS name (letters, digits and hyphens in dot-separated labels of 1..63, no hyphen at a
+// label's ends) or a dotted IPv4 address.
+bool isHostName(std::string_view s) {
+  if (s.empty() || s.size() > 253) return false;
+  if (s.back() == '.') s.remove_suffix(1);  // a fully qualified name
+  size_t from = 0;
+  while (true) {
+    const size_t dot = s.find('.', from);
+    const std::string_view label = s.substr(from, dot == std::string_view::npos ? std::string_view::npos : dot - from);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (char c : label)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+    if (dot == std::string_view::npos) return true;
+    from = dot + 1;
+  }
+}
+
+// "[v6 address]": hexadecimal digits, colons and dots only (a v4 tail), at least two colons.
+bool isBracketedV6(std::string_view s) {
+  if (s.size() < 4 || s.front() != '[' || s.back() != ']') return false;
+  s = s.substr(1, s.size() - 2);
+  if (std::count(s.begin(), s.end(), ':') < 2) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.'; });
+}
+
+// A host name or IP literal with an optional ":port" (1..65535), and nothing else: no scheme,
+// path, query, user or blank, since the value is written straight into the request's URL.
+bool isHostAndPort(std::string_view s) {
+  std::string_view host = s, port;
+  if (!s.empty() && s.front() == '[') {
+    const size_t close = s.find(']');
+    if (close == std::string_view::npos) return false;
+    host = s.substr(0, close + 1);
+    if (close + 1 < s.size()) {
+      if (s[close + 1] != ':') return false;
+      port = s.substr(close + 2);
+      if (port.empty()) return false;
+    }
+    if (!isBracketedV6(host)) return false;
+  } else {
+    const size_t colon = s.find(':');
+    if (colon != std::string_view::npos) {
+      host = s.substr(0, colon);
+      port = s.substr(colon + 1);
+      if (port.empty()) return false;
+    }
+    if (!isHostName(host)) return false;
+  }
+  if (!port.empty()) {
+    if (!isDigits(port) || port.size() > 5) return false;
+    const int n = std::stoi(std::string(port));
+    if (n < 1 || n > 65535) return false;
+  }
+  return true;
+}
+
 // A host with a scheme in front would become "https://http://name/…" and fail much later as
-// an unresolvable host "http"; it is refused where the operator can see why.
+// an unresolvable host "http"; a path, a user or a blank would change the request itself. Both
+// are refused where the operator can see why.
 std::string hostSetting(const engine::Config& config, const char* key) {
   std::string host = config.getString(key);
+  if (host.empty()) return host;
   if (host.find("://") != std::string::npos) {
     engine::Log::error(std::string("Config ") + key + " = \"" + host +
                        "\" is refused: hosts are written without a scheme (name or name:port, for example "
                        "region.example.com; the game always uses https). The service counts as not configured.");
+    return {};
+  }
+  if (!isHostAndPort(host)) {
+    engine::Log::error(std::string("Config ") + key + " = \"" + host +
+                       "\" is refused: a host is a host name or an IP address with an optional port and nothing "
+                       "else (for example region.example.com, region.example.com:8443, 192.0.2.7 or [2001:db8::7]:8443). "
+                       "The service counts as not configured.");
     return {};
   }
   return host;

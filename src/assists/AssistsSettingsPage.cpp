@@ -4,16 +4,17 @@
 #include <string>
 
 #include "assists/AssistSettings.h"
+#include "gameui/ui_kit.h"
+#include "platform/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "scenes/ui_build.h"
 
 using namespace engine;
-namespace palette = ui_build::palette;
+namespace palette = gameui::palette;
 using Action = KeyBindings::Action;
 
 void AssistsSettingsPage::reflect(Reflector<AssistsSettingsPage>& r) {
@@ -155,16 +156,17 @@ void AssistsSettingsPage::refresh() {
 
 AssistsSettingsPage& buildAssistsSettings(Engine& e, GameObject& canvasRoot) {
   (void)e;
-  using ui_build::button;
-  using ui_build::fill;
-  using ui_build::image;
-  using ui_build::label;
-  using ui_build::widget;
+  using gameui::addImage;
+  using gameui::button;
+  using gameui::centredAt;
+  using gameui::fill;
+  using gameui::label;
+  using gameui::widget;
   auto dialog = [&](const std::string& name, Vec2 size, GameObject** card) -> GameObject& {
     GameObject& root = fill(canvasRoot, name);
-    image(fill(root, "Backdrop"), "", palette::kBackdrop);
-    GameObject& c = widget(root, "Card", {640, 360}, size);
-    image(c, "panel", palette::kCard);
+    addImage(fill(root, "Backdrop"), "", palette::kBackdrop);
+    GameObject& c = widget(root, "Card", centredAt({640, 360}), size);
+    addImage(c, "panel", palette::kCard);
     *card = &c;
     return root;
   };
@@ -173,53 +175,54 @@ AssistsSettingsPage& buildAssistsSettings(Engine& e, GameObject& canvasRoot) {
   GameObject& page = dialog("AssistsSettings", {1000, 680}, &card);
   auto& p = page.addComponent<AssistsSettingsPage>();
   p.assistsPage = &page;
-  label(*card, "Title", "驾驶辅助", {500, 44}, {600, 56}, 38);
+  label(*card, "Title", centredAt({500, 44}), {600, 56}, "驾驶辅助", 38);
   const auto& all = AssistSettings::switches();
   for (size_t i = 0; i < all.size(); ++i) {
     const float col = static_cast<float>(i % 2), row = static_cast<float>(i / 2);
     const Vec2 at{40 + col * 480, 100 + row * 62};
-    label(*card, std::string("Caption") + std::to_string(i), std::string(all[i].caption), at + Vec2(170, 0), {320, 50}, 24,
-          TextAnchor::MiddleLeft);
-    Button& b = button(*card, std::string("Switch") + std::to_string(i), "开", at + Vec2(400, 0), {120, 54}, palette::kGood, 24);
+    label(*card, std::string("Caption") + std::to_string(i), centredAt(at + Vec2(170, 0)), {320, 50},
+          std::string(all[i].caption), 24, palette::kText, TextAnchor::MiddleLeft);
+    Button& b = button(*card, std::string("Switch") + std::to_string(i), centredAt(at + Vec2(400, 0)), {120, 54}, "开",
+                       palette::kGood, 24);
     bindClick(b, p, "ToggleSwitch", static_cast<int>(i));
-    p.switchTexts.emplace_back(ui_build::caption(b));
+    p.switchTexts.emplace_back(gameui::caption(b));
     p.switchImages.emplace_back(b.gameObject().getComponent<Image>());
   }
   auto feelRow = [&](float y, const std::string& name, const char* caption, const char* down, const char* up,
                      Handle<Text>& value) {
-    label(*card, name, caption, {270, y}, {460, 50}, 24, TextAnchor::MiddleLeft);
+    label(*card, name, centredAt({270, y}), {460, 50}, caption, 24, palette::kText, TextAnchor::MiddleLeft);
     // Typographic minus and full-width plus: the signs of the Chinese interface.
-    bindClick(button(*card, name + "Down", "\u2212", {600, y}, {70, 54}, palette::kButton, 30), p, down);
-    value = &label(*card, name + "Value", "", {690, y}, {100, 50}, 26);
-    bindClick(button(*card, name + "Up", "\uFF0B", {780, y}, {70, 54}, palette::kButton, 30), p, up);
+    bindClick(button(*card, name + "Down", centredAt({600, y}), {70, 54}, "\u2212", palette::kButton, 30), p, down);
+    value = &label(*card, name + "Value", centredAt({690, y}), {100, 50}, "", 26);
+    bindClick(button(*card, name + "Up", centredAt({780, y}), {70, 54}, "\uFF0B", palette::kButton, 30), p, up);
   };
   feelRow(430, "Sensitivity", "转向灵敏度", "SensitivityDown", "SensitivityUp", p.sensitivityText);
   feelRow(496, "Return", "方向回正速度", "ReturnDown", "ReturnUp", p.returnText);
-  bindClick(button(*card, "Keys", "按键", {500, 600}, {200, 64}, palette::kButton), p, "OpenKeys");
-  bindClick(button(*card, "Back", "BACK", {130, 600}, {180, 64}, palette::kMuted), p, "CloseAssists");
+  bindClick(button(*card, "Keys", centredAt({500, 600}), {200, 64}, "按键", palette::kButton), p, "OpenKeys");
+  bindClick(button(*card, "Back", centredAt({130, 600}), {180, 64}, "BACK", palette::kMuted), p, "CloseAssists");
   page.setActive(false);
 
   GameObject& keysRoot = dialog("KeySettings", {1000, 680}, &card);
   p.keysPage = &keysRoot;
-  label(*card, "Title", "按键设置", {500, 40}, {600, 56}, 38);
+  label(*card, "Title", centredAt({500, 40}), {600, 56}, "按键设置", 38);
   for (int a = 0; a < KeyBindings::kActionCount; ++a) {
     const float col = static_cast<float>(a % 2), row = static_cast<float>(a / 2);
     const Vec2 at{40 + col * 480, 100 + row * 70};
     const auto action = static_cast<Action>(a);
-    label(*card, std::string("Action") + std::to_string(a), KeyBindings::actionCaption(action), at + Vec2(130, 0), {250, 50}, 22,
-          TextAnchor::MiddleLeft);
+    label(*card, std::string("Action") + std::to_string(a), centredAt(at + Vec2(130, 0)), {250, 50},
+          KeyBindings::actionCaption(action), 22, palette::kText, TextAnchor::MiddleLeft);
     std::array<Handle<Text>, KeyBindings::kSlots> texts;
     for (int s = 0; s < KeyBindings::kSlots; ++s) {
-      Button& b = button(*card, std::string("Key") + std::to_string(a) + "_" + std::to_string(s), "—", at + Vec2(300 + s * 110.0f, 0),
-                         {100, 54}, palette::kButton, 22);
+      Button& b = button(*card, std::string("Key") + std::to_string(a) + "_" + std::to_string(s),
+                         centredAt(at + Vec2(300 + s * 110.0f, 0)), {100, 54}, "—", palette::kButton, 22);
       bindClick(b, p, "WaitForKey", a * KeyBindings::kSlots + s);
-      texts[static_cast<size_t>(s)] = ui_build::caption(b);
+      texts[static_cast<size_t>(s)] = gameui::caption(b);
     }
     p.keyTexts.push_back(texts);
   }
-  p.keysStatus = &label(*card, "Status", "", {500, 540}, {900, 44}, 22, TextAnchor::MiddleCenter);
-  bindClick(button(*card, "Reset", "恢复默认", {500, 610}, {200, 60}, palette::kDanger), p, "ResetKeys");
-  bindClick(button(*card, "Back", "BACK", {130, 610}, {180, 60}, palette::kMuted), p, "CloseKeys");
+  p.keysStatus = &label(*card, "Status", centredAt({500, 540}), {900, 44}, "", 22);
+  bindClick(button(*card, "Reset", centredAt({500, 610}), {200, 60}, "恢复默认", palette::kDanger), p, "ResetKeys");
+  bindClick(button(*card, "Back", centredAt({130, 610}), {180, 60}, "BACK", palette::kMuted), p, "CloseKeys");
   keysRoot.setActive(false);
   return p;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/config/config.h"
 #include "platform/core/log.h"
+#include "platform/core/small_file.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -158,10 +159,21 @@ bool KeyBindings::parse(std::string_view text, std::string* errors) {
   std::string line;
   bool clean = true;
   int number = 0;
+  // The first few problems are told line by line, the rest counted: a file of a thousand bad
+  // lines must not fill the log on every start.
+  int complaints = 0;
   auto complain = [&](const std::string& what) {
     clean = false;
-    if (errors) *errors += "line " + std::to_string(number) + ": " + what + "\n";
+    if (errors && ++complaints <= kShownComplaints) *errors += "line " + std::to_string(number) + ": " + what + "\n";
   };
+  struct CountRest {
+    const int& complaints;
+    std::string* errors;
+    ~CountRest() {
+      if (errors && complaints > kShownComplaints)
+        *errors += "and " + std::to_string(complaints - kShownComplaints) + " more lines refused\n";
+    }
+  } countRest{complaints, errors};
   // Read into a copy with every action emptied, then fill the actions the file did not
   // manage to set from the defaults, refusing any that would then clash.
   KeyBindings read = *this;
@@ -222,17 +234,14 @@ fs::path KeyBindings::defaultPath() { return engine::Config::defaultPath().paren
 
 KeyBindings KeyBindings::load(const fs::path& path) {
   KeyBindings b;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return b;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    engine::Log::warning("cannot read the key bindings in " + path.string() + "; the default keys are used");
+  const engine::SmallFileRead file = engine::readSmallFile(path, kMaxFileBytes);
+  if (file.missing) return b;
+  if (!file.ok) {
+    engine::Log::warning("the key bindings are not read: " + file.error + "; the default keys are used");
     return b;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::string errors;
-  if (!b.parse(ss.str(), &errors)) engine::Log::warning("key bindings in " + path.string() + ":\n" + errors);
+  if (!b.parse(file.text, &errors)) engine::Log::warning("key bindings in " + path.string() + ":\n" + errors);
   return b;
 }
 

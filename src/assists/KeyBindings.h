@@ -7,7 +7,7 @@
 // Saved as a small text file in the configuration folder (`controls.txt` beside config.toml),
 // one `action = key, key` line each. A file that cannot be read, or a line with an unknown
 // action, an unknown key or a conflict, leaves the defaults for what it could not use and
-// says so in the log; nothing is lost or half applied.
+// says so in the log (the first few lines, then a count); nothing is lost or half applied.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -63,7 +63,12 @@ class KeyBindings {
 
   // `<configuration folder>/controls.txt`.
   static std::filesystem::path defaultPath();
-  // Reads the file; a missing file is the defaults without complaint.
+  // A key map is a dozen short lines; a file past this size is no key map.
+  static constexpr size_t kMaxFileBytes = 64 * 1024;
+  // Problems of a file told line by line; the rest are counted.
+  static constexpr int kShownComplaints = 5;
+  // Reads the file; a missing file is the defaults without complaint. Only a regular file of
+  // at most kMaxFileBytes is read (a FIFO, a device or a larger file is refused with a warning).
   static KeyBindings load(const std::filesystem::path& path);
   // Writes through a temporary file renamed over the old one, so a failed write keeps the
   // old file. False with the reason.

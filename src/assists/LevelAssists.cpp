@@ -11,56 +11,61 @@
 #include "assists/ParkingSensors.h"
 #include "assists/PrecisionScore.h"
 #include "assists/ReplayRecorder.h"
+#include "assists/BestRun.h"
+#include "assists/GhostCar.h"
+#include "platform/prefs/player_prefs.h"
+#include "state/PrefKeys.h"
 #include "assists/TurnSignals.h"
 #include "assists/ViewCycler.h"
+#include "gameui/ui_kit.h"
 #include "level/ReverseGearSR.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "scenes/level_hud.h"
-#include "scenes/scene_ui.h"
 
 using namespace engine;
-using namespace scene_ui;
+using namespace gameui;
 
 namespace {
 
 constexpr Color kBlueButton{0.2f, 0.42f, 0.8f, 1};
 constexpr Color kGold{1.0f, 0.8f, 0.2f, 1};
 
-Image& hudPicture(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                  const std::string& sprite, Color colour) {
-  Image& img = image(e, name, parent, anchor, pos, size, sprite, colour);
+Image& hudPicture(GameObject& parent, const std::string& name, Place place, Vec2 size, const std::string& sprite,
+                  Color colour) {
+  Image& img = image(parent, name, place, size, sprite, colour);
   img.setRaycastTarget(false);
   img.setPreserveAspect(true);
   return img;
 }
 
 // The card of a modal panel: the parent of one of its buttons.
-GameObject* cardOf(const LevelHud::ButtonRef& b) {
+GameObject* cardOf(const Handle<Button>& b) {
   if (!b) return nullptr;
   Transform* p = b->gameObject().transform().parent();
   return p ? &p->gameObject() : nullptr;
 }
 
-void buildSensorHud(Engine& e, GameObject& hud, ParkingSensors& sensors) {
-  GameObject& box = widget(e, "ParkingSensorsHud", hud, kTopLeft, {20, 164}, {150, 224});
-  hudPicture(e, "Back", box, kCentre, {0, 0}, {150, 224}, "rounded", {0, 0, 0, 0.35f});
-  hudPicture(e, "VehicleIcon", box, kCentre, {0, 0}, {34, 62}, "rounded", {0.92f, 0.92f, 0.96f, 1});
+void buildSensorHud(GameObject& hud, ParkingSensors& sensors) {
+  GameObject& box = widget(hud, "ParkingSensorsHud", at(kTopLeft, {20, 164}), {150, 224});
+  hudPicture(box, "Back", at(kCentre, {0, 0}), {150, 224}, "rounded", {0, 0, 0, 0.35f});
+  hudPicture(box, "VehicleIcon", at(kCentre, {0, 0}), {34, 62}, "rounded", {0.92f, 0.92f, 0.96f, 1});
   // Three parallel bands on each side, the near one closest to the icon.
   const float offsets[3] = {-40, -27, -14};  // far, middle, near
   for (int i = 0; i < 3; ++i) {
-    sensors.frontArcs[static_cast<size_t>(i)] =
-        &hudPicture(e, "FrontArc" + std::to_string(i), box, kCentre, {0, offsets[i]}, {96, 96}, "sensor_arc", {1, 1, 1, 0.18f});
+    sensors.frontArcs[static_cast<size_t>(i)] = &hudPicture(
+        box, "FrontArc" + std::to_string(i), at(kCentre, {0, offsets[i]}), {96, 96}, "sensor_arc", {1, 1, 1, 0.18f});
     sensors.rearArcs[static_cast<size_t>(i)] =
-        &hudPicture(e, "RearArc" + std::to_string(i), box, kCentre, {0, -offsets[i]}, {96, 96}, "sensor_arc_rear", {1, 1, 1, 0.18f});
+        &hudPicture(box, "RearArc" + std::to_string(i), at(kCentre, {0, -offsets[i]}), {96, 96}, "sensor_arc_rear",
+                    {1, 1, 1, 0.18f});
   }
-  sensors.frontLabel = &label(e, "FrontDistance", box, kTop, {0, 2}, {140, 24}, "", 18);
-  sensors.rearLabel = &label(e, "RearDistance", box, kBottom, {0, -2}, {140, 24}, "", 18);
+  sensors.frontLabel = &label(box, "FrontDistance", at(kTop, {0, 2}), {140, 24}, "", 18);
+  sensors.rearLabel = &label(box, "RearDistance", at(kBottom, {0, -2}), {140, 24}, "", 18);
   sensors.hudRoot = &box;
 }
 
@@ -74,12 +79,14 @@ void registerAssistTypes() {
   registerType<PrecisionScore>();
   registerType<ReplayRecorder>();
   registerType<ReplayPlayer>();
+  registerType<GhostCar>();
   registerType<TurnSignals>();
   registerType<DrivingKeys>();
   registerType<CollisionRumble>();
 }
 
-void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera, const std::vector<Handle<GameObject>>& vehicles) {
+void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamera,
+                         const std::vector<Handle<GameObject>>& vehicles) {
   const bool replay = ReplayPlayer::pending().has_value();
   GameObject* canvas = hud.canvas.get();
   GameObject* hudRoot = canvas ? canvas->findChild("HUD") : nullptr;
@@ -107,30 +114,31 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
   AudioSource& beep = assists.addComponent<AudioSource>();
   beep.setVolume(0.55f);
   sensors.beepSource = &beep;
-  buildSensorHud(e, *hudRoot, sensors);
+  buildSensorHud(*hudRoot, sensors);
   assists.addComponent<GuideLines>();
 
   // ---- goal arrow ------------------------------------------------------------------------------
   GoalArrow& arrow = assists.addComponent<GoalArrow>();
   arrow.mainCamera = &mainCamera;
-  GameObject& arrowBox = widget(e, "GoalGuide", *hudRoot, kCentre, {0, 0}, {1, 1});
-  arrow.arrow = &hudPicture(e, "GoalArrow", arrowBox, kCentre, {0, 0}, {76, 76}, "arrow_right", kGold).gameObject();
-  arrow.distanceLabel = &label(e, "GoalDistance", arrowBox, kCentre, {0, 0}, {120, 34}, "", 24, kGold);
+  GameObject& arrowBox = widget(*hudRoot, "GoalGuide", at(kCentre, {0, 0}), {1, 1});
+  arrow.arrow = &hudPicture(arrowBox, "GoalArrow", at(kCentre, {0, 0}), {76, 76}, "arrow_right", kGold).gameObject();
+  arrow.distanceLabel = &label(arrowBox, "GoalDistance", at(kCentre, {0, 0}), {120, 34}, "", 24, kGold);
 
   // ---- views -----------------------------------------------------------------------------------
   ViewCycler& views = assists.addComponent<ViewCycler>();
   views.mainCamera = &mainCamera;
   const bool moreViews = AssistSettings::on(AssistSettings::Switch::Views);
-  if (moreViews) bindClick(roundButton(e, "ViewButton", *controls, kTopRight, {-172, 66}, 64, "car"), views, "NextView");
+  if (moreViews)
+    bindClick(roundButton(*controls, "ViewButton", at(kTopRight, {-172, 66}), 64, "car"), views, "NextView");
 
   // ---- keys, horn, indicators ------------------------------------------------------------------
   DrivingKeys& driving = assists.addComponent<DrivingKeys>();
   if (moreViews) driving.views = &views;
   if (hud.reverseButton) driving.reverseButton = hud.reverseButton->gameObject().getComponent<ReverseGearSR>();
   if (AssistSettings::on(AssistSettings::Switch::Signals)) {
-    Button& left = roundButton(e, "IndicatorLeft", *controls, kTop, {-210, 40}, 56, "triangle_left");
-    Button& hazard = roundButton(e, "HazardButton", *controls, kTop, {-280, 40}, 56, "hazard");
-    Button& right = roundButton(e, "IndicatorRight", *controls, kTop, {210, 40}, 56, "triangle_right");
+    Button& left = roundButton(*controls, "IndicatorLeft", at(kTop, {-210, 40}), 56, "triangle_left");
+    Button& hazard = roundButton(*controls, "HazardButton", at(kTop, {-280, 40}), 56, "hazard");
+    Button& right = roundButton(*controls, "IndicatorRight", at(kTop, {210, 40}), 56, "triangle_right");
     driving.leftButton = left.gameObject().getComponent<Image>();
     driving.rightButton = right.gameObject().getComponent<Image>();
     driving.hazardButton = hazard.gameObject().getComponent<Image>();
@@ -150,8 +158,22 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
   precision.completePanel = hud.completePanel;
   precision.keepBest = !replay;
   if (GameObject* card = cardOf(hud.completeRetry)) {
-    Text& line = label(e, "PrecisionLine", *card, kTop, {-90, 432}, {520, 44}, "", 24, kGold);
+    Text& line = label(*card, "PrecisionLine", at(kTop, {-90, 432}), {520, 44}, "", 24, kGold);
     precision.line = &line;
+  }
+
+  // ---- the best run as a ghost ---------------------------------------------------------------------
+  // Not in a replay, nor in a level from a code (whose level index stands for another layout).
+  if (!replay && AssistSettings::on(AssistSettings::Switch::Ghost) && !PlayerPrefs::InScratch()) {
+    const int mode = PlayerPrefs::GetInt(PrefKeys::Mode);
+    if (mode == 1 || mode == 2) {
+      const int level = PlayerPrefs::GetInt(mode == 1 ? PrefKeys::LevelID : PrefKeys::LevelIDTIME);
+      if (auto best = BestRun::load(mode, level, PlayerPrefs::GetInt(PrefKeys::CarID)); best && !best->track.empty()) {
+        GhostCar& ghost = assists.addComponent<GhostCar>();
+        ghost.run = std::move(*best);
+        ghost.vehicles = vehicles;
+      }
+    }
   }
 
   // ---- replay ------------------------------------------------------------------------------------
@@ -162,11 +184,11 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
     if (AssistSettings::on(AssistSettings::Switch::Replay)) {
       auto startReplay = [] { ReplayPlayer::startLastReplay(); };
       if (GameObject* card = cardOf(hud.completeRetry)) {
-        Button& b = button(e, "ReplayButton", *card, kTop, {250, 432}, {160, 52}, "回放", kBlueButton, "play");
+        Button& b = raisedButton(*card, "ReplayButton", at(kTop, {250, 432}), {160, 52}, "回放", kBlueButton, "play");
         b.onClick.addListener(startReplay);
       }
       if (GameObject* card = cardOf(hud.failedRetry)) {
-        Button& b = button(e, "ReplayButton", *card, kBottom, {0, -120}, {200, 56}, "回放", kBlueButton, "play");
+        Button& b = raisedButton(*card, "ReplayButton", at(kBottom, {0, -120}), {200, 56}, "回放", kBlueButton, "play");
         b.onClick.addListener(startReplay);
       }
     }
@@ -177,15 +199,16 @@ void installLevelAssists(Engine& e, const LevelHud& hud, GameObject& mainCamera,
   controls->setActive(false);
   ReplayPlayer& player = assists.addComponent<ReplayPlayer>();
   // Widgets on the bar are placed by their left edge (the anchor is the pivot).
-  GameObject& bar = widget(e, "ReplayBar", *canvas, kBottom, {0, -24}, {860, 70});
-  hudPicture(e, "Back", bar, kCentre, {0, 0}, {860, 70}, "pill", {0, 0, 0, 0.55f});
-  player.statusLabel = &label(e, "Status", bar, kLeft, {20, 0}, {370, 50}, "回放", 22);
+  GameObject& bar = widget(*canvas, "ReplayBar", at(kBottom, {0, -24}), {860, 70});
+  hudPicture(bar, "Back", at(kCentre, {0, 0}), {860, 70}, "pill", {0, 0, 0, 0.55f});
+  player.statusLabel = &label(bar, "Status", at(kLeft, {20, 0}), {370, 50}, "回放", 22);
   const char* speeds[3] = {"1×", "2×", "4×"};
   const char* handlers[3] = {"SetSpeed1", "SetSpeed2", "SetSpeed4"};
   for (int i = 0; i < 3; ++i)
-    bindClick(button(e, std::string("Speed") + std::to_string(1 << i), bar, kLeft, {400.0f + i * 76, 0}, {68, 50}, speeds[i], kBlueButton),
+    bindClick(raisedButton(bar, std::string("Speed") + std::to_string(1 << i), at(kLeft, {400.0f + i * 76, 0}),
+                           {68, 50}, speeds[i], kBlueButton),
               player, handlers[i]);
-  if (moreViews) bindClick(roundButton(e, "ViewButton", bar, kLeft, {640, 0}, 52, "car"), views, "NextView");
-  bindClick(roundButton(e, "Again", bar, kLeft, {712, 0}, 52, "retry"), player, "ReplayAgain");
-  bindClick(roundButton(e, "Exit", bar, kLeft, {784, 0}, 52, "home"), player, "ExitReplay");
+  if (moreViews) bindClick(roundButton(bar, "ViewButton", at(kLeft, {640, 0}), 52, "car"), views, "NextView");
+  bindClick(roundButton(bar, "Again", at(kLeft, {712, 0}), 52, "retry"), player, "ReplayAgain");
+  bindClick(roundButton(bar, "Exit", at(kLeft, {784, 0}), 52, "home"), player, "ExitReplay");
 }

@@ -11,12 +11,19 @@
 #include "platform/core/object.h"
 
 namespace engine {
+class Button;
 class Engine;
 class GameObject;
 }  // namespace engine
-struct LevelHud;
 
-void installLevelAssists(engine::Engine& e, const LevelHud& hud, engine::GameObject& mainCamera,
+// The parts of the level's HUD the assists hang their widgets on and listen to. The canvas
+// holds the HUD readouts in a child "HUD".
+struct AssistsHud {
+  engine::Handle<engine::GameObject> canvas, controls, completePanel, failedPanel;
+  engine::Handle<engine::Button> reverseButton, completeRetry, failedRetry;
+};
+
+void installLevelAssists(engine::Engine& e, const AssistsHud& hud, engine::GameObject& mainCamera,
                          const std::vector<engine::Handle<engine::GameObject>>& vehicles);
 // Registers the assist components by name (inspection and automation).
 void registerAssistTypes();

@@ -1,13 +1,20 @@
 #include "assists/ReplayRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "ads/ADManager.h"
 #include "assists/AssistSettings.h"
+#include "assists/BayLocator.h"
+#include "assists/BestRun.h"
+#include "assists/PrecisionScore.h"
 #include "level/CollisionItem.h"
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/ParkingDestination.h"
+#include "platform/core/world_create.h"
+#include "platform/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
@@ -39,6 +46,18 @@ StepInput ReplayRecording::at(uint32_t step) const {
   auto it = std::upper_bound(changes.begin(), changes.end(), step, [](uint32_t s, const Change& c) { return s < c.step; });
   if (it == changes.begin()) return StepInput{};
   return std::prev(it)->input;
+}
+
+uint32_t ReplayRecording::controlStep() const {
+  for (const Change& c : changes)
+    if (c.input.canControl) return c.step;
+  return stepCount;
+}
+
+engine::DriveInput ReplayRecording::quantised(engine::DriveInput d) {
+  auto q = [](float v) { return std::round(v * kInputSteps) / kInputSteps; };
+  d.throttle = q(d.throttle), d.brake = q(d.brake), d.steer = q(d.steer);
+  return d;
 }
 
 void ReplayRecording::add(uint32_t step, const StepInput& input) {
@@ -85,7 +104,15 @@ void ReplayRecorder::hook(VehicleController& v) {
     ReplayRecorder* r = self.get();
     if (!r || r->finished_) return;
     r->vehicle_ = car;
+    // The pedals and the wheel in steps of 1/1024 (far finer than a hand or a screen can
+    // set them), so that the recording holds exactly what the physics got in a few bytes.
+    in.drive = ReplayRecording::quantised(in.drive);
     r->rec_.add(r->steps_, in);
+    if (r->steps_ % ReplayRecording::kTrackSteps == 0)
+      if (VehicleController* c = car.get()) {
+        const Vec3 p = c->transform().position();
+        r->rec_.track.push_back({p.x, p.y, p.z, c->transform().eulerAngles().y});
+      }
     ++r->steps_;
   };
 }
@@ -103,8 +130,17 @@ void ReplayRecorder::finish(bool failed) {
   if (VehicleController* v = vehicle_.get()) {
     rec_.endPosition = v->transform().position();
     rec_.endEuler = v->transform().eulerAngles();
+    const BayPlace bay = findActiveBay();
+    if (!failed && bay.found) {
+      const Vec3 gap = bay.centreWorld - rec_.endPosition;
+      rec_.precision = PrecisionScore::score(std::sqrt(gap.x * gap.x + gap.z * gap.z) * 100,
+                                             PrecisionScore::headingError(rec_.endEuler.y, bay.headingDeg));
+    }
   }
   lastSlot() = rec_;
+  if (!failed && BestRun::offer(rec_))
+    Log::info("a new best run of this level and vehicle (precision " + std::to_string(rec_.precision) + ", " +
+              std::to_string(rec_.stepCount * 0.02) + " s) is kept");
 }
 
 void ReplayRecorder::onDestroy() {
@@ -153,6 +189,7 @@ void ReplayPlayer::onCreate() {
     pending().reset();
   }
   Random::setState(recording.randomState);
+  Time::limitFixedSteps(recording.stepCount);
   // The run's own rules stay out of a replay: nothing may complete, fail, pay or count.
   for (auto* g : world::findObjectsOfType<ParkingDestination>(true)) destroy(*g);
   for (auto* c : world::findObjectsOfType<LevelCrashed>(true)) destroy(*c);
@@ -182,16 +219,20 @@ void ReplayPlayer::onCreate() {
 
 void ReplayPlayer::setSpeed(int s) {
   speed = s == 2 || s == 4 ? s : 1;
-  if (!done_) Time::setTimeScale(static_cast<float>(speed));
+  // Under the host's pause the speed takes effect when the host resumes the game.
+  if (ADManager::pausedByHost) ADManager::timeScaleWhenLeave = static_cast<float>(speed);
+  else if (!done_) Time::setTimeScale(static_cast<float>(speed));
 }
 
 void ReplayPlayer::ReplayAgain() {
   pending() = recording;
+  Time::limitFixedSteps(-1);
   Time::setTimeScale(1);
   world::scenes().loadScene(recording.buildIndex);
 }
 
 void ReplayPlayer::ExitReplay() {
+  Time::limitFixedSteps(-1);
   Time::setTimeScale(1);
   world::scenes().loadScene(0);
 }
@@ -205,17 +246,20 @@ void ReplayPlayer::onUpdate() {
   }
   if (done_) return;
   const uint32_t left = recording.stepCount > steps_ ? recording.stepCount - steps_ : 0;
+  // The physics runs no step past the recorded end, however long a frame is: the run ended
+  // on that step, moving or not, and one step more would let the vehicle roll on.
+  Time::limitFixedSteps(left);
   if (left == 0) {
     done_ = true;
-    Time::setTimeScale(0);
+    if (!ADManager::pausedByHost) Time::setTimeScale(0);
     if (VehicleController* v = vehicle_.get()) endErrorMetres = glm::length(v->transform().position() - recording.endPosition);
     Log::info("replay ended " + std::to_string(endErrorMetres * 100) + " cm from where the run ended");
     if (Text* t = statusLabel.get()) t->setText("回放结束");
     return;
   }
-  // Slow down for the last steps so that no frame runs past the recorded end.
-  const float wanted = static_cast<float>(speed);
-  Time::setTimeScale(left <= static_cast<uint32_t>(speed) + 1 ? 1.0f : wanted);
+  // The chosen speed holds against what the level's own code sets, but not against the host's
+  // pause (an advert or the app in the background), which stops a replay as it stops play.
+  if (!ADManager::pausedByHost) Time::setTimeScale(static_cast<float>(speed));
   if (Text* t = statusLabel.get()) {
     char buf[80];
     std::snprintf(buf, sizeof buf, "回放 %d×  %.1f / %.1f 秒", speed, steps_ * 0.02f, recording.stepCount * 0.02f);
@@ -224,5 +268,6 @@ void ReplayPlayer::onUpdate() {
 }
 
 void ReplayPlayer::onDestroy() {
+  Time::limitFixedSteps(-1);
   for (VehicleController* v : world::findObjectsOfType<VehicleController>(true)) v->stepInputHook = nullptr;
 }

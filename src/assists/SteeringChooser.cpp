@@ -1,14 +1,15 @@
 #include "assists/SteeringChooser.h"
 
+#include "gameui/ui_kit.h"
+#include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "scenes/ui_build.h"
 #include "state/PrefKeys.h"
 
 using namespace engine;
-namespace palette = ui_build::palette;
+namespace palette = gameui::palette;
 
 void SteeringChooser::reflect(Reflector<SteeringChooser>& r) {
   r.handler("ChooseWheel", &SteeringChooser::ChooseWheel)
@@ -32,10 +33,10 @@ void SteeringChooser::choose(int method) {
 
 SteeringChooser& buildSteeringChooser(Engine& e, GameObject& parent) {
   (void)e;
-  GameObject& card = ui_build::widget(parent, "SteeringChooser", {1115, 300}, {300, 360});
-  ui_build::image(card, "panel", palette::kCard);
+  GameObject& card = gameui::widget(parent, "SteeringChooser", gameui::centredAt({1115, 300}), {300, 360});
+  gameui::addImage(card, "panel", palette::kCard);
   auto& chooser = card.addComponent<SteeringChooser>();
-  ui_build::label(card, "Title", "选择操控方式", {150, 40}, {280, 50}, 28);
+  gameui::label(card, "Title", gameui::centredAt({150, 40}), {280, 50}, "选择操控方式", 28);
   struct Choice {
     const char* name;
     const char* text;
@@ -46,8 +47,9 @@ SteeringChooser& buildSteeringChooser(Engine& e, GameObject& parent) {
                  {"Tilt", "重力感应", "arrow_up", "ChooseTilt"}};
   for (int i = 0; i < 3; ++i) {
     const float y = 115.0f + 85.0f * static_cast<float>(i);
-    Button& b = ui_build::button(card, choices[i].name, choices[i].text, {170, y}, {220, 70}, palette::kButton, 26);
-    ui_build::icon(b.gameObject(), "Icon", choices[i].sprite, {36, 35}, 44);
+    Button& b = gameui::button(card, choices[i].name, gameui::centredAt({170, y}), {220, 70}, choices[i].text,
+                               palette::kButton, 26);
+    gameui::icon(b.gameObject(), "Icon", gameui::centredAt({36, 35}), 44, choices[i].sprite);
     bindClick(b, chooser, choices[i].handler);
   }
   return chooser;

@@ -1,15 +1,17 @@
 #include "assists/ViewCycler.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "level/CameraLerpSR.h"
+#include "platform/core/world_create.h"
+#include "platform/engine.h"
 #include "platform/app/camera.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/orbit_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_spec.h"
-#include "scenes/vehicle_models.h"
 
 using namespace engine;
 
@@ -21,6 +23,11 @@ constexpr float kMirrorFovDegrees = 32;
 constexpr Color kMirrorFrame{0.08f, 0.08f, 0.1f, 1};
 
 constexpr float kMirrorNearClip = 0.2f;
+
+ViewCycler::Cabin noGlassInTheWay(const VehicleSpec&) {
+  return {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+}
+ViewCycler::CabinOf gCabinOf = noGlassInTheWay;
 
 // The driver sits on the left (left-hand traffic vehicles) behind the windscreen: well back
 // in a car, right at the front of a bus or a cab-over truck.
@@ -34,16 +41,18 @@ Vec3 seatLocal(const VehicleSpec& s) {
 
 }  // namespace
 
+void ViewCycler::setCabinOf(CabinOf cabinOf) { gCabinOf = cabinOf ? cabinOf : noGlassInTheWay; }
+
 float ViewCycler::cockpitNearClip(const VehicleSpec& s, float normal) {
   // Past the windscreen's faces that stand between the seat and the road (the view looks a
   // little down, so a margin).
-  return std::max(normal, vehicle_models::cabinView(s).glassClearZ + 0.12f - seatLocal(s).z);
+  return std::max(normal, gCabinOf(s).glassClearZ + 0.12f - seatLocal(s).z);
 }
 
 float ViewCycler::rearMirrorNearClip(const VehicleSpec& s) {
   // From the mirror back past the rear glass (or the whole body where it is solid behind the
   // driver): the mirror shows what follows.
-  return std::max(kMirrorNearClip, seatLocal(s).z + 0.4f - vehicle_models::cabinView(s).rearClearZ + 0.15f);
+  return std::max(kMirrorNearClip, seatLocal(s).z + 0.4f - gCabinOf(s).rearClearZ + 0.15f);
 }
 
 void ViewCycler::reflect(Reflector<ViewCycler>& r) {

@@ -9,7 +9,9 @@
 // Nothing happens while the level's intro flight is running.
 #include <array>
 
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Camera;
@@ -53,6 +55,17 @@ class ViewCycler : public engine::Behaviour {
   // the model.
   static float cockpitNearClip(const engine::VehicleSpec& s, float normal);
   static float rearMirrorNearClip(const engine::VehicleSpec& s);
+
+  // What those clips need to know of a vehicle's model (vehicle frame, metres): the z past which
+  // a view ahead from the seat is clear of the model's own windscreen glass, and the z behind
+  // which a view back is clear of the model. The code that builds the models tells the cycler
+  // (setCabinOf); until it does, no glass stands in the way and the clips are the usual ones.
+  struct Cabin {
+    float glassClearZ;
+    float rearClearZ;
+  };
+  using CabinOf = Cabin (*)(const engine::VehicleSpec&);
+  static void setCabinOf(CabinOf cabinOf);
 
   void onStart() override;
   void onLateUpdate() override;

@@ -225,6 +225,12 @@ bool HybridAStar::rsShot(const Pose2& from, int& goalIndex, std::vector<PathPoin
     int tried = 0;
     for (const RsPath& path : paths) {
       if (tried++ >= kShotsPerGoal) break;
+      if (s_.onlyDirection != 0 && std::any_of(path.pieces.begin(), path.pieces.end(), [this](const RsPiece& pc) {
+            return pc.lengthM * s_.onlyDirection < -1e-9;
+          })) {
+        --tried;  // shots the other way do not count against the allowed ones
+        continue;
+      }
       double cost = 0;
       for (const RsPiece& pc : path.pieces) cost += std::abs(pc.lengthM) * (pc.lengthM < 0 ? s_.reverseCostFactor : 1);
       cost += path.reversals() * s_.switchCostM;
@@ -349,6 +355,7 @@ PlannedPath HybridAStar::plan(const Pose2& startOrigin) {
     }
 
     for (int dir : {1, -1}) {
+      if (s_.onlyDirection != 0 && dir != s_.onlyDirection) continue;
       for (double st : steers) {
         // Going on the same way, the wheels turn by a third of the lock at most per step (they
         // turn at a limited rate); after a stop they can be set anywhere.

@@ -52,6 +52,9 @@ struct PlannerSettings {
   // A wall-clock stop for interactive use; 0 (the default) stops on expansions only, so a plan
   // is the same however busy the machine is.
   double maxSeconds = 0;
+  // +1: forward motions only (and Reeds-Shepp shots that never back up), what a driver who
+  // never engages reverse can do; -1: backward motions only; 0: both.
+  int onlyDirection = 0;
 };
 
 class HybridAStar {
@@ -66,6 +69,7 @@ class HybridAStar {
   // obstacle map and the guide grid stay as they are).
   void setMarginM(double marginM) { s_.marginM = marginM; }
   void configure(double marginM, double turnRadiusFactor, double cellM, int maxExpansions);
+  void setOnlyDirection(int direction) { s_.onlyDirection = direction; }
   const PlannerSettings& settings() const { return s_; }
   double turnRadiusM() const { return radius_; }
   // The body box of a rear-axle pose.

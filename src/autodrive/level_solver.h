@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "autodrive/difficulty.h"
 #include "autodrive/hybrid_astar.h"
 #include "autodrive/parking_problem.h"
 #include "autodrive/path_follower.h"
@@ -31,6 +32,10 @@ struct SolveReport {
   double firstPlanSeconds = 0, slowestPlanSeconds = 0;
   double plannedLengthM = 0;       // of the first plan
   int plannedReversals = 0;        // of the first plan
+  Difficulty difficulty;           // of the first plan
+  double carefulSeconds = 0;       // a careful person driving the first plan, the hold and giving way included
+  double holdSeconds = 0;          // the bay's hold
+  double trafficWaitSeconds = 0;   // stood letting moving traffic pass
   std::string note;                // what went wrong, when something did
   std::vector<std::string> events; // plans, replans and their reasons, in order
 };
@@ -50,6 +55,19 @@ struct SolverProgress {
 // first, tighter attempts after. Each attempt is written to `events` when given.
 PlannedPath planWithAttempts(HybridAStar& planner, const Pose2& from, std::vector<std::string>* events = nullptr);
 
+// Whether a driver who never reverses can park. A forward search from the start settles it
+// when the start is hemmed in; otherwise the search runs the other way round: from each
+// parked pose, backing only, toward the start (a forward drive into the bay, driven
+// backwards). A bay that cannot be driven into forwards traps that search near the bay, where
+// it runs out of poses to try: `exhausted` then proves there is no forward way in at the
+// tightest margin the solver uses. `found` means a forward plan exists.
+struct ForwardOnlyResult {
+  bool found = false;
+  bool exhausted = false;  // every pose backing out of the bay was tried
+  int expansions = 0;
+};
+ForwardOnlyResult planForwardOnly(const ParkingProblem& problem, int maxExpansions = 200000);
+
 class LevelSolver {
  public:
   explicit LevelSolver(engine::Engine& engine);
@@ -57,6 +75,8 @@ class LevelSolver {
 
   // Called about once a second of game time while driving (the headless demo prints it).
   std::function<void(const SolverProgress&)> onProgress;
+  // Called after every engine step of the drive (the determinism test hashes the state there).
+  std::function<void()> onStep;
 
   // Plays the loaded level until it is complete or failed, or `maxSeconds` of game time pass.
   SolveReport solve(double maxSeconds);
@@ -67,6 +87,8 @@ class LevelSolver {
   bool pressButtons(std::string& note);
   bool replan(const Pose2& from, SolveReport& report);
   void drive(const DriveCommand& cmd);
+  // A moving traffic car is near the vehicle or the next metres of its path, or soon will be.
+  bool trafficInTheWay(const Pose2& origin) const;
 
   engine::Engine& engine_;
   ParkingProblem problem_;

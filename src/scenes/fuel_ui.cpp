@@ -5,15 +5,18 @@
 #include "economy/FuelSysMetorView.h"
 #include "economy/FuelSysViewFragment.h"
 #include "economy/RoundMetorPart.h"
+#include "gameui/ui_kit.h"
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
+#include "platform/ui/button.h"
 #include "platform/ui/horizontal_layout_group.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_tween.h"
-#include "scenes/ui_build.h"
 #include "state/CommonToast.h"
 
-using namespace ui_build;
+using namespace gameui;
 
 namespace {
 
@@ -21,12 +24,13 @@ constexpr engine::Vec2 kNodeSize{84, 84};
 
 // A track node: a disc with its number and, when current, a marker above it.
 engine::GameObject& buildFragment(engine::Engine& e, engine::GameObject* parent, const std::string& name) {
-  engine::GameObject& o = parent ? widget(*parent, name, {0, 0}, kNodeSize) : engine::world::createObject(e, name);
+  engine::GameObject& o =
+      parent ? widget(*parent, name, centredAt({0, 0}), kNodeSize) : engine::world::createObject(e, name);
   if (!parent) o.addComponent<engine::RectTransform>().place({0, 0}, {0, 0}, kNodeSize);
-  image(o, "circle", palette::kMuted).setRaycastTarget(false);
+  addImage(o, "circle", palette::kMuted).setRaycastTarget(false);
   auto& f = o.addComponent<FuelSysViewFragment>();
-  f.progressLable = &label(o, "Label", "0", kNodeSize * 0.5f, kNodeSize, 34);
-  engine::Image& marker = icon(o, "Carrier", "marker", {kNodeSize.x * 0.5f, -22}, 40, palette::kAccent);
+  f.progressLable = &label(o, "Label", centredAt(kNodeSize * 0.5f), kNodeSize, "0", 34);
+  engine::Image& marker = icon(o, "Carrier", centredAt({kNodeSize.x * 0.5f, -22}), 40, "marker", palette::kAccent);
   f.carrierImage = &marker;
   marker.gameObject().setActive(false);
   return o;
@@ -36,25 +40,25 @@ engine::GameObject& buildToast(engine::Engine& e) {
   engine::GameObject& root = canvas(e, CommonToast::kTemplateName, 200);
   engine::GameObject& tip = engine::world::createObject(root.engine(), "Tip", &root);
   tip.addComponent<engine::RectTransform>().place({0.5f, 0.5f}, {0, 250}, {520, 72});
-  image(tip, "pill", {0.08f, 0.09f, 0.12f, 0.9f}).setRaycastTarget(false);
+  addImage(tip, "pill", {0.08f, 0.09f, 0.12f, 0.9f}).setRaycastTarget(false);
   auto& toast = tip.addComponent<CommonToast>();
   toast.graph = AnimationCurve({{0, 0, 0, 0}, {1.5f, 1, 0, 0}});
-  label(tip, "Text", "", {260, 36}, {500, 64}, 30);
+  label(tip, "Text", centredAt({260, 36}), {500, 64}, "", 30);
   return root;
 }
 
 engine::GameObject& buildFillPanel(engine::Engine& e) {
   engine::GameObject& root = canvas(e, "FuelFillPanel", 100);
   auto& view = root.addComponent<FuelSysFillView>();
-  image(fill(root, "Blocker"), "", palette::kBackdrop);
-  engine::GameObject& card = widget(root, "Card", {640, 360}, {800, 480});
-  image(card, "panel", palette::kCard);
+  addImage(fill(root, "Blocker"), "", palette::kBackdrop);
+  engine::GameObject& card = widget(root, "Card", centredAt({640, 360}), {800, 480});
+  addImage(card, "panel", palette::kCard);
   popIn(card).autoPlay = true;
-  icon(card, "FuelIcon", "fuel", {70, 56}, 56, palette::kAccent);
-  view.title = &label(card, "Title", "", {400, 56}, {560, 60}, 40);
-  view.infiFuelText = &label(card, "InfiFuelText", "", {400, 120}, {700, 44}, 28);
+  icon(card, "FuelIcon", centredAt({70, 56}), 56, "fuel", palette::kAccent);
+  view.title = &label(card, "Title", centredAt({400, 56}), {560, 60}, "", 40);
+  view.infiFuelText = &label(card, "InfiFuelText", centredAt({400, 120}), {700, 44}, "", 28);
 
-  engine::GameObject& track = widget(card, "Track", {400, 230}, {720, 110});
+  engine::GameObject& track = widget(card, "Track", centredAt({400, 230}), {720, 110});
   auto& row = track.addComponent<engine::HorizontalLayoutGroup>();
   row.spacing = 24;
   row.childAlignment = engine::TextAnchor::MiddleCenter;
@@ -63,15 +67,16 @@ engine::GameObject& buildFillPanel(engine::Engine& e) {
   view.fragmentPrototype = "FuelFragment";
 
   // A light button with dark text: the price inside the text is green.
-  engine::Button& buy = button(card, "BuyFuel", "", {220, 380}, {300, 110}, {0.93f, 0.96f, 0.99f, 1});
-  view.buyFuelText = &label(buy.gameObject(), "Text", "", {150, 55}, {300, 110}, 30);
+  engine::Button& buy = button(card, "BuyFuel", centredAt({220, 380}), {300, 110}, "", {0.93f, 0.96f, 0.99f, 1});
+  view.buyFuelText = &label(buy.gameObject(), "Text", centredAt({150, 55}), {300, 110}, "", 30);
   view.buyFuelText.get()->setColor({0.10f, 0.13f, 0.20f, 1});
   view.buyFuelBtn = &buy;
-  engine::Button& video = button(card, "BuyFuelWithAD", "VIDEO ADS", {580, 380}, {300, 110}, palette::kAccent, 30);
-  icon(video.gameObject(), "Icon", "video", {40, 55}, 48);
+  engine::Button& video =
+      button(card, "BuyFuelWithAD", centredAt({580, 380}), {300, 110}, "VIDEO ADS", palette::kAccent, 30);
+  icon(video.gameObject(), "Icon", centredAt({40, 55}), 48, "video");
   view.buyFuelWithADBtn = &video;
-  engine::Button& close = button(card, "Close", "", {770, 30}, {64, 64}, palette::kDanger);
-  icon(close.gameObject(), "Icon", "close", {32, 32}, 40);
+  engine::Button& close = button(card, "Close", centredAt({770, 30}), {64, 64}, "", palette::kDanger);
+  icon(close.gameObject(), "Icon", centredAt({32, 32}), 40, "close");
   view.closeBtn = &close;
   return root;
 }
@@ -96,7 +101,7 @@ engine::GameObject& buildFuelGauge(engine::Engine& engine, engine::GameObject& h
   buildFuelModel(engine);
   engine::GameObject& gauge = engine::world::createObject(engine, "FuelGauge", &hudParent);
   gauge.addComponent<engine::RectTransform>().place({1, 0}, {-95, 95}, {150, 150});
-  image(gauge, "circle", palette::kCard);
+  addImage(gauge, "circle", palette::kCard);
   gauge.addComponent<engine::Button>();
   auto& view = gauge.addComponent<FuelSysMetorView>();
 
@@ -116,23 +121,23 @@ engine::GameObject& buildFuelGauge(engine::Engine& engine, engine::GameObject& h
     o.getComponent<engine::RectTransform>()->setAnchors({0, -0.5f}, {1, 0.5f});
     return o;
   };
-  engine::Image& track = image(upperHalf("Track"), "ring_top", {1, 1, 1, 0.15f});
+  engine::Image& track = addImage(upperHalf("Track"), "ring_top", {1, 1, 1, 0.15f});
   track.setRaycastTarget(false);
-  engine::Image& ring = image(upperHalf("Fill"), "ring_top", palette::kAccent);
+  engine::Image& ring = addImage(upperHalf("Fill"), "ring_top", palette::kAccent);
   ring.setType(engine::ImageType::Filled);
   ring.setFillMethod(engine::FillMethod::Radial180);
   ring.setFillOrigin(0);
   ring.setFillClockwise(true);
   ring.setRaycastTarget(false);
   part.metorImg = &ring;
-  engine::Image& fuelIcon = icon(dial, "FuelIcon", "fuel", {75, 105}, 34, palette::kText);
+  engine::Image& fuelIcon = icon(dial, "FuelIcon", centredAt({75, 105}), 34, "fuel", palette::kText);
   fuelIcon.gameObject().getComponent<engine::RectTransform>()->place({0.5f, 0.5f}, {0, 30}, {34, 34});
-  engine::GameObject& needle = widget(dial, "Needle", {75, 75}, {110, 110});
+  engine::GameObject& needle = widget(dial, "Needle", centredAt({75, 75}), {110, 110});
   needle.getComponent<engine::RectTransform>()->place({0.5f, 0.5f}, {0, 0}, {104, 104});
-  image(needle, "needle", palette::kDanger).setRaycastTarget(false);
+  addImage(needle, "needle", palette::kDanger).setRaycastTarget(false);
   part.pin = &needle;
   view.metorPart = &part;
 
-  view.infiFuelText = &label(gauge, "InfiFuelText", "", {75, 172}, {260, 36}, 22);
+  view.infiFuelText = &label(gauge, "InfiFuelText", centredAt({75, 172}), {260, 36}, "", 22);
   return gauge;
 }

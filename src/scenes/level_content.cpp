@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "level/ParkingBay.h"
+#include "level/TrafficCar.h"
 #include "platform/core/asset_paths.h"
 #include "platform/core/log.h"
 #include "platform/vehicle/vehicle_library.h"
@@ -225,8 +226,10 @@ void surroundings(const LevelLayout& l, Builder& b) {
       const float mouth = backIn ? 1.0f : -1.0f;
       const ObstacleKind edge = l.bayKind == BayKind::ReverseBay ? ObstacleKind::Kerb : ObstacleKind::Wall;
       const float back = -mouth * (hd + kEndClearM);
-      // The closed end: a kerb, a garage wall, or the dock.
+      // The closed end: a kerb, a garage wall, or the dock (a wall or dock there is driven into
+      // at a parking speed, or it is a crash).
       b.runBetween(edge, {-side - kRunThickM, back}, {side + kRunThickM, back}, {0, -mouth});
+      if (edge == ObstacleKind::Wall) b.out.obstacles.back().endWall = true;
       // The sides: full length, or the dock's short bumpers.
       const float sideEnd = l.bayKind == BayKind::LoadingDock ? -mouth * hd * 0.2f : mouth * hd;
       for (float s : {-1.0f, 1.0f}) b.runBetween(edge, {s * side, back}, {s * side, sideEnd}, {s, 0});
@@ -277,6 +280,16 @@ float timeLimitFor(const LevelLayout& l, const VehicleFootprint& v) {
   return std::round(l.timeLimitSeconds * std::max(1.0f, std::pow(v.lengthM / 4.4f, 0.7f)));
 }
 
+float parSecondsFor(const LevelLayout& l, const VehicleFootprint& v) {
+  float car = 0;
+  for (const auto& [name, seconds] : l.parSecondsByVehicle) {
+    if (name == v.name) return seconds;
+    if (name == "car") car = seconds;
+  }
+  // A vehicle the file does not name drives the car's layout at its own size, as the limits do.
+  return std::ceil(car * std::max(1.0f, std::pow(v.lengthM / 4.4f, 0.7f)));
+}
+
 namespace {
 
 std::string fieldError(const std::string& field, const std::string& what) { return "field \"" + field + "\": " + what; }
@@ -317,6 +330,14 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
     }
   }
   b.out.start = {b.world(l.startL.position * L), l.bay.yawDeg + l.startL.yawDeg};
+  for (const TrafficSpec& t : l.traffic) {
+    TrafficRoute r;
+    for (const Vec2& p : t.loopL) r.points.push_back(b.world(p * L));
+    r.speedKmh = t.speedKmh;
+    r.sizeM = b.parkedSize();
+    r.startM = t.startShare * TrafficCar::RouteLength(r.points);
+    b.out.traffic.push_back(std::move(r));
+  }
 
   // Everything must come out as real numbers in the float range.
   auto finite = [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) < 1e5f && std::abs(p.y) < 1e5f; };
@@ -345,6 +366,23 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
     }
   }
   if (overlaps(startQuad, bayQuad, 0.0f)) return fail(fieldError("start", "the start is on the bay"));
+  // A traffic car's whole way round keeps off the bay, the start and every obstacle.
+  for (size_t k = 0; k < b.out.traffic.size(); ++k) {
+    const TrafficRoute& r = b.out.traffic[k];
+    const std::string field = "traffic " + std::to_string(k) + ".loop";
+    const float total = TrafficCar::RouteLength(r.points);
+    if (!(total > 0) || !std::isfinite(total) || total > 1e4f) return fail(fieldError(field, "must be a loop of some length"));
+    for (float d = 0; d < total; d += 0.25f) {
+      const Quad carQuad = corners(TrafficCar::PointAt(r.points, d), TrafficCar::YawAt(r.points, d, r.sizeM.z), r.sizeM.x, r.sizeM.z);
+      if (overlaps(carQuad, bayQuad)) return fail(fieldError(field, "the traffic car's way crosses the bay"));
+      if (overlaps(carQuad, startQuad, 0.0f)) return fail(fieldError(field, "the traffic car's way crosses the start"));
+      for (int road = 0; road < 2; ++road) {
+        const std::vector<ObstacleSpec>& list = road ? extra : b.out.obstacles;
+        for (size_t i = 0; i < list.size(); ++i)
+          if (overlaps(carQuad, footprintOf(list[i]))) return fail(fieldError(field, "the traffic car's way runs into " + describe(i, road)));
+      }
+    }
+  }
   return b.out;
 }
 
@@ -353,6 +391,22 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
 namespace {
 
 using nlohmann::json;
+
+// The plausible ranges of the file's numbers.
+constexpr float kMaxWorldM = 5000;      // any world position or size, metres from the origin
+constexpr float kMaxBayFrameL = 50;     // positions in a bay's frame, vehicle lengths
+constexpr float kMaxYawDeg = 720;
+constexpr float kMaxSeconds = 3600;     // time limits
+constexpr size_t kMaxListEntries = 300;  // entries of any list (slabs, obstacles, stones, features)
+constexpr size_t kMaxLevelObjects = 1000;  // obstacles one level's features make
+constexpr size_t kMaxVehicleEntries = 64;  // entries by vehicle name
+constexpr float kMaxDifficulty = 1e4f;
+
+std::string numberText(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
 
 // Collects the first problem; every reader returns a default once one is found.
 class Reader {
@@ -401,6 +455,25 @@ class Reader {
     return *f;
   }
 
+  // A number of the file must lie in its plausible range: a layout is a few hundred metres
+  // across and a level has tens of obstacles, not tens of thousands.
+  float ranged(float v, const std::string& where, const std::string& field, float lo, float hi) {
+    if (!failed() && (v < lo || v > hi))
+      fail(where, "field \"" + field + "\" must be between " + numberText(lo) + " and " + numberText(hi) + " (it is " +
+                      numberText(v) + ")");
+    return v;
+  }
+  Vec2 rangedPair(Vec2 v, const std::string& where, const std::string& field, float maxAbs) {
+    if (!failed() && (std::abs(v.x) > maxAbs || std::abs(v.y) > maxAbs))
+      fail(where, "field \"" + field + "\" must lie within " + numberText(maxAbs) + " of 0 on each axis (it is [" +
+                      numberText(v.x) + ", " + numberText(v.y) + "])");
+    return v;
+  }
+  void rangedCount(size_t n, const std::string& where, const std::string& field, size_t most) {
+    if (!failed() && n > most)
+      fail(where, "field \"" + field + "\" may hold at most " + std::to_string(most) + " entries (it holds " + std::to_string(n) + ")");
+  }
+
   std::optional<Vec2> pair(const json& v, const std::string& where, const std::string& field) {
     std::optional<float> a, b;
     if (v.is_array() && v.size() == 2) a = asFloat(v[0]), b = asFloat(v[1]);
@@ -421,15 +494,16 @@ class Reader {
     return pair(*v, where, prefix + name);
   }
 
-  GroundPlacement placement(const json& o, const std::string& where, const std::string& prefix) {
+  // `maxAbs`: how far from 0 the position may lie (metres, or vehicle lengths in a bay's frame).
+  GroundPlacement placement(const json& o, const std::string& where, const std::string& prefix, float maxAbs = kMaxWorldM) {
     GroundPlacement p;
     if (!o.is_object()) {
       fail(where, prefix.empty() ? "must be an object" : "field \"" + prefix + "\" must be an object");
       return p;
     }
     const std::string dot = prefix.empty() ? "" : prefix + ".";
-    if (auto v = pairField(o, where, dot, "position")) p.position = *v;
-    p.yawDeg = number(o, where, dot + "yaw", "yaw", 0, false);
+    if (auto v = pairField(o, where, dot, "position")) p.position = rangedPair(*v, where, dot + "position", maxAbs);
+    p.yawDeg = ranged(number(o, where, dot + "yaw", "yaw", 0, false), where, dot + "yaw", -kMaxYawDeg, kMaxYawDeg);
     return p;
   }
 
@@ -438,7 +512,7 @@ class Reader {
     s.place = placement(o, where, "");
     if (auto v = pairField(o, where, "", "size")) {
       if (v->x <= 0 || v->y <= 0) fail(where, "field \"size\" must be positive");
-      s.sizeM = *v;
+      s.sizeM = rangedPair(*v, where, "size", kMaxWorldM);
     }
     return s;
   }
@@ -461,7 +535,7 @@ class Reader {
       if (!f || *f <= 0) fail(where, "field \"length\" must be a positive number");
       else {
         ob.sizeM = obstacleDefaultSize(ob.kind);
-        ob.sizeM.z = *f;
+        ob.sizeM.z = ranged(*f, where, "length", 0, kMaxWorldM);
       }
     }
     return ob;
@@ -474,15 +548,33 @@ class Reader {
     if (!o.is_object()) return f;
     if (o.contains("from") || o.contains("to")) {
       f.run = true;
-      if (auto v = pairField(o, where, "", "from")) f.from = *v;
-      if (auto v = pairField(o, where, "", "to")) f.to = *v;
-      f.count = static_cast<int>(number(o, where, "count", "count", 1, f.kind != ObstacleKind::Wall && f.kind != ObstacleKind::Kerb));
-      if (!failed() && (f.count < 1 || f.count > 200)) fail(where, "field \"count\" must be 1..200");
+      if (auto v = pairField(o, where, "", "from")) f.from = rangedPair(*v, where, "from", kMaxBayFrameL);
+      if (auto v = pairField(o, where, "", "to")) f.to = rangedPair(*v, where, "to", kMaxBayFrameL);
+      // Judged as read, before it becomes a whole number: 1e30 has no int.
+      const float count = number(o, where, "count", "count", 1, f.kind != ObstacleKind::Wall && f.kind != ObstacleKind::Kerb);
+      if (!failed() && (count < 1 || count > 200)) fail(where, "field \"count\" must be 1..200");
+      f.count = failed() ? 1 : static_cast<int>(count);
     } else if (auto v = pairField(o, where, "", "position")) {
-      f.from = *v;
+      f.from = rangedPair(*v, where, "position", kMaxBayFrameL);
     }
-    f.yawDeg = number(o, where, "yaw", "yaw", 0, false);
+    f.yawDeg = ranged(number(o, where, "yaw", "yaw", 0, false), where, "yaw", -kMaxYawDeg, kMaxYawDeg);
     return f;
+  }
+
+  // A traffic car: its loop (bay frame, vehicle lengths), pace and starting share.
+  TrafficSpec trafficCar(const json& o, const std::string& where) {
+    TrafficSpec t;
+    if (!o.is_object()) {
+      fail(where, "must be an object");
+      return t;
+    }
+    t.loopL = list<Vec2>(o, where, "loop", [this](const json& p, const std::string& w) { return pair(p, w, "loop").value_or(Vec2(0, 0)); });
+    if (!failed() && (t.loopL.size() < 3 || t.loopL.size() > 64)) fail(where, "field \"loop\" must list 3..64 points");
+    t.speedKmh = number(o, where, "speedKmh", "speedKmh", t.speedKmh, false);
+    if (!failed() && !(t.speedKmh >= 1 && t.speedKmh <= 15)) fail(where, "field \"speedKmh\" must be 1..15");
+    t.startShare = number(o, where, "start", "start", 0, false);
+    if (!failed() && !(t.startShare >= 0 && t.startShare < 1)) fail(where, "field \"start\" must be at least 0 and below 1");
+    return t;
   }
 
   LevelLayout level(const json& o, const std::string& where) {
@@ -504,9 +596,13 @@ class Reader {
       } else if (!failed()) {
         fail(where, "field \"bay.kind\" is missing");
       }
-      if (auto m = pairField(*bay, where, "bay.", "margin", false)) l.marginM = *m;
-      l.laneWidthL = number(*bay, where, "bay.lane", "lane", l.laneWidthL, false);
-      l.angleDeg = number(*bay, where, "bay.angle", "angle", l.angleDeg, false);
+      if (auto m = pairField(*bay, where, "bay.", "margin", false)) {
+        l.marginM = *m;
+        ranged(m->x, where, "bay.margin", 0, 10);
+        ranged(m->y, where, "bay.margin", 0, 10);
+      }
+      l.laneWidthL = ranged(number(*bay, where, "bay.lane", "lane", l.laneWidthL, false), where, "bay.lane", 0.5f, 20);
+      l.angleDeg = ranged(number(*bay, where, "bay.angle", "angle", l.angleDeg, false), where, "bay.angle", 30, 90);
       if (const json* s = member(*bay, where, "side", false)) {
         if (*s == "left") l.laneSide = -1;
         else if (*s == "right") l.laneSide = 1;
@@ -517,21 +613,20 @@ class Reader {
         else l.neighbours = n->get<bool>();
       }
     }
-    if (const json* start = member(o, where, "start")) l.startL = placement(*start, where, "start");
+    if (const json* start = member(o, where, "start")) l.startL = placement(*start, where, "start", kMaxBayFrameL);
     l.timeLimitSeconds = number(o, where, "timeLimitSeconds", "timeLimitSeconds", 60);
     if (!failed() && l.timeLimitSeconds <= 0) fail(where, "field \"timeLimitSeconds\" must be positive");
-    if (const json* by = member(o, where, "timeLimitsByVehicle", false)) {
-      if (!by->is_object()) fail(where, "field \"timeLimitsByVehicle\" must be an object");
-      else
-        for (auto it = by->begin(); it != by->end() && !failed(); ++it) {
-          const float t = number(*by, where, "timeLimitsByVehicle." + it.key(), it.key().c_str(), 0);
-          if (!failed() && t <= 0) fail(where, "field \"timeLimitsByVehicle." + it.key() + "\" must be positive");
-          l.timeLimitsByVehicle.emplace_back(it.key(), t);
-        }
-    }
+    ranged(l.timeLimitSeconds, where, "timeLimitSeconds", 1, kMaxSeconds);
+    l.timeLimitsByVehicle = byVehicle(o, where, "timeLimitsByVehicle");
+    l.parSecondsByVehicle = byVehicle(o, where, "parSecondsByVehicle");
+    l.difficulty = number(o, where, "difficulty", "difficulty", 0, false);
+    if (!failed() && l.difficulty < 0) fail(where, "field \"difficulty\" must not be negative");
+    ranged(l.difficulty, where, "difficulty", 0, kMaxDifficulty);
     l.backIn = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
+    l.bothWays = l.bayKind == BayKind::Perpendicular;
     if (const json* bay = member(o, where, "bay", false); bay && bay->is_object())
       if (const json* e = member(*bay, where, "entry", false)) {
+        l.bothWays = false;
         if (*e == "forward" && !l.backIn) l.backIn = false;
         else if (*e == "reverse" && (l.bayKind == BayKind::Perpendicular || l.bayKind == BayKind::Garage || l.backIn)) l.backIn = true;
         else fail(where, "field \"bay.entry\" must be forward or reverse (reverse bays and docks are backed into)");
@@ -541,12 +636,41 @@ class Reader {
       if (!r->is_boolean()) fail(where, "field \"needsReverse\" must be true or false");
       else l.needsReverse = r->get<bool>();
     }
+    l.holdSeconds = number(o, where, "holdSeconds", "holdSeconds", holdDefault, false);
+    if (!failed() && !(l.holdSeconds >= 0 && l.holdSeconds <= 30)) fail(where, "field \"holdSeconds\" must be 0..30 seconds");
     l.features = list<FeatureSpec>(o, where, "features", [this](const json& f, const std::string& w) { return feature(f, w); }, false);
+    l.traffic = list<TrafficSpec>(o, where, "traffic", [this](const json& t, const std::string& w) { return trafficCar(t, w); }, false);
+    if (!failed() && l.traffic.size() > 4) fail(where, "field \"traffic\" holds at most 4 cars");
+    size_t objects = 0;
+    for (const FeatureSpec& f : l.features) objects += static_cast<size_t>(std::max(1, f.count));
+    if (!failed() && objects > kMaxLevelObjects)
+      fail(where, "field \"features\" makes " + std::to_string(objects) + " obstacles, more than the " +
+                      std::to_string(kMaxLevelObjects) + " a level may have");
     return l;
   }
 
+  // An object of positive seconds by vehicle name.
+  std::vector<std::pair<std::string, float>> byVehicle(const json& o, const std::string& where, const std::string& name) {
+    std::vector<std::pair<std::string, float>> out;
+    const json* by = member(o, where, name.c_str(), false);
+    if (!by) return out;
+    if (!by->is_object()) {
+      fail(where, "field \"" + name + "\" must be an object");
+      return out;
+    }
+    rangedCount(by->size(), where, name, kMaxVehicleEntries);
+    for (auto it = by->begin(); it != by->end() && !failed(); ++it) {
+      const float t = number(*by, where, name + "." + it.key(), it.key().c_str(), 0);
+      if (!failed() && t <= 0) fail(where, "field \"" + name + "." + it.key() + "\" must be positive");
+      ranged(t, where, name + "." + it.key(), 1, kMaxSeconds);
+      out.emplace_back(it.key(), t);
+    }
+    return out;
+  }
+
   template <class T, class F>
-  std::vector<T> list(const json& o, const std::string& where, const char* name, F each, bool required = true) {
+  std::vector<T> list(const json& o, const std::string& where, const char* name, F each, bool required = true,
+                      size_t most = kMaxListEntries) {
     std::vector<T> out;
     const json* v = member(o, where, name, required);
     if (!v) return out;
@@ -554,10 +678,13 @@ class Reader {
       fail(where, std::string("field \"") + name + "\" must be an array");
       return out;
     }
+    rangedCount(v->size(), where, name, most);
     for (size_t i = 0; i < v->size() && !failed(); ++i)
       out.push_back(each((*v)[i], where + ": " + name + " " + std::to_string(i)));
     return out;
   }
+
+  float holdDefault = 1.0f;  // the file's holdSeconds, for levels that set none
 
  private:
   std::string_view source_;
@@ -587,7 +714,9 @@ LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourc
   }
   auto slab = [&r](const json& o, const std::string& where) { return r.slab(o, where); };
   auto obstacle = [&r](const json& o, const std::string& where) { return r.obstacle(o, where); };
-  auto point = [&r](const json& o, const std::string& where) { return r.pair(o, where, "position").value_or(Vec2(0, 0)); };
+  auto point = [&r](const json& o, const std::string& where) {
+    return r.rangedPair(r.pair(o, where, "position").value_or(Vec2(0, 0)), where, "position", kMaxWorldM);
+  };
 
   if (const json* tracks = r.member(root, "file", "tracks")) {
     c.track1 = r.list<GroundSlab>(*tracks, "tracks", "track1", slab);
@@ -601,8 +730,13 @@ LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourc
     if (const json* spawn = r.member(*free, "freeDriving", "spawn")) c.freeSpawn = r.placement(*spawn, "freeDriving", "spawn");
     if (const json* goal = r.member(*free, "freeDriving", "goal")) c.freeGoal = r.placement(*goal, "freeDriving", "goal");
   }
+  r.holdDefault = r.number(root, "file", "holdSeconds", "holdSeconds", 1.0f, false);
+  if (!r.failed() && !(r.holdDefault >= 0 && r.holdDefault <= 30)) r.fail("file", "field \"holdSeconds\" must be 0..30 seconds");
   const json* levels = r.member(root, "file", "levels");
-  if (levels && levels->is_array()) {
+  if (levels && levels->is_array() && levels->size() > static_cast<size_t>(LevelContent::kLevelCount)) {
+    r.fail("file", "field \"levels\" must list " + std::to_string(LevelContent::kLevelCount) + " levels, it has " +
+                       std::to_string(levels->size()));
+  } else if (levels && levels->is_array()) {
     for (size_t i = 0; i < levels->size() && !r.failed(); ++i) c.levels.push_back(r.level((*levels)[i], "level " + std::to_string(i)));
   } else if (levels) {
     r.fail("file", "field \"levels\" must be an array");
@@ -620,6 +754,80 @@ LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourc
     }
   c.error = r.error();
   return c;
+}
+
+std::optional<LevelLayout> parseLevelLayout(std::string_view jsonText, std::string_view sourceName,
+                                            const std::vector<VehicleFootprint>& vehicles, std::string* error) {
+  auto fail = [&](const std::string& e) -> std::optional<LevelLayout> {
+    if (error) *error = e;
+    return std::nullopt;
+  };
+  json root = json::parse(jsonText, nullptr, false);
+  if (root.is_discarded()) return fail(std::string(sourceName) + ": not valid JSON");
+  if (!root.is_object()) return fail(std::string(sourceName) + ": must be an object");
+  Reader r(sourceName);
+  LevelLayout l = r.level(root, "level");
+  if (r.failed()) return fail(r.error());
+  for (const VehicleFootprint& v : vehicles) {
+    std::string why;
+    // A level of its own plays on the first road, which has no obstacles of its own.
+    if (!buildLevel(l, v, {}, &why))
+      return fail(std::string(sourceName) + ": level: cannot be built for vehicle " + std::to_string(v.index) + " (" + v.name + "): " + why);
+  }
+  return l;
+}
+
+namespace {
+
+// Millimetres and tenths of a degree are as fine as a layout is ever written.
+double mm(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+double tenth(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
+json pairJson(Vec2 p) { return json::array({mm(p.x), mm(p.y)}); }
+
+}  // namespace
+
+std::string levelLayoutJson(const LevelLayout& l) {
+  // nlohmann's object keeps its keys sorted, so the text is the same for the same layout.
+  // Values the reader takes by default are left out.
+  const LevelLayout defaults;
+  json bay{{"kind", bayKindName(l.bayKind)}, {"position", pairJson(l.bay.position)}};
+  if (l.bay.yawDeg != 0) bay["yaw"] = tenth(l.bay.yawDeg);
+  if (l.marginM != defaults.marginM) bay["margin"] = pairJson(l.marginM);
+  if (l.laneWidthL != defaults.laneWidthL) bay["lane"] = mm(l.laneWidthL);
+  if (!l.neighbours) bay["neighbours"] = false;
+  if (l.bayKind == BayKind::Parallel || l.bayKind == BayKind::BusStop) bay["side"] = l.laneSide > 0 ? "right" : "left";
+  if (l.bayKind == BayKind::Angled) bay["angle"] = tenth(l.angleDeg);
+  if (l.backIn && (l.bayKind == BayKind::Perpendicular || l.bayKind == BayKind::Garage)) bay["entry"] = "reverse";
+  json features = json::array();
+  for (const FeatureSpec& f : l.features) {
+    json o{{"kind", obstacleKindName(f.kind)}};
+    if (f.run) {
+      o["from"] = pairJson(f.from);
+      o["to"] = pairJson(f.to);
+      if (f.kind != ObstacleKind::Wall && f.kind != ObstacleKind::Kerb) o["count"] = std::max(1, f.count);
+    } else {
+      o["position"] = pairJson(f.from);
+    }
+    if (f.yawDeg != 0) o["yaw"] = tenth(f.yawDeg);
+    features.push_back(std::move(o));
+  }
+  json root{{"title", l.title},
+            {"hint", l.hint},
+            {"bay", std::move(bay)},
+            {"start", {{"position", pairJson(l.startL.position)}, {"yaw", tenth(l.startL.yawDeg)}}},
+            {"timeLimitSeconds", tenth(l.timeLimitSeconds)},
+            {"needsReverse", l.needsReverse}};
+  if (!features.empty()) root["features"] = std::move(features);
+  auto byVehicle = [&root](const char* key, const std::vector<std::pair<std::string, float>>& list) {
+    if (list.empty()) return;
+    json by = json::object();
+    for (const auto& [name, seconds] : list) by[name] = tenth(seconds);
+    root[key] = std::move(by);
+  };
+  byVehicle("timeLimitsByVehicle", l.timeLimitsByVehicle);
+  byVehicle("parSecondsByVehicle", l.parSecondsByVehicle);
+  if (l.difficulty > 0) root["difficulty"] = tenth(l.difficulty);
+  return root.dump();
 }
 
 LevelContent fallbackLevelContent() {
@@ -649,6 +857,8 @@ struct Library {
   bool loaded = false;
   LevelContent content;
   std::string error;
+  int customIndex = -1;
+  LevelContent patched;  // the content with the custom layout in its place
 };
 
 Library& lib() {
@@ -658,8 +868,21 @@ Library& lib() {
 
 std::vector<std::filesystem::path> candidates() { return engine::assetCandidates("levels.json"); }
 
+// A vehicle that not even the plain road can be built for (its data passed its own checks, but
+// no layout holds it) would refuse every file and then the fallback too: it is given the
+// built-in vehicle data first, so that the file is judged against vehicles that can drive.
+void standInForUnbuildableVehicles() {
+  const LevelContent plain = fallbackLevelContent();
+  for (const VehicleFootprint& v : LevelLibrary::allVehicles()) {
+    std::string why;
+    if (!buildLevel(plain.levels[0], v, {}, &why))
+      engine::VehicleLibrary::standInFor(v.index, "no level, not even the plain road, can be built for it (" + why + ")");
+  }
+}
+
 bool readInto(Library& l, const std::filesystem::path& path) {
   l.loaded = true;
+  standInForUnbuildableVehicles();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     l.error = path.string() + ": cannot be read";
@@ -692,8 +915,36 @@ std::filesystem::path LevelLibrary::defaultPath() {
 const LevelContent& LevelLibrary::content() {
   Library& l = lib();
   if (!l.loaded) readInto(l, defaultPath());
-  return l.content;
+  return l.customIndex >= 0 ? l.patched : l.content;
 }
+
+bool LevelLibrary::setCustom(int levelIndex, const LevelLayout& layout, std::string* error) {
+  if (levelIndex < 0 || levelIndex >= LevelContent::kLevelCount) {
+    if (error) *error = "there is no level " + std::to_string(levelIndex);
+    return false;
+  }
+  const LevelContent& base = (content(), lib().content);
+  for (const VehicleFootprint& v : allVehicles()) {
+    std::string why;
+    if (!buildLevel(layout, v, base.roadObstacles(levelIndex), &why)) {
+      if (error) *error = "cannot be built for vehicle " + std::to_string(v.index) + " (" + v.name + "): " + why;
+      return false;
+    }
+  }
+  Library& l = lib();
+  l.patched = base;
+  l.patched.levels[static_cast<size_t>(levelIndex)] = layout;
+  l.customIndex = levelIndex;
+  return true;
+}
+
+void LevelLibrary::clearCustom() {
+  Library& l = lib();
+  l.customIndex = -1;
+  l.patched = LevelContent{};
+}
+
+int LevelLibrary::customIndex() { return lib().customIndex; }
 
 std::string LevelLibrary::loadError() {
   content();
@@ -720,5 +971,12 @@ BuiltLevel LevelLibrary::built(int levelIndex, int vehicleIndex) {
   engine::Log::error("level " + std::to_string(i) + " cannot be built for vehicle " + std::to_string(vehicleIndex) + " (" + v.name +
                      "): " + why + "; it plays as a straight road to a bay");
   static const LevelContent fallback = fallbackLevelContent();
-  return *buildLevel(fallback.levels[i], v, {}, nullptr);
+  if (auto b = buildLevel(fallback.levels[i], v, {}, &why)) return *b;
+  // Not even the plain road takes this vehicle (vehicle data that passed its own checks, but
+  // no layout holds it): it drives with the built-in data, which the plain road always takes.
+  engine::VehicleLibrary::standInFor(vehicleIndex, "no level, not even the plain road, can be built for it (" + why + ")");
+  const VehicleFootprint standIn = vehicleFootprint(vehicleIndex);
+  if (auto b = buildLevel(fallback.levels[i], standIn, {}, &why)) return *b;
+  VehicleFootprint builtIn;  // the index is not in the vehicle data: its default is the car
+  return buildLevel(fallback.levels[i], builtIn, {}, nullptr).value_or(BuiltLevel{});
 }

@@ -54,6 +54,7 @@ struct ObstacleSpec {
   ObstacleKind kind = ObstacleKind::Cone;
   GroundPlacement place;
   engine::Vec3 sizeM{0, 0, 0};  // 0: the kind's standard size
+  bool endWall = false;         // the closed end of a garage or a dock: driven into fast, a crash
   engine::Vec3 size() const;
 };
 
@@ -72,6 +73,14 @@ struct FeatureSpec {
   float yawDeg = 0;
 };
 
+// A car that drives a closed loop round the lot and stops for the player: its route in the bay's
+// frame (vehicle lengths), its pace, and where on the loop it starts (0..1 of the way round).
+struct TrafficSpec {
+  std::vector<engine::Vec2> loopL;
+  float speedKmh = 8;
+  float startShare = 0;
+};
+
 struct LevelLayout {
   std::string title, hint;        // shown before the engine starts
   BayKind bayKind = BayKind::Perpendicular;
@@ -84,9 +93,16 @@ struct LevelLayout {
   GroundPlacement startL;         // in the bay frame: position in L, yaw relative to the bay
   float timeLimitSeconds = 60;    // the time challenge's limit with the car
   std::vector<std::pair<std::string, float>> timeLimitsByVehicle;  // by vehicle name, where set
+  // What a careful driver takes on the solver's path, by vehicle name (the level page shows it).
+  std::vector<std::pair<std::string, float>> parSecondsByVehicle;
+  // The solver's difficulty figure of the task (0: not measured); rises through the career.
+  float difficulty = 0;
   bool backIn = false;            // the vehicle parks backed in: the bay's mouth is ahead of it
   bool needsReverse = false;      // the level cannot be finished without reversing
+  bool bothWays = false;          // the bay accepts the vehicle nose in or backed in (a plain perpendicular bay the task gives no way for)
+  float holdSeconds = 1.0f;       // standing parked this long completes (the level's, else the file's)
   std::vector<FeatureSpec> features;
+  std::vector<TrafficSpec> traffic;
 };
 
 // A vehicle as the layouts need it: its collision box on the ground.
@@ -105,11 +121,20 @@ struct BayRect {
   float widthM = 3.4f, lengthM = 6.0f;
 };
 
+// A traffic car's loop in world metres; the car is as big as the driven vehicle.
+struct TrafficRoute {
+  std::vector<engine::Vec2> points;
+  float speedKmh = 8;
+  float startM = 0;                 // along the loop from its first point
+  engine::Vec3 sizeM{1.8f, 1.45f, 4.4f};
+};
+
 // A layout in metres for one vehicle.
 struct BuiltLevel {
   BayRect bay;
   GroundPlacement start;
   std::vector<ObstacleSpec> obstacles;  // world placements, each with its size
+  std::vector<TrafficRoute> traffic;
 };
 
 // Builds a layout for a vehicle. `extraObstacles` (the road layout's own obstacles) take part
@@ -120,6 +145,9 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& layout, const VehicleFoo
 // The time challenge's limit of a layout for a vehicle: its own where the layout sets one,
 // else the car's, stretched with the vehicle's length.
 float timeLimitFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
+// The par time of a layout for a vehicle (seconds): its own, else the car's stretched with the
+// vehicle's length; 0 when the file gives none.
+float parSecondsFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
 
 // The share (0..1) of a vehicle's footprint at `vehicle` that lies inside the bay's lines, and
 // the angle (degrees, 0..180) between its heading and the bay's.
@@ -149,6 +177,15 @@ struct LevelContent {
 LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourceName = "levels.json",
                                const std::vector<VehicleFootprint>& vehicles = {});
 
+// One level on its own (a file of levels.json's "levels" entries' form, a shared code), read
+// with the same checks and built for every vehicle in `vehicles`. On failure returns nothing
+// and writes the reason into `error`, starting with `sourceName`.
+std::optional<LevelLayout> parseLevelLayout(std::string_view jsonText, std::string_view sourceName,
+                                            const std::vector<VehicleFootprint>& vehicles, std::string* error);
+// The JSON text a layout is read back from by parseLevelLayout (compact, keys in a fixed order,
+// numbers to the millimetre and the tenth of a degree: writing what it read gives the same text).
+std::string levelLayoutJson(const LevelLayout& layout);
+
 // One straight road, a generous bay ahead of the start for every level: what the scenes use
 // when the file cannot be read.
 LevelContent fallbackLevelContent();
@@ -170,4 +207,12 @@ class LevelLibrary {
   // A level of the content in use built for a vehicle; the fallback's level when the content's
   // cannot be built (which the loader has already ruled out for the known vehicles).
   static BuiltLevel built(int levelIndex, int vehicleIndex);
+
+  // A layout played in place of one level index (a level file being checked, a shared code,
+  // the daily level) until cleared: content() and built() show it there, the file's levels
+  // elsewhere. Refused, changing nothing, when it cannot be built for every vehicle.
+  static bool setCustom(int levelIndex, const LevelLayout& layout, std::string* error = nullptr);
+  static void clearCustom();
+  // The level index a custom layout stands in for, or -1.
+  static int customIndex();
 };

@@ -1,8 +1,8 @@
-#include "scenes/fuel_ui.h"
 #include "scenes/level_hud.h"
 
 #include <string>
 
+#include "gameui/ui_kit.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -15,10 +15,10 @@
 #include "platform/ui/ui_tween.h"
 #include "platform/vehicle/touch_drive_button.h"
 #include "platform/vehicle/touch_steering_wheel.h"
-#include "scenes/scene_ui.h"
+#include "scenes/fuel_ui.h"
 
 using namespace engine;
-using namespace scene_ui;
+using namespace gameui;
 
 namespace {
 
@@ -31,23 +31,22 @@ constexpr Color kGreyButton{0.3f, 0.33f, 0.4f, 1};
 constexpr Color kHudBack{0, 0, 0, 0.45f};
 
 // A HUD picture that never takes the pointer.
-Image& hudImage(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                const std::string& sprite, Color color) {
-  Image& img = image(e, name, parent, anchor, pos, size, sprite, color);
+Image& hudImage(GameObject& parent, const std::string& name, Place place, Vec2 size, const std::string& sprite,
+                Color color) {
+  Image& img = image(parent, name, place, size, sprite, color);
   img.setRaycastTarget(false);
   return img;
 }
 
-Text& hudLabel(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
-               const std::string& text, int fontSize) {
-  hudImage(e, name + "Back", parent, anchor, pos, size, "pill", kHudBack);
-  return label(e, name, parent, anchor, pos, size, text, fontSize);
+Text& hudLabel(GameObject& parent, const std::string& name, Place place, Vec2 size, const std::string& text,
+               int fontSize) {
+  hudImage(parent, name + "Back", place, size, "pill", kHudBack);
+  return label(parent, name, place, size, text, fontSize);
 }
 
-
-TouchDriveButton& pedal(Engine& e, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                        const std::string& sprite, Color color, TouchDriveButton::Role role) {
-  Image& img = image(e, name, parent, anchor, pos, size, sprite, color);
+TouchDriveButton& pedal(GameObject& parent, const std::string& name, Place place, Vec2 size, const std::string& sprite,
+                        Color color, TouchDriveButton::Role role) {
+  Image& img = image(parent, name, place, size, sprite, color);
   img.setPreserveAspect(true);
   TouchDriveButton& b = img.gameObject().addComponent<TouchDriveButton>();
   b.role = role;
@@ -63,71 +62,78 @@ struct HudBuild {
 
 // The readouts: distance, gear, energy bar, stage, clock, collisions and the fuel gauge.
 GameObject& buildReadouts(HudBuild& b) {
-  Engine& e = b.e;
   GameObject& root = b.root;
   LevelHud& h = b.h;
-  GameObject& hud = fill(e, "HUD", root);
-  h.distance = &hudLabel(e, "DistanceText", hud, kTopLeft, {20, 16}, {220, 40}, "0 M", 24);
-  h.gear = &hudLabel(e, "GearText", hud, kTopLeft, {20, 62}, {220, 40}, "1 Gear", 24);
-  GameObject& energy = widget(e, "EnergyDisplay", hud, kTopLeft, {20, 110}, {300, 46});
+  GameObject& hud = fill(root, "HUD");
+  h.distance = &hudLabel(hud, "DistanceText", at(kTopLeft, {20, 16}), {220, 40}, "0 M", 24);
+  h.gear = &hudLabel(hud, "GearText", at(kTopLeft, {20, 62}), {220, 40}, "1 Gear", 24);
+  GameObject& energy = widget(hud, "EnergyDisplay", at(kTopLeft, {20, 110}), {300, 46});
   h.energyDisplay = &energy;
-  h.energyLabel = &label(e, "EnergyText", energy, kLeft, {0, 0}, {110, 40}, "ENERGY", 20);
+  h.energyLabel = &label(energy, "EnergyText", at(kLeft, {0, 0}), {110, 40}, "ENERGY", 20);
   h.energyLabel->setAlignment(TextAnchor::MiddleLeft);
-  hudImage(e, "BarBack", energy, kRight, {0, 0}, {184, 26}, "pill", {0, 0, 0, 0.6f});
-  Image& bar = hudImage(e, "BarFill", energy, kRight, {-2, 0}, {180, 22}, "pill", {0, 1, 0, 1});
+  hudImage(energy, "BarBack", at(kRight, {0, 0}), {184, 26}, "pill", {0, 0, 0, 0.6f});
+  Image& bar = hudImage(energy, "BarFill", at(kRight, {-2, 0}), {180, 22}, "pill", {0, 1, 0, 1});
   bar.setType(ImageType::Filled);
   bar.setFillMethod(FillMethod::Horizontal);
   bar.setFillOrigin(0);
   h.energyBar = &bar;
-  h.stage = &hudLabel(e, "StageText", hud, kTop, {0, 14}, {260, 40}, "", 26);
-  h.clock = &hudLabel(e, "ClockText", hud, kTop, {0, 60}, {180, 44}, "00:00", 30);
-  h.collisions = &hudLabel(e, "CollisionText", hud, kTopRight, {-20, 16}, {260, 40}, "Collision : 0", 22);
+  h.stage = &hudLabel(hud, "StageText", at(kTop, {0, 14}), {260, 40}, "", 26);
+  h.clock = &hudLabel(hud, "ClockText", at(kTop, {0, 60}), {180, 44}, "00:00", 30);
+  h.collisions = &hudLabel(hud, "CollisionText", at(kTopRight, {-20, 16}), {260, 40}, "Collision : 0", 22);
+  // Why the vehicle standing in the bay is not parked yet, under the clock.
+  GameObject& refusal = widget(hud, "ParkRefusal", at(kTop, {0, 112}), {520, 48});
+  hudImage(refusal, "ParkRefusalBack", at(kCentre, {0, 0}), {520, 48}, "pill", {0.35f, 0.05f, 0.05f, 0.7f});
+  h.parkRefusalText = &label(refusal, "ParkRefusalText", at(kCentre, {0, 0}), {500, 44}, "", 28);
+  h.parkRefusal = &refusal;
+  refusal.setActive(false);
   // The fuel gauge sits under the pause and camera buttons; it brings the fuel model with it.
-  GameObject& gauge = buildFuelGauge(e, hud);
+  GameObject& gauge = buildFuelGauge(b.e, hud);
   if (auto* rt = gauge.getComponent<RectTransform>()) rt->place(kTopRight, {-20, 140}, {130, 130}, kTopRight);
   return hud;
 }
 
 // The driving controls: pause and camera buttons, steering wheel or arrows, pedals, gear and horn.
 GameObject& buildDriveControls(HudBuild& b) {
-  Engine& e = b.e;
   GameObject& root = b.root;
   LevelHud& h = b.h;
-  GameObject& controls = fill(e, "Controller", root);
+  GameObject& controls = fill(root, "Controller");
   h.controls = &controls;
-  h.pauseButton = &roundButton(e, "PauseButton", controls, kTopRight, {-20, 66}, 64, "pause");
-  h.cameraButton = &roundButton(e, "CameraButton", controls, kTopRight, {-96, 66}, 64, "camera");
+  h.pauseButton = &roundButton(controls, "PauseButton", at(kTopRight, {-20, 66}), 64, "pause");
+  h.cameraButton = &roundButton(controls, "CameraButton", at(kTopRight, {-96, 66}), 64, "camera");
 
-  Image& wheel = image(e, "SteeringWheel", controls, kBottomLeft, {40, -36}, {230, 230}, "steering_wheel", {0.9f, 0.9f, 0.95f, 0.9f});
+  Image& wheel = image(controls, "SteeringWheel", at(kBottomLeft, {40, -36}), {230, 230}, "steering_wheel",
+                       {0.9f, 0.9f, 0.95f, 0.9f});
   wheel.setPreserveAspect(true);
   wheel.gameObject().addComponent<TouchSteeringWheel>();
   h.steeringWheel = &wheel.gameObject();
-  GameObject& arrows = widget(e, "Arrows", controls, kBottomLeft, {30, -40}, {300, 130});
+  GameObject& arrows = widget(controls, "Arrows", at(kBottomLeft, {30, -40}), {300, 130});
   h.arrows = &arrows;
-  pedal(e, "LeftArrow", arrows, kLeft, {0, 0}, {130, 130}, "triangle_left", {1, 1, 1, 0.85f}, TouchDriveButton::Role::Left);
-  pedal(e, "RightArrow", arrows, kRight, {0, 0}, {130, 130}, "triangle_right", {1, 1, 1, 0.85f}, TouchDriveButton::Role::Right);
+  pedal(arrows, "LeftArrow", at(kLeft, {0, 0}), {130, 130}, "triangle_left", {1, 1, 1, 0.85f},
+        TouchDriveButton::Role::Left);
+  pedal(arrows, "RightArrow", at(kRight, {0, 0}), {130, 130}, "triangle_right", {1, 1, 1, 0.85f},
+        TouchDriveButton::Role::Right);
 
-  pedal(e, "Accelerator", controls, kBottomRight, {-36, -36}, {120, 200}, "pedal", {0.85f, 0.95f, 0.85f, 0.95f},
+  pedal(controls, "Accelerator", at(kBottomRight, {-36, -36}), {120, 200}, "pedal", {0.85f, 0.95f, 0.85f, 0.95f},
         TouchDriveButton::Role::Accelerator);
-  pedal(e, "Brake", controls, kBottomRight, {-172, -36}, {120, 160}, "pedal", {0.95f, 0.85f, 0.85f, 0.95f},
+  pedal(controls, "Brake", at(kBottomRight, {-172, -36}), {120, 160}, "pedal", {0.95f, 0.85f, 0.85f, 0.95f},
         TouchDriveButton::Role::Brake);
-  pedal(e, "Handbrake", controls, kBottomRight, {-310, -40}, {96, 96}, "minus", {1, 1, 1, 0.85f}, TouchDriveButton::Role::Handbrake);
+  pedal(controls, "Handbrake", at(kBottomRight, {-310, -40}), {96, 96}, "minus", {1, 1, 1, 0.85f},
+        TouchDriveButton::Role::Handbrake);
   // The gear button's own picture shows the gear (the reverse button swaps it).
-  h.reverseButton = &button(e, "ReverseButton", controls, kBottomRight, {-40, -260}, {96, 96}, "", kWhite);
+  h.reverseButton = &raisedButton(controls, "ReverseButton", at(kBottomRight, {-40, -260}), {96, 96}, "", kWhite);
   h.reverseButton->gameObject().getComponent<Image>()->setSprite(kForwardGearSprite);
   h.reverseButton->gameObject().getComponent<Image>()->setPreserveAspect(true);
-  h.hornButton = &roundButton(e, "HornButton", controls, kBottomRight, {-156, -260}, 80, "horn");
+  h.hornButton = &roundButton(controls, "HornButton", at(kBottomRight, {-156, -260}), 80, "horn");
   return controls;
 }
 
 // The start-engine and seat-belt buttons with their pulsing hints, on the driving controls.
 GameObject& buildEngineButtons(HudBuild& b) {
-  Engine& e = b.e;
   LevelHud& h = b.h;
   GameObject& controls = *h.controls;
-  Button& start = button(e, "StartEngineButton", controls, kBottom, {0, -40}, {170, 170}, "START", kRedButton);
+  Button& start = raisedButton(controls, "StartEngineButton", at(kBottom, {0, -40}), {170, 170}, "START", kRedButton);
   start.gameObject().getComponent<Image>()->setSprite("circle");
-  GameObject& startIcon = widget(e, "EngineIcon", start.gameObject(), kTop, {0, 16}, {64, 64});
+  GameObject& startIcon = widget(start.gameObject(), "EngineIcon", at(kTop, {0, 16}), {64, 64});
   Image& startImg = startIcon.addComponent<Image>();
   startImg.setSprite(kEngineOffSprite);
   startImg.setRaycastTarget(false);
@@ -137,13 +143,13 @@ GameObject& buildEngineButtons(HudBuild& b) {
   h.startEngine = &start;
   h.startEngineImage = &startImg;
   h.startEngineAnim = &pulse(start.gameObject());
-  h.seatBelt = &roundButton(e, "SeatBeltButton", controls, kBottom, {200, -60}, 110, "seatbelt", kBlueButton);
+  h.seatBelt = &roundButton(controls, "SeatBeltButton", at(kBottom, {200, -60}), 110, "seatbelt", kBlueButton);
   h.seatBeltAnim = &pulse(h.seatBelt->gameObject());
 
-  Image& hint1 = hudImage(e, "Help1", controls, kBottom, {0, -250}, {80, 80}, "arrow_down", kGold);
+  Image& hint1 = hudImage(controls, "Help1", at(kBottom, {0, -250}), {80, 80}, "arrow_down", kGold);
   pulse(hint1.gameObject(), 1.25f, 0.8f);
   h.help1 = &hint1.gameObject();
-  Image& hint2 = hudImage(e, "Help2", controls, kBottom, {200, -180}, {70, 70}, "arrow_down", kGold);
+  Image& hint2 = hudImage(controls, "Help2", at(kBottom, {200, -180}), {70, 70}, "arrow_down", kGold);
   pulse(hint2.gameObject(), 1.25f, 0.8f);
   h.help2 = &hint2.gameObject();
   return start.gameObject();
@@ -151,23 +157,22 @@ GameObject& buildEngineButtons(HudBuild& b) {
 
 // The pause menu with its paint swatches.
 GameObject& buildPausePanel(HudBuild& b) {
-  Engine& e = b.e;
   GameObject& root = b.root;
   LevelHud& h = b.h;
   GameObject* card = nullptr;
   UiTween* anim = nullptr;
-  GameObject& pause = modalPanel(e, "PausePanel", root, {540, 500}, &card, &anim);
+  GameObject& pause = modalPanel(root, "PausePanel", {540, 500}, &card, &anim);
   h.pausePanel = &pause;
   h.pauseAnim = anim;
-  hudImage(e, "PauseIcon", *card, kTop, {0, 18}, {56, 56}, "pause", kGold);
-  h.resume = &button(e, "Resume", *card, kTop, {0, 92}, {320, 64}, "CONTINUE", kGreenButton, "play");
-  h.pauseRetry = &button(e, "Retry", *card, kTop, {0, 168}, {320, 64}, "RETRY", kBlueButton, "retry");
-  h.pauseHome = &button(e, "Home", *card, kTop, {0, 244}, {320, 64}, "HOME", kGreyButton, "home");
-  h.soundOptions = &button(e, "Sound", *card, kTop, {0, 320}, {320, 64}, "SOUND", kGreyButton, "sound_on");
+  hudImage(*card, "PauseIcon", at(kTop, {0, 18}), {56, 56}, "pause", kGold);
+  h.resume = &raisedButton(*card, "Resume", at(kTop, {0, 92}), {320, 64}, "CONTINUE", kGreenButton, "play");
+  h.pauseRetry = &raisedButton(*card, "Retry", at(kTop, {0, 168}), {320, 64}, "RETRY", kBlueButton, "retry");
+  h.pauseHome = &raisedButton(*card, "Home", at(kTop, {0, 244}), {320, 64}, "HOME", kGreyButton, "home");
+  h.soundOptions = &raisedButton(*card, "Sound", at(kTop, {0, 320}), {320, 64}, "SOUND", kGreyButton, "sound_on");
   // Paint swatches for the vehicle, named by their colour's number.
-  GameObject& paints = widget(e, "Paints", *card, kBottom, {0, -24}, {14 * 34, 30});
+  GameObject& paints = widget(*card, "Paints", at(kBottom, {0, -24}), {14 * 34, 30});
   for (int i = 0; i < 14; ++i) {
-    Button& swatch = button(e, std::to_string(i), paints, kLeft, {i * 34.0f, 0}, {30, 30}, "", kWhite);
+    Button& swatch = raisedButton(paints, std::to_string(i), at(kLeft, {i * 34.0f, 0}), {30, 30}, "", kWhite);
     swatch.gameObject().getComponent<Image>()->setSprite("circle");
     h.paintButtons.emplace_back(&swatch);
   }
@@ -177,64 +182,66 @@ GameObject& buildPausePanel(HudBuild& b) {
 
 // The sound and steering sub-panel of the pause menu.
 GameObject& buildSoundPanel(HudBuild& b) {
-  Engine& e = b.e;
   GameObject& root = b.root;
   LevelHud& h = b.h;
   GameObject* card = nullptr;
   UiTween* anim = nullptr;
-  GameObject& sound = modalPanel(e, "SoundPanel", root, {560, 440}, &card, &anim);
+  GameObject& sound = modalPanel(root, "SoundPanel", {560, 440}, &card, &anim);
   h.soundPanel = &sound;
   h.soundAnim = anim;
-  label(e, "Title", *card, kTop, {0, 20}, {400, 50}, "SOUND", 34, kGold);
-  hudImage(e, "GameIcon", *card, kTopLeft, {60, 96}, {56, 56}, "sound_on", kWhite);
-  h.gameSoundOff = &roundButton(e, "GameSoundOff", *card, kTopLeft, {200, 92}, 64, "sound_off", kRedButton);
-  h.gameSoundOn = &roundButton(e, "GameSoundOn", *card, kTopLeft, {300, 92}, 64, "sound_on", kGreenButton);
-  hudImage(e, "VehicleIcon", *card, kTopLeft, {60, 180}, {56, 56}, "car", kWhite);
-  h.vehicleSoundOff = &roundButton(e, "VehicleSoundOff", *card, kTopLeft, {200, 176}, 64, "sound_off", kRedButton);
-  h.vehicleSoundOn = &roundButton(e, "VehicleSoundOn", *card, kTopLeft, {300, 176}, 64, "sound_on", kGreenButton);
-  hudImage(e, "SteeringIcon", *card, kTopLeft, {60, 264}, {56, 56}, "steering_wheel", kWhite);
-  h.steeringToggle = &roundButton(e, "SteeringToggle", *card, kTopLeft, {250, 260}, 64, "retry", kBlueButton);
-  h.soundBack = &button(e, "Back", *card, kBottom, {0, -24}, {260, 60}, "BACK", kGreyButton, "chevron_left");
+  label(*card, "Title", at(kTop, {0, 20}), {400, 50}, "SOUND", 34, kGold);
+  hudImage(*card, "GameIcon", at(kTopLeft, {60, 96}), {56, 56}, "sound_on", kWhite);
+  h.gameSoundOff = &roundButton(*card, "GameSoundOff", at(kTopLeft, {200, 92}), 64, "sound_off", kRedButton);
+  h.gameSoundOn = &roundButton(*card, "GameSoundOn", at(kTopLeft, {300, 92}), 64, "sound_on", kGreenButton);
+  hudImage(*card, "VehicleIcon", at(kTopLeft, {60, 180}), {56, 56}, "car", kWhite);
+  h.vehicleSoundOff = &roundButton(*card, "VehicleSoundOff", at(kTopLeft, {200, 176}), 64, "sound_off", kRedButton);
+  h.vehicleSoundOn = &roundButton(*card, "VehicleSoundOn", at(kTopLeft, {300, 176}), 64, "sound_on", kGreenButton);
+  hudImage(*card, "SteeringIcon", at(kTopLeft, {60, 264}), {56, 56}, "steering_wheel", kWhite);
+  h.steeringToggle = &roundButton(*card, "SteeringToggle", at(kTopLeft, {250, 260}), 64, "retry", kBlueButton);
+  h.soundBack = &raisedButton(*card, "Back", at(kBottom, {0, -24}), {260, 60}, "BACK", kGreyButton, "chevron_left");
   sound.setActive(false);
   return sound;
 }
 
 // The star rows of the complete panel: three, two and one stars, and the empty row.
-void buildStars(Engine& e, GameObject* card, LevelHud& h) {
-  GameObject& starRow = widget(e, "Stars", *card, kTop, {0, 20}, {300, 90});
+void buildStars(GameObject* card, LevelHud& h) {
+  GameObject& starRow = widget(*card, "Stars", at(kTop, {0, 20}), {300, 90});
   for (int count : {3, 2, 1}) {
-    GameObject& shown = fill(e, "Stars" + std::to_string(count), starRow);
+    GameObject& shown = fill(starRow, "Stars" + std::to_string(count));
     for (int i = 0; i < 3; ++i)
-      hudImage(e, "Star" + std::to_string(i), shown, kLeft, {i * 100.0f + 5, 0}, {90, 90}, i < count ? "star" : "star_empty", kGold);
+      hudImage(shown, "Star" + std::to_string(i), at(kLeft, {i * 100.0f + 5, 0}), {90, 90},
+               i < count ? "star" : "star_empty", kGold);
     shown.setActive(false);
     h.stars.emplace_back(&shown);
   }
-  GameObject& empty = fill(e, "StarsEmpty", starRow);
+  GameObject& empty = fill(starRow, "StarsEmpty");
   for (int i = 0; i < 3; ++i)
-    hudImage(e, "Star" + std::to_string(i), empty, kLeft, {i * 100.0f + 5, 0}, {90, 90}, "star_empty", {1, 1, 1, 0.4f});
+    hudImage(empty, "Star" + std::to_string(i), at(kLeft, {i * 100.0f + 5, 0}), {90, 90}, "star_empty",
+             {1, 1, 1, 0.4f});
   h.stars.emplace_back(&empty);
 }
 
 // The result rows of the complete panel: distance (or time), damage (or time bonus), rewards, total.
-void buildResultRows(Engine& e, GameObject* card, LevelHud& h) {
+void buildResultRows(GameObject* card, LevelHud& h) {
   auto row = [&](int i, const char* caption, LevelHud::Ref<Text>* captionOut, LevelHud::Ref<Text>* valueOut, const char* value) {
     float y = 130 + i * 56.0f;
-    Text& c = label(e, std::string("Caption") + std::to_string(i), *card, kTopLeft, {60, y}, {360, 48}, caption, 26);
+    Text& c = label(*card, std::string("Caption") + std::to_string(i), at(kTopLeft, {60, y}), {360, 48}, caption, 26);
     c.setAlignment(TextAnchor::MiddleLeft);
     if (captionOut) *captionOut = &c;
     if (valueOut) {
-      Text& v = label(e, std::string("Value") + std::to_string(i), *card, kTopRight, {-60, y}, {260, 48}, value, 28, kGold);
+      Text& v =
+          label(*card, std::string("Value") + std::to_string(i), at(kTopRight, {-60, y}), {260, 48}, value, 28, kGold);
       v.setAlignment(TextAnchor::MiddleRight);
       *valueOut = &v;
     }
   };
   row(0, "TRAVEL DISTANCE", &h.travelDistanceCaption, &h.distanceValue, "0 M");
-  Text& travelTime = label(e, "CaptionTime", *card, kTopLeft, {60, 130}, {360, 48}, "TRAVEL TIME", 26);
+  Text& travelTime = label(*card, "CaptionTime", at(kTopLeft, {60, 130}), {360, 48}, "TRAVEL TIME", 26);
   travelTime.setAlignment(TextAnchor::MiddleLeft);
   travelTime.gameObject().setActive(false);
   h.travelTimeCaption = &travelTime;
   row(1, "DAMAGE COST", &h.damageCaption, &h.damageValue, "$ 0");
-  Text& timeBonus = label(e, "CaptionBonus", *card, kTopLeft, {60, 186}, {360, 48}, "TIME BONUS", 26);
+  Text& timeBonus = label(*card, "CaptionBonus", at(kTopLeft, {60, 186}), {360, 48}, "TIME BONUS", 26);
   timeBonus.setAlignment(TextAnchor::MiddleLeft);
   timeBonus.gameObject().setActive(false);
   h.timeBonusCaption = &timeBonus;
@@ -244,60 +251,60 @@ void buildResultRows(Engine& e, GameObject* card, LevelHud& h) {
 
 // The level-complete panel: stars, the result rows, the bonus lines and its buttons.
 GameObject& buildCompletePanel(HudBuild& b) {
-  Engine& e = b.e;
   GameObject& root = b.root;
   LevelHud& h = b.h;
   GameObject* card = nullptr;
   UiTween* anim = nullptr;
-  GameObject& complete = modalPanel(e, "CompletePanel", root, {760, 600}, &card, &anim);
+  GameObject& complete = modalPanel(root, "CompletePanel", {760, 600}, &card, &anim);
   h.completePanel = &complete;
   h.completeAnim = anim;
   anim->autoPlay = true;
-  buildStars(e, card, h);
+  buildStars(card, h);
 
-  buildResultRows(e, card, h);
-  GameObject& bonus = widget(e, "BonusLines", *card, kTop, {0, 370}, {640, 50});
+  buildResultRows(card, h);
+  GameObject& bonus = widget(*card, "BonusLines", at(kTop, {0, 370}), {640, 50});
   const char* icons[] = {"star", "clock", "trophy", "coin"};
   for (int i = 0; i < 4; ++i) {
-    hudImage(e, std::string("BonusIcon") + std::to_string(i), bonus, kLeft, {i * 160.0f, 0}, {40, 40}, icons[i], kGold);
-    Text& t = label(e, std::string("Bonus") + std::to_string(i), bonus, kLeft, {i * 160.0f + 46, 0}, {110, 40}, "$ 0", 22);
+    hudImage(bonus, std::string("BonusIcon") + std::to_string(i), at(kLeft, {i * 160.0f, 0}), {40, 40}, icons[i],
+             kGold);
+    Text& t =
+        label(bonus, std::string("Bonus") + std::to_string(i), at(kLeft, {i * 160.0f + 46, 0}), {110, 40}, "$ 0", 22);
     t.setAlignment(TextAnchor::MiddleLeft);
     h.bonusLines.emplace_back(&t);
   }
-  h.completeHome = &button(e, "Home", *card, kBottom, {-230, -30}, {200, 70}, "HOME", kGreyButton, "home");
-  h.completeRetry = &button(e, "Retry", *card, kBottom, {0, -30}, {200, 70}, "RETRY", kBlueButton, "retry");
-  h.next = &button(e, "Next", *card, kBottom, {230, -30}, {200, 70}, "CONTINUE", kGreenButton, "next");
+  h.completeHome = &raisedButton(*card, "Home", at(kBottom, {-230, -30}), {200, 70}, "HOME", kGreyButton, "home");
+  h.completeRetry = &raisedButton(*card, "Retry", at(kBottom, {0, -30}), {200, 70}, "RETRY", kBlueButton, "retry");
+  h.next = &raisedButton(*card, "Next", at(kBottom, {230, -30}), {200, 70}, "CONTINUE", kGreenButton, "next");
   complete.setActive(false);
   return complete;
 }
 
 // The level-failed panel with the rewarded continue and skip.
 GameObject& buildFailedPanel(HudBuild& b) {
-  Engine& e = b.e;
   GameObject& root = b.root;
   LevelHud& h = b.h;
   GameObject* card = nullptr;
   UiTween* anim = nullptr;
-  GameObject& failed = modalPanel(e, "FailedPanel", root, {640, 460}, &card, &anim);
+  GameObject& failed = modalPanel(root, "FailedPanel", {640, 460}, &card, &anim);
   h.failedPanel = &failed;
   anim->autoPlay = true;
-  hudImage(e, "FailedIcon", *card, kTop, {0, 24}, {110, 110}, "close", {0.95f, 0.3f, 0.25f, 1});
-  h.rewardedContinue = &button(e, "Continue", *card, kTop, {-150, 170}, {260, 70}, "CONTINUE", kGreenButton, "video");
-  h.rewardedSkip = &button(e, "Skip", *card, kTop, {150, 170}, {260, 70}, "SKIP", kBlueButton, "video");
-  h.failedRetry = &button(e, "Retry", *card, kBottom, {-150, -36}, {260, 70}, "RETRY", kBlueButton, "retry");
-  h.failedHome = &button(e, "Home", *card, kBottom, {150, -36}, {260, 70}, "HOME", kGreyButton, "home");
+  hudImage(*card, "FailedIcon", at(kTop, {0, 24}), {110, 110}, "close", {0.95f, 0.3f, 0.25f, 1});
+  h.rewardedContinue =
+      &raisedButton(*card, "Continue", at(kTop, {-150, 170}), {260, 70}, "CONTINUE", kGreenButton, "video");
+  h.rewardedSkip = &raisedButton(*card, "Skip", at(kTop, {150, 170}), {260, 70}, "SKIP", kBlueButton, "video");
+  h.failedRetry = &raisedButton(*card, "Retry", at(kBottom, {-150, -36}), {260, 70}, "RETRY", kBlueButton, "retry");
+  h.failedHome = &raisedButton(*card, "Home", at(kBottom, {150, -36}), {260, 70}, "HOME", kGreyButton, "home");
   failed.setActive(false);
   return failed;
 }
 
 // The loading indicator over everything.
 GameObject& buildLoading(HudBuild& b) {
-  Engine& e = b.e;
   GameObject& root = b.root;
   LevelHud& h = b.h;
-  GameObject& loading = fill(e, "Loading", root);
+  GameObject& loading = fill(root, "Loading");
   loading.addComponent<Image>().setColor({0.02f, 0.03f, 0.06f, 0.92f});
-  label(e, "Text", loading, kCentre, {0, 0}, {500, 80}, "Loading...", 40);
+  label(loading, "Text", at(kCentre, {0, 0}), {500, 80}, "Loading...", 40);
   loading.setActive(false);
   h.loading = &loading;
   return loading;

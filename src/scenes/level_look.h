@@ -9,6 +9,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_shape.h"
 #include "scenes/level_content.h"
+#include "scenes/level_paving.h"
 
 namespace engine {
 class Engine;
@@ -57,14 +58,20 @@ void obstacleLook(engine::GameObject& o, ObstacleKind kind, engine::Vec3 sizeM, 
 // placed object `road`; kerbs stay out of every level's bay (as laid out for the vehicle).
 void roadLook(engine::Engine& e, engine::GameObject& road, const std::vector<GroundSlab>& slabs, size_t index, int vehicleIndex,
               const Theme& theme);
+// A level's lot (asphalt with a pale rim where it meets the grass), on its own level group.
+void pavingLook(engine::GameObject& group, const level_paving::LevelPaving& paving, const Theme& theme);
+// Turning heads at the dead ends of a road layout's slabs, on the layout's object.
+void turningHeadLook(engine::GameObject& track, const std::vector<GroundSlab>& slabs, const Theme& theme);
 // Lots of parked cars, lamp posts, trees, fences and signs round the layouts, clear of every
 // level's start, bay and obstacles as laid out for the driven vehicle, and of the free-driving
 // stand and goal.
 void dressGrounds(engine::Engine& e, const LevelContent& content, int vehicleIndex, engine::Vec2 freeGoalSizeM, const Theme& theme);
 // A building standing on `o`'s origin, filling `sizeM`.
 void buildingLook(engine::Engine& e, engine::GameObject& o, engine::Vec3 sizeM, int variant, const Theme& theme);
-// A parking bay's painted frame and glow; a finish marker's floating arrow.
-void bayLook(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, const Theme& theme);
+// A parking bay's painted frame, its glow ("BayGlow") and the ring of hold segments round its
+// lines ("HoldRing", hidden until a hold begins), and an arrow for a bay entered one way; a
+// finish marker's floating arrow.
+void bayLook(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, const Theme& theme, bool oneWay = false);
 void finishMarkerLook(engine::Engine& e, engine::GameObject& marker, const Theme& theme);
 
 // A vehicle's model (its body painted with `paint`) from its vehicle data, with its lamps

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/CollisionItem.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_builder.h"
@@ -207,10 +208,17 @@ void bayMarkings(Engine& e, GameObject& bay, Vec2 sizeM, BayKind kind, const The
   }
 }
 
+void bayHeadingArrow(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme) {
+  GameObject* p = bay.findChild("BayPaint");
+  GameObject& parent = p ? *p : world::createObject(e, "BayPaint", &bay);
+  const float across = std::min(1.6f, sizeM.x * 0.5f), along = std::min(2.4f, sizeM.y * 0.3f);
+  mark(e, parent, arrowMark(), {0, 0.031f, -sizeM.y * 0.28f}, 0, {across / 0.4f, 1, along}, theme.markingYellow);
+}
+
 // ---- roads ----------------------------------------------------------------------------------------
 
 void roadMarkings(Engine& e, GameObject& road, const Rect& slab, const std::vector<Rect>& crossing, const std::vector<Rect>& keepClear,
-                  const Theme& theme) {
+                  const std::vector<Rect>& entrances, const Theme& theme) {
   GameObject& p = world::createObject(e, "Markings", &road);
   // Work along the slab's long axis; a slab wider than long runs along x.
   const bool alongZ = slab.size.y >= slab.size.x;
@@ -234,11 +242,20 @@ void roadMarkings(Engine& e, GameObject& road, const Rect& slab, const std::vect
       if (r.contains(w, margin)) return true;
     return false;
   };
+  // A painted piece of `pieceM` along the road at (across, along) stays out of every entrance.
+  auto atEntrance = [&](float across, float along, float pieceM) {
+    for (float t : {-0.5f, 0.0f, 0.5f}) {
+      const Vec2 w = world(across, along + t * pieceM);
+      for (const Rect& r : entrances)
+        if (r.contains(w, 0.4f)) return true;
+    }
+    return false;
+  };
   const Material yellow = paint(theme.markingYellow), white = paint(theme.marking);
   const float y = 0.022f;
   // Dashed centre line.
   for (float s = -length * 0.5f + 3; s < length * 0.5f - 1.5f; s += 6)
-    if (!inCrossing(0, s, 0.5f)) mesh(p, MeshShape::plane(0.16f, 3), yellow, {0, y, s}).setCastShadows(false);
+    if (!inCrossing(0, s, 0.5f) && !atEntrance(0, s, 3)) mesh(p, MeshShape::plane(0.16f, 3), yellow, {0, y, s}).setCastShadows(false);
   // Solid edge lines and kerbs, in pieces, broken where another road joins or a bay opens.
   const float piece = 4;
   const Material kerb = Material::ofColor(theme.kerb, 0.2f);
@@ -246,8 +263,9 @@ void roadMarkings(Engine& e, GameObject& road, const Rect& slab, const std::vect
     for (float s = -length * 0.5f + piece * 0.5f; s < length * 0.5f; s += piece) {
       const float edge = side * (width * 0.5f - 0.35f);
       const float kerbAt = side * (width * 0.5f + 0.15f);
-      if (!inCrossing(edge, s, 0.2f)) mesh(p, MeshShape::plane(0.14f, piece), white, {edge, y, s}).setCastShadows(false);
-      if (!inCrossing(kerbAt, s, 1.0f) && !nearClear(kerbAt, s, 2.5f))
+      if (!inCrossing(edge, s, 0.2f) && !atEntrance(edge, s, piece))
+        mesh(p, MeshShape::plane(0.14f, piece), white, {edge, y, s}).setCastShadows(false);
+      if (!inCrossing(kerbAt, s, 1.0f) && !nearClear(kerbAt, s, 2.5f) && !atEntrance(kerbAt, s, piece))
         mesh(p, MeshShape::box({0.3f, 0.14f, piece}), kerb, {kerbAt, 0.07f, s}).setCastShadows(false);
     }
   // Lane arrows: driving on the right, each lane's arrow points its way.
@@ -255,7 +273,7 @@ void roadMarkings(Engine& e, GameObject& road, const Rect& slab, const std::vect
     for (float s = -length * 0.5f + 14; s < length * 0.5f - 8; s += 36)
       for (float side : {-1.0f, 1.0f}) {
         const float lane = side * width * 0.25f;
-        if (inCrossing(lane, s, 4) || nearClear(lane, s, 2)) continue;
+        if (inCrossing(lane, s, 4) || nearClear(lane, s, 2) || atEntrance(lane, s, 4.5f)) continue;
         mark(e, p, arrowMark(), {lane, y + 0.004f, s}, side > 0 ? 0.0f : 180.0f, {2.4f, 1, 4.5f}, theme.marking);
       }
 }

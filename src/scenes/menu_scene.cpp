@@ -13,13 +13,20 @@
 #include "economy/RewardedAdPanel.h"
 #include "economy/RoundMetorPart.h"
 #include "economy/SliderMetorPart.h"
+#include "gameui/ui_kit.h"
+#include "level/CustomLevelRun.h"
 #include "level/SoundController.h"
 #include "menu/CarSelect.h"
 #include "menu/GameManager.h"
 #include "menu/GarageCamera.h"
 #include "menu/GarageCarItem.h"
 #include "menu/ImageRotationScript.h"
+#include "menu/BestRunButtons.h"
+#include "menu/LevelCodePaste.h"
 #include "menu/LevelSelect.h"
+#include "platform/core/world_create.h"
+#include "platform/vehicle/vehicle_library.h"
+#include "scenes/level_content.h"
 #include "menu/ShowLevelStar.h"
 #include "menu/SoundManager.h"
 #include "menu/StartPromp.h"
@@ -37,18 +44,19 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_tween.h"
 #include "scenes/desktop_host_content.h"
 #include "scenes/fuel_ui.h"
 #include "scenes/menu_content.h"
-#include "scenes/ui_build.h"
 #include "scenes/vehicle_models.h"
 #include "state/CommonToast.h"
 #include "state/PrefKeys.h"
 
-using namespace ui_build;
+using namespace gameui;
 using engine::Vec2;
 
 namespace {
@@ -76,13 +84,15 @@ struct PagePanel {
 
 PagePanel page(engine::GameObject& canvasRoot, const std::string& name) {
   engine::GameObject& root = fill(canvasRoot, name);
-  engine::GameObject& bar = widget(root, "Header", {640, 45}, {1280, 90});
-  image(bar, "", {0.04f, 0.06f, 0.10f, 0.7f}).setRaycastTarget(false);
+  engine::GameObject& bar = widget(root, "Header", centredAt({640, 45}), {1280, 90});
+  addImage(bar, "", {0.04f, 0.06f, 0.10f, 0.7f}).setRaycastTarget(false);
   PagePanel p{&root, nullptr, nullptr, nullptr};
-  p.avatar = &icon(bar, "Avatar", kAvatarSprite, {55, 45}, 64);
-  p.userName = &label(bar, "UserName", "", {230, 45}, {260, 50}, 30, engine::TextAnchor::MiddleLeft);
-  icon(bar, "CoinIcon", "coin", {1040, 45}, 48, palette::kAccent);
-  p.coins = &label(bar, "Coins", "0", {1175, 45}, {200, 50}, 32, engine::TextAnchor::MiddleLeft);
+  p.avatar = &icon(bar, "Avatar", centredAt({55, 45}), 64, kAvatarSprite);
+  p.userName =
+      &label(bar, "UserName", centredAt({230, 45}), {260, 50}, "", 30, palette::kText, engine::TextAnchor::MiddleLeft);
+  icon(bar, "CoinIcon", centredAt({1040, 45}), 48, "coin", palette::kAccent);
+  p.coins =
+      &label(bar, "Coins", centredAt({1175, 45}), {200, 50}, "0", 32, palette::kText, engine::TextAnchor::MiddleLeft);
   return p;
 }
 
@@ -90,17 +100,17 @@ PagePanel page(engine::GameObject& canvasRoot, const std::string& name) {
 engine::GameObject& dialog(engine::GameObject& canvasRoot, const std::string& name, Vec2 cardSize,
                            engine::GameObject** card) {
   engine::GameObject& root = fill(canvasRoot, name);
-  image(fill(root, "Backdrop"), "", palette::kBackdrop);
-  engine::GameObject& c = widget(root, "Card", {640, 380}, cardSize);
-  image(c, "panel", palette::kCard);
+  addImage(fill(root, "Backdrop"), "", palette::kBackdrop);
+  engine::GameObject& c = widget(root, "Card", centredAt({640, 380}), cardSize);
+  addImage(c, "panel", palette::kCard);
   *card = &c;
   return root;
 }
 
 engine::GameObject& starPicture(engine::GameObject& parent, const std::string& name, int filled) {
-  engine::GameObject& pic = widget(parent, name, {75, 60}, {96, 28});
+  engine::GameObject& pic = widget(parent, name, centredAt({75, 60}), {96, 28});
   for (int i = 0; i < 3; ++i)
-    icon(pic, "Star" + std::to_string(i), i < filled ? "star" : "star_empty", {16.0f + 32 * i, 14}, 26,
+    icon(pic, "Star" + std::to_string(i), centredAt({16.0f + 32 * i, 14}), 26, i < filled ? "star" : "star_empty",
          i < filled ? palette::kAccent : engine::Color{1, 1, 1, 0.6f});
   return pic;
 }
@@ -110,17 +120,19 @@ engine::GameObject& starPicture(engine::GameObject& parent, const std::string& n
 // over each a lock cover that catches the pointer while the level is closed. The cover shows the
 // number again beside its lock, so a closed level still says which one it is.
 engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* loading, bool careerStars) {
-  engine::GameObject& grid = widget(pageRoot, "Levels", {640, 400}, {1080, 500});
+  engine::GameObject& grid = widget(pageRoot, "Levels", centredAt({640, 400}), {1080, 500});
   auto& select = grid.addComponent<LevelSelect>();
   select.SelLevImg = kLevelSpriteTop;
   select.unSeleImg = kLevelSprite;
   select.loadingObj = loading;
+  // The career's best runs can be watched again (the time challenge keeps none).
+  BestRunButtons* best = careerStars ? &grid.addComponent<BestRunButtons>() : nullptr;
   for (int i = 0; i < LevelSelect::kButtons; ++i) {
     Vec2 centre{90.0f + 180.0f * static_cast<float>(i % 6), 50.0f + 100.0f * static_cast<float>(i / 6)};
-    engine::GameObject& b = widget(grid, "Level" + std::to_string(i + 1), centre, {160, 86});
-    image(b, kLevelSprite, palette::kButton);
+    engine::GameObject& b = widget(grid, "Level" + std::to_string(i + 1), centredAt(centre), {160, 86});
+    addImage(b, kLevelSprite, palette::kButton);
     auto& button = b.addComponent<engine::Button>();
-    label(b, "Number", std::to_string(i + 1), {80, careerStars ? 28.0f : 43.0f}, {160, 50}, 34);
+    label(b, "Number", centredAt({80, careerStars ? 28.0f : 43.0f}), {160, 50}, std::to_string(i + 1), 34);
     if (careerStars) {
       auto& stars = b.addComponent<ShowLevelStar>();
       stars.index = i;
@@ -130,16 +142,30 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
         stars.Stars.emplace_back(&pic);
       }
     }
+    // The par time, small, in the button's top corner (ShowParTimes writes it).
+    engine::Text& par = label(b, "Par", centredAt({120, 12}), {76, 22}, "", 15, {1, 1, 1, 0.8f}, engine::TextAnchor::MiddleRight);
+    select.parTexts.emplace_back(&par);
+    std::vector<int> byVehicle;
+    const LevelContent& levels = LevelLibrary::content();
+    for (int v = 0; v < engine::VehicleLibrary::count(); ++v)
+      byVehicle.push_back(static_cast<int>(parSecondsFor(levels.levels[static_cast<size_t>(i)], vehicleFootprint(v))));
+    select.parSeconds.push_back(std::move(byVehicle));
     engine::bindClick(button, select, "LoadLevel", i);
+    if (best) {
+      engine::Button& play = roundButton(b, "BestRun", centredAt({146, 14}), 34, "play", palette::kAccent);
+      engine::bindClick(play, *best, "PlayBest", i);
+      best->buttons.emplace_back(&play.gameObject());
+    }
   }
   // The lock covers come after the 30 buttons (the page's first 30 children must be the
   // buttons) and lie over them, so they catch the pointer instead of passing it on.
   for (int i = 0; i < LevelSelect::kButtons; ++i) {
     Vec2 centre{90.0f + 180.0f * static_cast<float>(i % 6), 50.0f + 100.0f * static_cast<float>(i / 6)};
-    engine::GameObject& lock = widget(grid, "Lock" + std::to_string(i + 1), centre, {160, 86});
-    image(lock, "button", {0.05f, 0.07f, 0.12f, 1});
-    icon(lock, "Icon", "lock", {50, 43}, 32, {1, 1, 1, 0.85f});
-    label(lock, "Number", std::to_string(i + 1), {118, 43}, {70, 50}, 32, engine::TextAnchor::MiddleLeft)
+    engine::GameObject& lock = widget(grid, "Lock" + std::to_string(i + 1), centredAt(centre), {160, 86});
+    addImage(lock, "button", {0.05f, 0.07f, 0.12f, 1});
+    icon(lock, "Icon", centredAt({50, 43}), 32, "lock", {1, 1, 1, 0.85f});
+    label(lock, "Number", centredAt({118, 43}), {70, 50}, std::to_string(i + 1), 32, palette::kText,
+          engine::TextAnchor::MiddleLeft)
         .setColor({0.78f, 0.82f, 0.90f, 1});
     select.Locks.emplace_back(&lock);
   }
@@ -148,17 +174,17 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
 
 engine::GameObject& vehicleCard(engine::GameObject& parent, const std::string& name, Vec2 centre, const char* sprite,
                                 const std::string& caption, engine::Button** out) {
-  engine::Button& b = button(parent, name, "", centre, {260, 300}, palette::kCard);
+  engine::Button& b = button(parent, name, centredAt(centre), {260, 300}, "", palette::kCard);
   engine::GameObject& o = b.gameObject();
-  icon(o, "Icon", sprite, {130, 120}, 150);
-  if (!caption.empty()) label(o, "Name", caption, {130, 250}, {240, 44}, 30);
+  icon(o, "Icon", centredAt({130, 120}), 150, sprite);
+  if (!caption.empty()) label(o, "Name", centredAt({130, 250}), {240, 44}, caption, 30);
   *out = &b;
   return o;
 }
 
 // The chosen-vehicle marker in a card's corner.
 engine::GameObject& chosenMark(engine::GameObject& card) {
-  engine::Image& mark = icon(card, "Chosen", "check", {230, 30}, 44, palette::kGood);
+  engine::Image& mark = icon(card, "Chosen", centredAt({230, 30}), 44, "check", palette::kGood);
   mark.gameObject().setActive(false);
   return mark.gameObject();
 }
@@ -167,10 +193,11 @@ engine::GameObject& chosenMark(engine::GameObject& card) {
 // through, since pressing the card is how the vehicle is bought.
 engine::GameObject& priceCover(engine::GameObject& card, int price) {
   engine::GameObject& cover = fill(card, "Lock");
-  image(cover, "button", palette::kLock).setRaycastTarget(false);
-  icon(cover, "Icon", "lock", {130, 110}, 70);
-  icon(cover, "CoinIcon", "coin", {70, 200}, 36, palette::kAccent);
-  label(cover, "Price", std::to_string(price), {185, 200}, {170, 44}, 30, engine::TextAnchor::MiddleLeft);
+  addImage(cover, "button", palette::kLock).setRaycastTarget(false);
+  icon(cover, "Icon", centredAt({130, 110}), 70, "lock");
+  icon(cover, "CoinIcon", centredAt({70, 200}), 36, "coin", palette::kAccent);
+  label(cover, "Price", centredAt({185, 200}), {170, 44}, std::to_string(price), 30, palette::kText,
+        engine::TextAnchor::MiddleLeft);
   return cover;
 }
 
@@ -178,13 +205,13 @@ engine::GameObject& priceCover(engine::GameObject& card, int price) {
 void steeringButton(engine::GameObject& card, const std::string& name, Vec2 centre, const char* sprite,
                     SoundManager& settings, const char* handler, engine::Handle<engine::GameObject>& on,
                     engine::Handle<engine::GameObject>& off) {
-  engine::Button& b = button(card, name, "", centre, {150, 110}, {0, 0, 0, 0});
+  engine::Button& b = button(card, name, centredAt(centre), {150, 110}, "", {0, 0, 0, 0});
   engine::GameObject& onLook = fill(b.gameObject(), "On");
-  image(onLook, "button", palette::kAccent).setRaycastTarget(false);
-  icon(onLook, "Icon", sprite, {75, 55}, 70);
+  addImage(onLook, "button", palette::kAccent).setRaycastTarget(false);
+  icon(onLook, "Icon", centredAt({75, 55}), 70, sprite);
   engine::GameObject& offLook = fill(b.gameObject(), "Off");
-  image(offLook, "button", palette::kMuted).setRaycastTarget(false);
-  icon(offLook, "Icon", sprite, {75, 55}, 70, {1, 1, 1, 0.6f});
+  addImage(offLook, "button", palette::kMuted).setRaycastTarget(false);
+  icon(offLook, "Icon", centredAt({75, 55}), 70, sprite, {1, 1, 1, 0.6f});
   onLook.setActive(false);
   on = &onLook;
   off = &offLook;
@@ -258,9 +285,9 @@ GameManager& buildMenuServices(engine::Engine& e, const MenuContent& content) {
 // the end of the canvas by buildMenu).
 engine::GameObject& buildLoading(engine::GameObject& root) {
   engine::GameObject& loading = fill(root, "Loading");
-  image(fill(loading, "Backdrop"), "", {0.02f, 0.03f, 0.05f, 0.94f});
-  label(loading, "Text", "Loading...", {640, 470}, {600, 60}, 40);
-  engine::Image& spinner = icon(loading, "Spinner", "ring", {640, 340}, 120, palette::kAccent);
+  addImage(fill(loading, "Backdrop"), "", {0.02f, 0.03f, 0.05f, 0.94f});
+  label(loading, "Text", centredAt({640, 470}), {600, 60}, "Loading...", 40);
+  engine::Image& spinner = icon(loading, "Spinner", centredAt({640, 340}), 120, "ring", palette::kAccent);
   spinner.gameObject().addComponent<ImageRotationScript>();
   auto& pulse = spinner.gameObject().addComponent<engine::UiTween>();
   pulse.configure(engine::TweenProperty::Scale, {0.8f, 0.8f, 1}, {1.1f, 1.1f, 1}, 0.6f, engine::Ease::InOutQuad);
@@ -281,24 +308,28 @@ HomeCash buildHome(MenuBuild& menu) {
   gm.profileIMG = home.avatar;
   gm.userTxtHome = home.userName;
   gm.TotalCoins = home.coins;
-  engine::GameObject& title = widget(*home.root, "Title", {640, 158}, {900, 130});
-  label(title, "Chinese", kTitleChinese, {450, 45}, {900, 90}, 76);
-  label(title, "English", kTitleEnglish, {450, 108}, {900, 36}, 28).setColor({1, 1, 1, 0.85f});
+  engine::GameObject& title = widget(*home.root, "Title", centredAt({640, 158}), {900, 130});
+  label(title, "Chinese", centredAt({450, 45}), {900, 90}, kTitleChinese, 76);
+  label(title, "English", centredAt({450, 108}), {900, 36}, kTitleEnglish, 28).setColor({1, 1, 1, 0.85f});
   buildSteeringChooser(e, *home.root);
   gm.homeAnim.emplace_back(&popIn(title, 0.7f));
-  engine::GameObject& homeButtons = widget(*home.root, "Buttons", {640, 500}, {1280, 400});
+  engine::GameObject& homeButtons = widget(*home.root, "Buttons", centredAt({640, 500}), {1280, 400});
   gm.homeAnim.emplace_back(&slideIn(homeButtons, {0, 120}));
-  engine::bindClick(button(homeButtons, "Start", "START", {640, 140}, {380, 110}, palette::kGood, 44), gm, "HometoSelMenu");
-  engine::bindClick(button(homeButtons, "Settings", "Settings", {390, 270}, {240, 90}), gm, "OptionMenu");
-  engine::bindClick(button(homeButtons, "Store", "Store", {640, 270}, {240, 90}), gm, "CashStoreShow");
-  engine::bindClick(button(homeButtons, "Info", "Info", {890, 270}, {240, 90}), gm, "InfoMenu");
-  engine::bindClick(button(*home.root, "Exit", "EXIT", {1170, 670}, {180, 70}, palette::kDanger), gm, "ExitMenu");
+  engine::bindClick(button(homeButtons, "Start", centredAt({640, 140}), {380, 110}, "START", palette::kGood, 44), gm,
+                    "HometoSelMenu");
+  engine::bindClick(button(homeButtons, "Settings", centredAt({390, 270}), {240, 90}, "Settings"), gm, "OptionMenu");
+  engine::bindClick(button(homeButtons, "Store", centredAt({640, 270}), {240, 90}, "Store"), gm, "CashStoreShow");
+  engine::bindClick(button(homeButtons, "Info", centredAt({890, 270}), {240, 90}, "Info"), gm, "InfoMenu");
+  engine::bindClick(button(*home.root, "Exit", centredAt({1170, 670}), {180, 70}, "EXIT", palette::kDanger), gm,
+                    "ExitMenu");
   // Free cash for a video; swapped for the "no adverts" badge by the first cash pack's award.
-  engine::Button& freeCash = button(*home.root, "FreeCash", "FREE CASH", {150, 670}, {240, 70}, palette::kAccent);
+  engine::Button& freeCash =
+      button(*home.root, "FreeCash", centredAt({150, 670}), {240, 70}, "FREE CASH", palette::kAccent);
   auto& rewarded = freeCash.gameObject().addComponent<RewardedAdPanel>();
   engine::bindClick(freeCash, rewarded, "buttonIndexShow", 0);
   engine::bindClick(freeCash, rewarded, "FreeCashMenu");
-  engine::GameObject& noAdsBadge = icon(*home.root, "NoAdsBadge", "trophy", {150, 670}, 64, palette::kAccent).gameObject();
+  engine::GameObject& noAdsBadge =
+      icon(*home.root, "NoAdsBadge", centredAt({150, 670}), 64, "trophy", palette::kAccent).gameObject();
   const bool noAds = PlayerPrefs::GetInt(PrefKeys::NoAds) == 1;
   freeCash.gameObject().setActive(!noAds);
   noAdsBadge.setActive(noAds);
@@ -314,8 +345,8 @@ engine::GameObject& buildVehicleSelection(MenuBuild& menu) {
   gm.profileIMG2 = sel.avatar;
   gm.userTxtSelection = sel.userName;
   gm.ModeCoinsTxt = sel.coins;
-  label(*sel.root, "Title", "VEHICLE SELECTION", {640, 130}, {800, 70}, 48);
-  engine::GameObject& cards = widget(*sel.root, "Cards", {640, 330}, {1280, 300});
+  label(*sel.root, "Title", centredAt({640, 130}), {800, 70}, "VEHICLE SELECTION", 48);
+  engine::GameObject& cards = widget(*sel.root, "Cards", centredAt({640, 330}), {1280, 300});
   gm.carSelAnim.emplace_back(&popIn(cards, 0.9f));
   engine::Button *carBtn = nullptr, *busBtn = nullptr, *truckBtn = nullptr;
   engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 150}, "car", "轿车", &carBtn);
@@ -332,18 +363,21 @@ engine::GameObject& buildVehicleSelection(MenuBuild& menu) {
   engine::bindClick(*carBtn, gm, "VehicleSel", 0);
   engine::bindClick(*busBtn, gm, "VehicleSel", 1);
   engine::bindClick(*truckBtn, gm, "VehicleSel", 2);
-  engine::GameObject& modes = widget(*sel.root, "Modes", {640, 550}, {1280, 100});
+  engine::GameObject& modes = widget(*sel.root, "Modes", centredAt({640, 550}), {1280, 100});
   gm.carSelAnim.emplace_back(&slideIn(modes, {0, 80}));
-  engine::Button& career = button(modes, "Career", "Career Mode", {340, 50}, {280, 90}, palette::kGood, 32);
+  engine::Button& career = button(modes, "Career", centredAt({340, 50}), {280, 90}, "Career Mode", palette::kGood, 32);
   engine::bindClick(career, gm, "SetMode", 1);
   engine::bindClick(career, gm, "SeltoLevelMenu");
-  engine::Button& timed = button(modes, "TimeChallenge", "Time Challenge", {640, 50}, {280, 90}, palette::kGood, 32);
+  engine::Button& timed =
+      button(modes, "TimeChallenge", centredAt({640, 50}), {280, 90}, "Time Challenge", palette::kGood, 32);
   engine::bindClick(timed, gm, "SetMode", 2);
   engine::bindClick(timed, gm, "SeltoLevelMenuTIME");
-  engine::bindClick(button(modes, "FreeMode", "Free Mode", {940, 50}, {280, 90}, palette::kGood, 32), gm, "SeltoModelMenu");
-  engine::bindClick(button(*sel.root, "Back", "BACK", {110, 670}, {180, 70}, palette::kMuted), gm, "SeltoHomeMenu");
-  engine::bindClick(button(*sel.root, "Store", "Store", {930, 670}, {200, 70}), gm, "CashStoreShow");
-  engine::bindClick(button(*sel.root, "Garage", "GARAGE", {1160, 670}, {200, 70}), gm, "GotoGarageMenu");
+  engine::bindClick(button(modes, "FreeMode", centredAt({940, 50}), {280, 90}, "Free Mode", palette::kGood, 32), gm,
+                    "SeltoModelMenu");
+  engine::bindClick(button(*sel.root, "Back", centredAt({110, 670}), {180, 70}, "BACK", palette::kMuted), gm,
+                    "SeltoHomeMenu");
+  engine::bindClick(button(*sel.root, "Store", centredAt({930, 670}), {200, 70}, "Store"), gm, "CashStoreShow");
+  engine::bindClick(button(*sel.root, "Garage", centredAt({1160, 670}), {200, 70}, "GARAGE"), gm, "GotoGarageMenu");
   sel.root->setActive(false);
   return *sel.root;
 }
@@ -357,28 +391,30 @@ engine::GameObject& buildModeSelection(MenuBuild& menu) {
   gm.profileIMG3 = mode.avatar;
   gm.userTxtPlayMode = mode.userName;
   gm.FreeModeCoinsTxt = mode.coins;
-  engine::Text& modeTitle = label(*mode.root, "Title", "FREE MODES", {640, 150}, {800, 70}, 48);
+  engine::Text& modeTitle = label(*mode.root, "Title", centredAt({640, 150}), {800, 70}, "FREE MODES", 48);
   gm.modeAnim.emplace_back(&slideIn(modeTitle.gameObject(), {0, -60}));
-  engine::GameObject& weathers = widget(*mode.root, "Weathers", {640, 400}, {1000, 240});
-  image(weathers, "panel", palette::kCard).setRaycastTarget(false);
+  engine::GameObject& weathers = widget(*mode.root, "Weathers", centredAt({640, 400}), {1000, 240});
+  addImage(weathers, "panel", palette::kCard).setRaycastTarget(false);
   gm.modeAnim.emplace_back(&popIn(weathers));
   const char* weatherNames[] = {"Day Mode", "Night Mode", "Winter"};
   const char* weatherIcons[] = {"sun", "moon", "snow"};
   for (int w = 1; w <= 3; ++w) {
-    engine::Button& b = button(weathers, "Weather" + std::to_string(w), weatherNames[w - 1],
-                               {200.0f + 300.0f * static_cast<float>(w - 1), 140}, {260, 150}, palette::kButton, 32);
+    engine::Button& b =
+        button(weathers, "Weather" + std::to_string(w), centredAt({200.0f + 300.0f * static_cast<float>(w - 1), 140}),
+               {260, 150}, weatherNames[w - 1], palette::kButton, 32);
     caption(b)->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({130, 110});
-    icon(b.gameObject(), "Icon", weatherIcons[w - 1], {130, 55}, 64);
+    icon(b.gameObject(), "Icon", centredAt({130, 55}), 64, weatherIcons[w - 1]);
     engine::bindClick(b, gm, "SetMode", 3);
     engine::bindClick(b, gm, "FreeMode", w);
   }
   // On a dark pill: the showroom car's pale cabin sits right behind it.
-  engine::GameObject& weatherTag = widget(*mode.root, "WeatherTag", {640, 250}, {220, 52});
-  image(weatherTag, "pill", {0.04f, 0.06f, 0.10f, 0.82f}).setRaycastTarget(false);
-  label(weatherTag, "Weather", "Weather", {110, 26}, {220, 50}, 30);
+  engine::GameObject& weatherTag = widget(*mode.root, "WeatherTag", centredAt({640, 250}), {220, 52});
+  addImage(weatherTag, "pill", {0.04f, 0.06f, 0.10f, 0.82f}).setRaycastTarget(false);
+  label(weatherTag, "Weather", centredAt({110, 26}), {220, 50}, "Weather", 30);
   // The last entry: entering the page leaves it where it is; leaving plays it back like the rest.
   gm.modeAnim.emplace_back(&slideIn(weatherTag, {0, -40}));
-  engine::bindClick(button(*mode.root, "Back", "BACK", {110, 670}, {180, 70}, palette::kMuted), gm, "ModetoSelMenu");
+  engine::bindClick(button(*mode.root, "Back", centredAt({110, 670}), {180, 70}, "BACK", palette::kMuted), gm,
+                    "ModetoSelMenu");
   mode.root->setActive(false);
   return *mode.root;
 }
@@ -394,7 +430,14 @@ engine::GameObject& buildCareerLevels(MenuBuild& menu) {
   gm.LevPageTxt = careerPage.coins;
   careerPage.userName->setText("Career Mode");
   gm.levelAnim.emplace_back(&popIn(levelGrid(*careerPage.root, &loading, true), 0.92f));
-  engine::bindClick(button(*careerPage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LeveltoSelMenu");
+  engine::bindClick(button(*careerPage.root, "Back", centredAt({110, 690}), {180, 56}, "BACK", palette::kMuted), gm,
+                    "LeveltoSelMenu");
+  // A level someone shared: pasted from the clipboard, checked, played without saving.
+  engine::GameObject& codeRow = widget(*careerPage.root, "LevelCode", centredAt({820, 690}), {800, 56});
+  auto& paste = codeRow.addComponent<LevelCodePaste>();
+  paste.message = &label(codeRow, "Message", centredAt({260, 28}), {520, 50}, "", 22, palette::kText, engine::TextAnchor::MiddleRight);
+  engine::bindClick(button(codeRow, "Paste", centredAt({670, 28}), {250, 56}, "粘贴关卡代码", palette::kButton, 26), paste,
+                    "PasteLevelCode");
   careerPage.root->setActive(false);
   return *careerPage.root;
 }
@@ -411,7 +454,8 @@ engine::GameObject& buildTimeLevels(MenuBuild& menu) {
   timePage.root->findChild("Header/CoinIcon")->setActive(false);
   timePage.userName->setText("Time Challenge");
   gm.levelAnimTIME.emplace_back(&popIn(levelGrid(*timePage.root, &loading, false), 0.92f));
-  engine::bindClick(button(*timePage.root, "Back", "BACK", {110, 690}, {180, 56}, palette::kMuted), gm, "LevelTIMEtoSelMenu");
+  engine::bindClick(button(*timePage.root, "Back", centredAt({110, 690}), {180, 56}, "BACK", palette::kMuted), gm,
+                    "LevelTIMEtoSelMenu");
   timePage.root->setActive(false);
   return *timePage.root;
 }
@@ -426,34 +470,37 @@ engine::GameObject& buildGarage(MenuBuild& menu) {
   engine::GameObject& garage = dialog(root, "Garage", {1100, 560}, &card);
   gm.GarageObj = &garage;
   gm.GarageAnim.emplace_back(&popIn(*card));
-  label(*card, "Title", "GARAGE", {550, 50}, {500, 60}, 44);
-  icon(*card, "CoinIcon", "coin", {880, 50}, 40, palette::kAccent);
-  gm.GarageCoinsTxt = &label(*card, "Coins", "0", {990, 50}, {180, 50}, 30, engine::TextAnchor::MiddleLeft);
+  label(*card, "Title", centredAt({550, 50}), {500, 60}, "GARAGE", 44);
+  icon(*card, "CoinIcon", centredAt({880, 50}), 40, "coin", palette::kAccent);
+  gm.GarageCoinsTxt =
+      &label(*card, "Coins", centredAt({990, 50}), {180, 50}, "0", 30, palette::kText, engine::TextAnchor::MiddleLeft);
   const float step = content.garage.empty() ? 0 : 1000.0f / static_cast<float>(content.garage.size());
   for (size_t i = 0; i < content.garage.size(); ++i) {
     const GarageEntry& entry = content.garage[i];
-    engine::Button& b = button(*card, "Vehicle" + std::to_string(entry.carID), "",
-                               {50 + step * (static_cast<float>(i) + 0.5f), 290}, {260, 300}, entry.color);
+    engine::Button& b =
+        button(*card, "Vehicle" + std::to_string(entry.carID),
+               centredAt({50 + step * (static_cast<float>(i) + 0.5f), 290}), {260, 300}, "", entry.color);
     engine::GameObject& o = b.gameObject();
-    icon(o, "Icon", entry.icon, {130, 120}, 150);
+    icon(o, "Icon", centredAt({130, 120}), 150, entry.icon);
     auto& item = o.addComponent<GarageCarItem>();
     item.carID = entry.carID;
     item.price = entry.price;
     item.selectFrame = &chosenMark(o);
-    engine::GameObject& lockIcon = icon(o, "Lock", "lock", {40, 40}, 48).gameObject();
-    label(o, "Name", vehicleDisplayName(entry.name), {130, 212}, {240, 40}, 28);
-    engine::GameObject& priceRow = widget(o, "Price", {130, 262}, {240, 50});
-    icon(priceRow, "CoinIcon", "coin", {58, 25}, 34, palette::kAccent);
-    item.priceText = &label(priceRow, "Text", std::to_string(entry.price), {165, 25}, {150, 44}, 30,
-                            engine::TextAnchor::MiddleLeft);
+    engine::GameObject& lockIcon = icon(o, "Lock", centredAt({40, 40}), 48, "lock").gameObject();
+    label(o, "Name", centredAt({130, 212}), {240, 40}, vehicleDisplayName(entry.name), 28);
+    engine::GameObject& priceRow = widget(o, "Price", centredAt({130, 262}), {240, 50});
+    icon(priceRow, "CoinIcon", centredAt({58, 25}), 34, "coin", palette::kAccent);
+    item.priceText = &label(priceRow, "Text", centredAt({165, 25}), {150, 44}, std::to_string(entry.price), 30,
+                            palette::kText, engine::TextAnchor::MiddleLeft);
     item.lockHides = {&lockIcon, &priceRow};
     gm.extraCarItem.emplace_back(&item);
     engine::bindClick(b, gm, "VehicleSel", entry.carID);
   }
-  engine::Button& view = button(*card, "View", "", {990, 500}, {90, 70}, palette::kButton);
-  icon(view.gameObject(), "Icon", "camera", {45, 35}, 46);
+  engine::Button& view = button(*card, "View", centredAt({990, 500}), {90, 70}, "", palette::kButton);
+  icon(view.gameObject(), "Icon", centredAt({45, 35}), 46, "camera");
   engine::bindClick(view, garageCamera, "NextTarget");
-  engine::bindClick(button(*card, "Back", "BACK", {110, 500}, {180, 70}, palette::kMuted), gm, "GaragetoBackMenu");
+  engine::bindClick(button(*card, "Back", centredAt({110, 500}), {180, 70}, "BACK", palette::kMuted), gm,
+                    "GaragetoBackMenu");
   garage.setActive(false);
   return garage;
 }
@@ -471,47 +518,48 @@ engine::GameObject& buildCashStore(MenuBuild& menu, const HomeCash& cash) {
   auto& shop = store.addComponent<Purchaser>();
   shop.toHideMenuObj.emplace_back(&freeCash.gameObject());
   shop.toShowMenu = &noAdsBadge;
-  label(*card, "Title", "CASH STORE", {580, 50}, {600, 60}, 44);
+  label(*card, "Title", centredAt({580, 50}), {600, 60}, "CASH STORE", 44);
   const char* packNames[] = {"SMALL PACK", "BIG PACK", "DOUBLE PACK", "GOLD PACK", "FREE CASH"};
   const char* packHandlers[] = {"BuyCarPack1", "BuyCarPack2", "BuyICarPack3", "BuyICarPack4", "BuyBasePack"};
   for (int i = 0; i < 5; ++i) {
-    engine::GameObject& col = widget(*card, "Pack" + std::to_string(i + 1), {120.0f + 230.0f * static_cast<float>(i), 300},
-                                     {210, 380});
-    image(col, "rounded", {1, 1, 1, 0.08f}).setRaycastTarget(false);
-    label(col, "Name", packNames[i], {105, 35}, {200, 50}, 26);
-    icon(col, "CoinIcon", "coin", {105, 120}, 80, palette::kAccent);
-    engine::Text& award = label(col, "Award", "", {105, 200}, {200, 50}, 34);
+    engine::GameObject& col = widget(*card, "Pack" + std::to_string(i + 1),
+                                     centredAt({120.0f + 230.0f * static_cast<float>(i), 300}), {210, 380});
+    addImage(col, "rounded", {1, 1, 1, 0.08f}).setRaycastTarget(false);
+    label(col, "Name", centredAt({105, 35}), {200, 50}, packNames[i], 26);
+    icon(col, "CoinIcon", centredAt({105, 120}), 80, "coin", palette::kAccent);
+    engine::Text& award = label(col, "Award", centredAt({105, 200}), {200, 50}, "", 34);
     if (i < 4) {
       shop.coinAwardTexts.emplace_back(&award);
-      shop.progressTexts.emplace_back(&label(col, "Progress", "", {105, 250}, {200, 40}, 28));
+      shop.progressTexts.emplace_back(&label(col, "Progress", centredAt({105, 250}), {200, 40}, "", 28));
     } else {
       shop.baseAwardText = &award;
     }
-    engine::Button& watch = button(col, "Watch", "VIDEO ADS", {105, 330}, {190, 70}, palette::kGood, 24);
+    engine::Button& watch = button(col, "Watch", centredAt({105, 330}), {190, 70}, "VIDEO ADS", palette::kGood, 24);
     engine::bindClick(watch, shop, packHandlers[i]);
   }
-  engine::bindClick(button(*card, "Back", "BACK", {110, 540}, {180, 60}, palette::kMuted), gm, "CashStoreHide");
+  engine::bindClick(button(*card, "Back", centredAt({110, 540}), {180, 60}, "BACK", palette::kMuted), gm,
+                    "CashStoreHide");
   store.setActive(false);
   return store;
 }
 
 // The volume slider of the settings card, at full volume.
 engine::Slider& volumeSlider(engine::GameObject* card) {
-  engine::GameObject& sliderObj = widget(*card, "Volume", {560, 140}, {520, 40});
-  image(sliderObj, "pill", palette::kMuted);
+  engine::GameObject& sliderObj = widget(*card, "Volume", centredAt({560, 140}), {520, 40});
+  addImage(sliderObj, "pill", palette::kMuted);
   auto& slider = sliderObj.addComponent<engine::Slider>();
   engine::GameObject& area = fill(sliderObj, "FillArea");
   engine::GameObject& fillObj = fill(area, "Fill");
-  image(fillObj, "pill", palette::kAccent).setRaycastTarget(false);
+  addImage(fillObj, "pill", palette::kAccent).setRaycastTarget(false);
   slider.setFillRect(fillObj.getComponent<engine::RectTransform>());
   // The handle's centre runs half a handle in from each end, so at full volume it stays on the track.
   engine::GameObject& handleArea = fill(sliderObj, "HandleArea");
   handleArea.getComponent<engine::RectTransform>()->setSizeDelta({-48, 0});
-  engine::GameObject& handle = widget(handleArea, "Handle", {0, 20}, {48, 48});
+  engine::GameObject& handle = widget(handleArea, "Handle", centredAt({0, 20}), {48, 48});
   // The slider stretches the handle over the track's height: a round handle sticks out by 4 above and below.
   handle.getComponent<engine::RectTransform>()->setSizeDelta({48, 8});
   handle.getComponent<engine::RectTransform>()->setAnchoredPosition({0, 0});
-  image(handle, "circle", palette::kText).setRaycastTarget(false);
+  addImage(handle, "circle", palette::kText).setRaycastTarget(false);
   slider.setHandleRect(handle.getComponent<engine::RectTransform>());
   slider.setValueWithoutNotify(1);
   return slider;
@@ -528,12 +576,12 @@ void qualityButtons(engine::GameObject* card, SoundManager& settings) {
                    {"Best", "BEST", 3, &settings.bestImg},
                    {"Fantastic", "FANTASTIC", 5, &settings.FantasticImg}};
   for (int i = 0; i < 3; ++i) {
-    engine::Button& q = button(*card, qualities[i].name, qualities[i].text, {380.0f + 180.0f * static_cast<float>(i), 410},
-                               {170, 70}, palette::kButton, 26);
+    engine::Button& q = button(*card, qualities[i].name, centredAt({380.0f + 180.0f * static_cast<float>(i), 410}),
+                               {170, 70}, qualities[i].text, palette::kButton, 26);
     *qualities[i].image = q.gameObject().getComponent<engine::Image>();
     // The chosen button turns yellow: its white caption sits on a dark pill to stay readable.
-    engine::GameObject& back = widget(q.gameObject(), "CaptionBack", {85, 35}, {150, 42});
-    image(back, "pill", {0.03f, 0.05f, 0.10f, 0.55f}).setRaycastTarget(false);
+    engine::GameObject& back = widget(q.gameObject(), "CaptionBack", centredAt({85, 35}), {150, 42});
+    addImage(back, "pill", {0.03f, 0.05f, 0.10f, 0.55f}).setRaycastTarget(false);
     back.setSiblingIndex(0);
     settings.qualitycol[static_cast<size_t>(i)] = palette::kButton;
     engine::bindClick(q, settings, "SetQualityLevel", qualities[i].level);
@@ -550,8 +598,9 @@ engine::GameObject& buildSettings(MenuBuild& menu) {
   gm.soundMenuObj = &settingsRoot;
   gm.soundAnim = &popIn(*card);
   auto& settings = settingsRoot.addComponent<SoundManager>();
-  label(*card, "Title", "SETTINGS", {450, 50}, {500, 60}, 44);
-  label(*card, "SoundLabel", "SOUND", {130, 140}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  label(*card, "Title", centredAt({450, 50}), {500, 60}, "SETTINGS", 44);
+  label(*card, "SoundLabel", centredAt({130, 140}), {220, 50}, "SOUND", 30, palette::kText,
+        engine::TextAnchor::MiddleLeft);
   engine::Slider& slider = volumeSlider(card);
   settings.soundvol = &slider;
   engine::bindValueChanged(slider, settings, "setSoundVol");
@@ -560,12 +609,14 @@ engine::GameObject& buildSettings(MenuBuild& menu) {
   steeringButton(*card, "Arrows", {450, 280}, "arrow_left", settings, "ControllMenuTouch", settings.ArrowSteerON,
                  settings.ArrowSteerOFF);
   steeringButton(*card, "Tilt", {650, 280}, "arrow_up", settings, "ControllMenuTilt", settings.TiltON, settings.TiltOFF);
-  label(*card, "QualityLabel", "QUALITY", {130, 410}, {220, 50}, 30, engine::TextAnchor::MiddleLeft);
+  label(*card, "QualityLabel", centredAt({130, 410}), {220, 50}, "QUALITY", 30, palette::kText,
+        engine::TextAnchor::MiddleLeft);
   qualityButtons(card, settings);
-  engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "OptionMenu");
+  engine::bindClick(button(*card, "Back", centredAt({110, 530}), {180, 60}, "BACK", palette::kMuted), gm, "OptionMenu");
   // The driving assists' own pages (switches, steering feel, keys), opened over this panel.
   AssistsSettingsPage& assistsPage = buildAssistsSettings(e, root);
-  engine::bindClick(button(*card, "Assists", "驾驶辅助", {770, 530}, {200, 60}, palette::kButton), assistsPage, "OpenAssists");
+  engine::bindClick(button(*card, "Assists", centredAt({770, 530}), {200, 60}, "驾驶辅助", palette::kButton),
+                    assistsPage, "OpenAssists");
   settingsRoot.setActive(false);
   return settingsRoot;
 }
@@ -578,36 +629,41 @@ engine::GameObject& buildInfo(MenuBuild& menu) {
   engine::GameObject& info = dialog(root, "Info", {900, 580}, &card);
   gm.InfomenuObj = &info;
   gm.infoMenuAnim = &popIn(*card);
-  label(*card, "Title", "Info", {450, 50}, {500, 60}, 44);
-  gm.infovrTxt = &label(*card, "Version", "", {450, 120}, {700, 44}, 28);
-  label(*card, "Rights", kRightsLine, {450, 170}, {800, 44}, 26);
-  label(*card, "AllRights", "All Rights Reserved", {450, 210}, {800, 40}, 24);
-  engine::Text& email = label(*card, "Email", "", {450, 270}, {800, 40}, 26);
+  label(*card, "Title", centredAt({450, 50}), {500, 60}, "Info", 44);
+  gm.infovrTxt = &label(*card, "Version", centredAt({450, 120}), {700, 44}, "", 28);
+  label(*card, "Rights", centredAt({450, 170}), {800, 44}, kRightsLine, 26);
+  label(*card, "AllRights", centredAt({450, 210}), {800, 40}, "All Rights Reserved", 24);
+  engine::Text& email = label(*card, "Email", centredAt({450, 270}), {800, 40}, "", 26);
   auto& emailBridge = email.gameObject().addComponent<EmailManager>();
   emailBridge.EmailNum = &email;
-  engine::Button& agreement = button(*card, "UserAgreement", "", {180, 370}, {120, 90}, palette::kButton);
-  icon(agreement.gameObject(), "Icon", "check", {60, 45}, 56);
+  engine::Button& agreement = button(*card, "UserAgreement", centredAt({180, 370}), {120, 90}, "", palette::kButton);
+  icon(agreement.gameObject(), "Icon", centredAt({60, 45}), 56, "check");
   agreement.gameObject().addComponent<UserAgreeMgr>();
-  engine::Button& policy = button(*card, "PrivacyPolicy", "PRIVACY POLICY", {210, 370}, {260, 90}, palette::kButton, 26);
+  engine::Button& policy =
+      button(*card, "PrivacyPolicy", centredAt({210, 370}), {260, 90}, "PRIVACY POLICY", palette::kButton, 26);
   policy.gameObject().addComponent<PolicyManager>();
-  engine::Button& more = button(*card, "MoreGames", "更多精彩", {485, 370}, {250, 90}, palette::kGood, 26);
+  engine::Button& more = button(*card, "MoreGames", centredAt({485, 370}), {250, 90}, "更多精彩", palette::kGood, 26);
   more.gameObject().addComponent<MoreGameManager>();
-  engine::Button& erase = button(*card, "DeleteAccount", "删除账号", {755, 370}, {250, 90}, palette::kDanger, 26);
+  engine::Button& erase =
+      button(*card, "DeleteAccount", centredAt({755, 370}), {250, 90}, "删除账号", palette::kDanger, 26);
   auto& clear = erase.gameObject().addComponent<ClearPackageData>();
   // The confirmation covers the whole card, so nothing else on it can be pressed meanwhile.
   engine::GameObject& pop = fill(*card, "DeletePop");
-  image(pop, "panel", {0.02f, 0.03f, 0.06f, 0.85f});
-  image(widget(pop, "Panel", {450, 300}, {620, 360}), "panel", {0.24f, 0.09f, 0.09f, 1}).setRaycastTarget(false);
-  label(pop, "Title", "删除账号", {450, 165}, {560, 50}, 34);
-  label(pop, "Text", "将删除本机上的全部游戏进度、金币、车辆、成就记录和日志，游戏立即回到首次启动的状态。删除后无法恢复，确定删除吗？",
-        {450, 275}, {540, 130}, 24)
+  addImage(pop, "panel", {0.02f, 0.03f, 0.06f, 0.85f});
+  addImage(widget(pop, "Panel", centredAt({450, 300}), {620, 360}), "panel", {0.24f, 0.09f, 0.09f, 1})
+      .setRaycastTarget(false);
+  label(pop, "Title", centredAt({450, 165}), {560, 50}, "删除账号", 34);
+  label(pop, "Text", centredAt({450, 275}), {540, 130},
+        "将删除本机上的全部游戏进度、金币、车辆、成就记录和日志，游戏立即回到首次启动的状态。删除后无法恢复，确定删除吗"
+        "？",
+        24)
       .setWrap(true);
-  button(pop, "Yes", "确认删除", {310, 410}, {220, 76}, palette::kDanger, 28);
-  button(pop, "No", "取消", {590, 410}, {220, 76}, palette::kMuted, 28);
+  button(pop, "Yes", centredAt({310, 410}), {220, 76}, "确认删除", palette::kDanger, 28);
+  button(pop, "No", centredAt({590, 410}), {220, 76}, "取消", palette::kMuted, 28);
   pop.setActive(false);
   clear.pop = &pop;
   clear.Reset();
-  engine::bindClick(button(*card, "Back", "BACK", {110, 530}, {180, 60}, palette::kMuted), gm, "InfoMenu");
+  engine::bindClick(button(*card, "Back", centredAt({110, 530}), {180, 60}, "BACK", palette::kMuted), gm, "InfoMenu");
   pop.setSiblingIndex(card->children().size() - 1);  // over the back button too
   info.setActive(false);
   return info;
@@ -621,7 +677,7 @@ engine::GameObject& buildExitDialog(MenuBuild& menu) {
   engine::GameObject& exitDialog = dialog(root, "ExitDialog", {800, 520}, &card);
   gm.exitMenuObj = &exitDialog;
   gm.exitAnim = &popIn(*card);
-  label(*card, "Title", "EXIT", {400, 50}, {500, 60}, 44);
+  label(*card, "Title", centredAt({400, 50}), {500, 60}, "EXIT", 44);
   struct Picture {
     const char* sprite;
     engine::Color color;
@@ -632,15 +688,16 @@ engine::GameObject& buildExitDialog(MenuBuild& menu) {
                   {"star", {0.80f, 0.15f, 0.20f, 1}}};
   engine::Handle<engine::GameObject>* slots[] = {&gm.BgImg1, &gm.BgImg2, &gm.BgImg3, &gm.BgImg4, &gm.BgImg5};
   for (int i = 0; i < 5; ++i) {
-    engine::GameObject& pic = widget(*card, "Picture" + std::to_string(i + 1), {400, 230}, {600, 240});
-    image(pic, "rounded", pictures[i].color).setRaycastTarget(false);
-    icon(pic, "Icon", pictures[i].sprite, {300, 120}, 200);
+    engine::GameObject& pic = widget(*card, "Picture" + std::to_string(i + 1), centredAt({400, 230}), {600, 240});
+    addImage(pic, "rounded", pictures[i].color).setRaycastTarget(false);
+    icon(pic, "Icon", centredAt({300, 120}), 200, pictures[i].sprite);
     pic.setActive(i == 0);
     *slots[i] = &pic;
   }
-  engine::Button& quit = button(*card, "Quit", "EXIT", {230, 440}, {240, 80}, palette::kDanger, 34);
+  engine::Button& quit = button(*card, "Quit", centredAt({230, 440}), {240, 80}, "EXIT", palette::kDanger, 34);
   engine::bindClick(quit, gm, "quietgame");
-  engine::bindClick(button(*card, "Cancel", "BACK", {570, 440}, {240, 80}, palette::kMuted, 34), gm, "cancelMenu");
+  engine::bindClick(button(*card, "Cancel", centredAt({570, 440}), {240, 80}, "BACK", palette::kMuted, 34), gm,
+                    "cancelMenu");
   exitDialog.setActive(false);
   return exitDialog;
 }
@@ -654,17 +711,17 @@ engine::GameObject& buildStartPrompt(MenuBuild& menu) {
   auto& startPromp = prompt.addComponent<StartPromp>();
   engine::GameObject& splash = dialog(prompt, "Splash", {820, 460}, &card);
   popIn(*card).autoPlay = true;
-  label(*card, "Title", kTitleChinese, {410, 75}, {700, 80}, 60);
-  label(*card, "TitleEnglish", kTitleEnglish, {410, 130}, {700, 36}, 26).setColor({1, 1, 1, 0.8f});
-  label(*card, "Welcome", "WELCOME GUEST", {410, 210}, {700, 60}, 36);
+  label(*card, "Title", centredAt({410, 75}), {700, 80}, kTitleChinese, 60);
+  label(*card, "TitleEnglish", centredAt({410, 130}), {700, 36}, kTitleEnglish, 26).setColor({1, 1, 1, 0.8f});
+  label(*card, "Welcome", centredAt({410, 210}), {700, 60}, "WELCOME GUEST", 36);
   engine::Handle<engine::GameObject> splashRef(&splash);
   auto closeSplash = [splashRef] {
     if (engine::GameObject* s = splashRef.get()) s->setActive(false);
   };
-  engine::Button& skip = button(*card, "Nothanks", "SKIP", {230, 360}, {240, 80}, palette::kMuted, 34);
+  engine::Button& skip = button(*card, "Nothanks", centredAt({230, 360}), {240, 80}, "SKIP", palette::kMuted, 34);
   engine::bindClick(skip, startPromp, "Nothanks");
   skip.onClick.addListener(closeSplash);
-  engine::Button& go = button(*card, "Yes_sure", "START", {590, 360}, {240, 80}, palette::kGood, 34);
+  engine::Button& go = button(*card, "Yes_sure", centredAt({590, 360}), {240, 80}, "START", palette::kGood, 34);
   engine::bindClick(go, startPromp, "Yes_sure");
   go.onClick.addListener(closeSplash);
   startPromp.splashScreen = &splash;
@@ -672,6 +729,8 @@ engine::GameObject& buildStartPrompt(MenuBuild& menu) {
 }
 
 void buildMenu(engine::Engine& e) {
+  // Back from a level of a code: the save and the career's layout are the player's again.
+  CustomLevelRun::end();
   const MenuContent& content = menuContent();
   GarageCamera& garageCamera = buildShowroom(e);
   GameManager& gm = buildMenuServices(e, content);
@@ -699,6 +758,8 @@ void buildMenu(engine::Engine& e) {
 void RegisterMenuTypes() {
   engine::registerType<GameManager>();
   engine::registerType<LevelSelect>();
+  engine::registerType<LevelCodePaste>();
+  engine::registerType<BestRunButtons>();
   engine::registerType<ShowLevelStar>();
   engine::registerType<GarageCarItem>();
   engine::registerType<CarSelect>();

@@ -270,6 +270,35 @@ TEST_F(RemoteDataTest, AHostWrittenWithASchemeIsRefusedAtLoad) {
   EXPECT_EQ(plain.regionHost, "region.example.test:8443");
 }
 
+// Only a host name or IP literal with an optional port goes into the request's URL.
+TEST_F(RemoteDataTest, AHostIsANameOrAddressWithAnOptionalPortAndNothingElse) {
+  struct Case {
+    const char* value;
+    bool accepted;
+  } cases[] = {{"region.example.test", true},  {"region.example.test:8443", true}, {"localhost", true},
+               {"192.0.2.7", true},            {"192.0.2.7:443", true},            {"[2001:db8::7]:8443", true},
+               {"[::1]", true},                {"host name", false},               {"host/path", false},
+               {"user@host", false},           {"host:", false},                   {"host:0", false},
+               {"host:65536", false},          {"host:80x", false},                {"-host.example", false},
+               {"host..example", false},       {"host?x=1", false},                {"[::1", false},
+               {"[::1]8443", false},           {"ho\u00e9st", false},              {"host#frag", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    engine::Log::clearCaptured();
+    AdServiceSettings s = AdServiceSettings::FromConfig(
+        engine::Config::parse(std::string("[services]\nregion_host = \"") + c.value + "\"\n", "host.toml"));
+    EXPECT_EQ(s.regionHost, c.accepted ? c.value : "");
+    int errors = 0;
+    for (const auto& line : engine::Log::captured())
+      if (line.level == engine::LogLevel::Error) {
+        ++errors;
+        EXPECT_NE(line.text.find("a host is a host name or an IP address with an optional port"), std::string::npos)
+            << line.text;
+      }
+    EXPECT_EQ(errors, c.accepted ? 0 : 1);
+  }
+}
+
 TEST_F(RemoteDataTest, TheSettingsComeFromTheConfiguration) {
   MyDebugger::debugMode = false;
   const engine::Config config = engine::Config::parse(R"(

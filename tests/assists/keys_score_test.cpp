@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "assists/KeyBindings.h"
 #include "assists/PrecisionScore.h"
@@ -82,6 +83,66 @@ TEST(KeyBindings, SavedBindingsComeBackAndABrokenFileKeepsDefaultsForWhatItCanno
   EXPECT_FALSE(clash.parse("horn = W\n", &why));
   EXPECT_EQ(clash.serialise(), KeyBindings().serialise());
   EXPECT_EQ(KeyBindings::load(dir.path() + std::string("/missing.txt")).serialise(), KeyBindings().serialise());
+}
+
+// What a player can leave at the key map's path: only a regular file of a key map's size is
+// read, nothing blocks or fills the memory, and a file of bad lines warns a few lines long.
+TEST(KeyBindings, OnlyASmallRegularFileIsReadAndItsWarningsAreCapped) {
+  testing_support::TempDir dir;
+  const std::filesystem::path base(dir.path());
+  const auto fifo = base / "fifo.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto zero = base / "zero.txt";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const auto big = base / "big.txt";
+  {
+    std::ofstream out(big);
+    for (int i = 0; i < 5000; ++i) out << "# a comment line that fills the file with nothing\n";
+    out << "throttle = I\n";
+  }
+  const auto folder = base / "folder.txt";
+  std::filesystem::create_directory(folder);
+  struct Case {
+    std::filesystem::path path;
+    const char* says;
+  } cases[] = {{fifo, "is a FIFO, not a regular file"},
+               {zero, "is a character device, not a regular file"},
+               {big, "more than such a file can need (64 KiB)"},
+               {folder, "is a folder, not a regular file"}};
+  engine::Log::setStderrEnabled(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    engine::Log::clearCaptured();
+    EXPECT_EQ(KeyBindings::load(c.path).serialise(), KeyBindings().serialise());
+    bool said = false;
+    for (const auto& l : engine::Log::captured()) said |= l.text.find(c.says) != std::string::npos;
+    EXPECT_TRUE(said);
+  }
+  // A link to a good file is read as the file.
+  const auto good = base / "good.txt";
+  {
+    std::ofstream out(good);
+    out << "throttle = I\n";
+  }
+  std::filesystem::create_symlink(good, base / "link.txt");
+  EXPECT_EQ(KeyBindings::load(base / "link.txt").keys(Action::Throttle)[0], "I");
+
+  // Thousands of bad lines: the first five are told, the rest counted.
+  const auto bad = base / "bad.txt";
+  {
+    std::ofstream out(bad);
+    for (int i = 0; i < 3000; ++i) out << "flying = F" << i << "\n";
+  }
+  engine::Log::clearCaptured();
+  (void)KeyBindings::load(bad);
+  size_t logged = 0;
+  std::string all;
+  for (const auto& l : engine::Log::captured()) logged += l.text.size(), all += l.text;
+  engine::Log::setStderrEnabled(true);
+  EXPECT_LT(logged, 1000u) << all;
+  EXPECT_NE(all.find("line 5: not a known action"), std::string::npos) << all;
+  EXPECT_EQ(all.find("line 6: "), std::string::npos) << all;
+  EXPECT_NE(all.find("and 2995 more lines refused"), std::string::npos) << all;
 }
 
 TEST(PrecisionScore, FullMarksCentredAndStraightNoneFarOffAndFallingBetween) {

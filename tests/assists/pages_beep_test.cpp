@@ -7,10 +7,10 @@
 #include "assists/CollisionRumble.h"
 #include "assists/ParkingSensors.h"
 #include "assists/SteeringChooser.h"
+#include "gameui/ui_kit.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/ui_system.h"
-#include "scenes/ui_build.h"
 #include "state/PrefKeys.h"
 #include "support/test_certificates.h"
 #include "vehicle/vehicle_scene.h"
@@ -114,7 +114,7 @@ class PagesTest : public testing_support::EngineTest {
 };
 
 TEST_F(PagesTest, SwitchesAndFeelAreStoredAndAKeyIsTakenFromTheNextPress) {
-  GameObject& root = ui_build::canvas(*eng, "Canvas");
+  GameObject& root = gameui::canvas(*eng, "Canvas");
   AssistsSettingsPage& page = buildAssistsSettings(*eng, root);
   page.OpenAssists();
   steps(2);
@@ -147,7 +147,7 @@ TEST_F(PagesTest, SwitchesAndFeelAreStoredAndAKeyIsTakenFromTheNextPress) {
 
 TEST_F(PagesTest, TheSteeringCardShowsUntilAChoiceAndWritesTheMethod) {
   PlayerPrefs::SetInt(PrefKeys::Controll, 1);  // the first-run block's default
-  GameObject& root = ui_build::canvas(*eng, "Canvas");
+  GameObject& root = gameui::canvas(*eng, "Canvas");
   SteeringChooser& chooser = buildSteeringChooser(*eng, root);
   steps(2);
   EXPECT_TRUE(chooser.gameObject().activeSelf());
@@ -157,7 +157,7 @@ TEST_F(PagesTest, TheSteeringCardShowsUntilAChoiceAndWritesTheMethod) {
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Controll), 3);
   EXPECT_FALSE(chooser.gameObject().activeSelf());
 
-  GameObject& again = ui_build::canvas(*eng, "Canvas2");
+  GameObject& again = gameui::canvas(*eng, "Canvas2");
   SteeringChooser& later = buildSteeringChooser(*eng, again);
   steps(2);
   EXPECT_FALSE(later.gameObject().activeSelf()) << "chosen once, never again";

@@ -2,6 +2,7 @@
 // saved game as it was.
 #include <cmath>
 
+#include "ads/ADManager.h"
 #include "assists/ReplayRecorder.h"
 #include "level/ReverseGearSR.h"
 #include "level/level_fixture.h"
@@ -78,6 +79,57 @@ TEST_F(ReplayTest, TheReplayEndsWithinFiveCentimetresOfTheRunAtEverySpeed) {
       EXPECT_LT(glm::length(now - rec->endPosition), 0.05f);
     }
   }
+}
+
+// A run that ends while moving, recorded and replayed with long frames (a software renderer's
+// 60-100 ms): a frame that holds more steps than are left must not roll the vehicle on.
+TEST_F(ReplayTest, AReplayWithLongFramesStopsOnTheRunsLastStep) {
+  for (float dt : {0.06f, 0.1f}) {
+    SCOPED_TRACE(dt);
+    freshEngine();
+    ReplayRecorder::clearLast();
+    choose(1, 0, 0);
+    load(1);
+    seconds(6);
+    startDriving();
+    drive(1.0f, 0, 0.2f);
+    frames(static_cast<int>(2.5f / dt), dt);
+    ASSERT_GT(vehicle().speedKmh(), 10.0f) << "the run ends while moving";
+    lm().levFailedObj->setActive(true);
+    frames(1, dt);
+    ASSERT_TRUE(ReplayRecorder::last().has_value());
+    const uint32_t stepCount = ReplayRecorder::last()->stepCount;
+    ASSERT_TRUE(ReplayPlayer::startLastReplay());
+    frames(1, dt);
+    ASSERT_NE(player(), nullptr);
+    for (int i = 0; i < 200 && !player()->done(); ++i) eng.step(dt);
+    ASSERT_TRUE(player()->done());
+    EXPECT_EQ(player()->stepsPlayed(), stepCount);
+    EXPECT_LT(player()->endErrorMetres, 0.02f);
+    frames(20, dt);
+    EXPECT_LT(glm::length(vehicle().transform().position() - ReplayRecorder::last()->endPosition), 0.02f)
+        << "it stays where the run ended";
+  }
+}
+
+TEST_F(ReplayTest, TheHostsPauseStopsAReplay) {
+  recordARun(0);
+  ASSERT_TRUE(ReplayPlayer::startLastReplay());
+  frames(2);
+  ASSERT_NE(player(), nullptr);
+  player()->setSpeed(4);
+  frames(5);
+  if (!ADManager::instance.get()) GameObject::create("ADManager").addComponent<ADManager>();
+  ADManager* ads = ADManager::instance.get();
+  ASSERT_NE(ads, nullptr);
+  ads->GamePause();
+  const uint32_t before = player()->stepsPlayed();
+  frames(40);
+  EXPECT_EQ(player()->stepsPlayed(), before) << "no game time passes under the host's pause";
+  EXPECT_EQ(Time::timeScale(), 0);
+  ads->GameResume();
+  frames(10);
+  EXPECT_EQ(player()->stepsPlayed(), before + 40) << "resumed at the replay's speed";
 }
 
 TEST_F(ReplayTest, AReplayNeitherPaysNorUnlocksNorWrites) {

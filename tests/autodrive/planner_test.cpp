@@ -148,3 +148,81 @@ INSTANTIATE_TEST_SUITE_P(Bays, HardManoeuvres,
 
 }  // namespace
 }  // namespace autodrive
+
+namespace autodrive {
+namespace {
+
+// A straight path of `forwardM` metres, then (when given) `backM` metres back the same way.
+PlannedPath straightThereAndBack(double forwardM, double backM) {
+  PlannedPath p;
+  p.found = true;
+  for (double s = 0; s <= forwardM + 1e-9; s += 0.1) p.points.push_back({{s, 0, 0}, 0, 1});
+  for (double s = 0.1; s <= backM + 1e-9; s += 0.1) p.points.push_back({{forwardM - s, 0, 0}, 0, -1});
+  p.lengthM = forwardM + backM;
+  p.reversals = backM > 0 ? 1 : 0;
+  return p;
+}
+
+TEST(CarefulDriver, DrivesAtAPersonsPaceAndPausesAtEachChangeOfDirection) {
+  const CarefulDriver d;
+  // 20 m forwards at 8 km/h with a gentle start and stop; the start and the hold on top.
+  const double v = 8 / 3.6, ramp = v * v / d.accelMps2;
+  const double forward = carefulSeconds(straightThereAndBack(20, 0), 1.0);
+  EXPECT_NEAR(forward, d.startSeconds + 1.0 + 2 * v / d.accelMps2 + (20 - ramp) / v, 0.05);
+  // The same way back at 5 km/h costs more than the way there, and the stop between costs 1.5 s.
+  const double both = carefulSeconds(straightThereAndBack(20, 20), 1.0);
+  const double vr = 5 / 3.6;
+  EXPECT_NEAR(both - forward, d.changeSeconds + 2 * vr / d.accelMps2 + (20 - vr * vr / d.accelMps2) / vr, 0.05);
+  // A run too short to reach full speed: up and down again.
+  EXPECT_NEAR(carefulSeconds(straightThereAndBack(1, 0), 0), d.startSeconds + 2 * std::sqrt(1 / d.accelMps2), 0.05);
+}
+
+TEST(CarefulDriver, LimitsAreOnePointThreeTimesTheCarefulTimeRoundedUpToFiveSeconds) {
+  const struct {
+    double careful;
+    int limit;
+  } cases[] = {{10, 15}, {11.5, 15}, {11.6, 20}, {0.1, 5}, {38.4, 50}, {38.5, 55}};
+  for (const auto& c : cases) EXPECT_EQ(personLimitSeconds(c.careful), c.limit) << c.careful;
+}
+
+TEST(Difficulty, ReversingSwingsAndTightRoomEachMakeATaskHarder) {
+  ParkingProblem open;
+  open.vehicle.widthM = 1.8;
+  open.vehicle.lengthM = 4.4;
+  open.start = {0, 0, 0};
+  open.goals = {{20, 0, 0}};
+  open.goalBox = {20, 0, 0};
+  open.goalHalfWidthM = 2.0;
+  open.goalHalfLengthM = 3.5;
+  HybridAStar planner(open);
+  const PlannedPath plain = straightThereAndBack(20, 0);
+  const Difficulty easy = difficultyOf(plain, planner, open);
+  EXPECT_NEAR(easy.lengthL, 20 / 4.4, 0.05);
+  EXPECT_EQ(easy.reversals, 0);
+  EXPECT_EQ(easy.cusps, 0);
+  EXPECT_NEAR(easy.bayMarginM, 2.2, 1e-6);
+
+  // The same way with a change of direction in it.
+  EXPECT_GT(difficultyOf(straightThereAndBack(20, 4), planner, open).figure, easy.figure + 9);
+
+  // The wheel swung from side to side four times.
+  PlannedPath swing = plain;
+  const double k = 1 / planner.turnRadiusM();
+  for (size_t i = 0; i < swing.points.size(); ++i) swing.points[i].curvature = (i / 50) % 2 ? -k : k;
+  const Difficulty swung = difficultyOf(swing, planner, open);
+  EXPECT_EQ(swung.cusps, 4);
+  EXPECT_GT(swung.figure, easy.figure);
+
+  // A bay with 0.4 m to spare and a wall 0.2 m beside the way.
+  ParkingProblem tight = open;
+  tight.goalHalfWidthM = 1.1;
+  tight.obstacles.push_back(convexHull({{0, 1.1}, {30, 1.1}, {30, 1.4}, {0, 1.4}}));
+  HybridAStar tightPlanner(tight);
+  const Difficulty hard = difficultyOf(plain, tightPlanner, tight);
+  EXPECT_NEAR(hard.bayMarginM, 0.4, 1e-6);
+  EXPECT_NEAR(hard.smallestClearanceM, 0.2, 0.03);
+  EXPECT_GT(hard.figure, easy.figure + 20);
+}
+
+}  // namespace
+}  // namespace autodrive

@@ -3,9 +3,12 @@
 // layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/vehicle/vehicle_library.h"
@@ -49,6 +52,30 @@ TEST(LevelContent, EveryLevelBuildsForEveryVehicleWithBaysItFits) {
   EXPECT_GE(reversing, 12);
   EXPECT_EQ(kinds.size(), 7u) << "every kind of bay is played";
   EXPECT_EQ(starts.size(), 30u) << "every level starts somewhere of its own";
+}
+
+// A vehicle the level file gives no limit (the garage's others) gets the car's, stretched by its
+// length to the power 0.7 and never shortened; the par time stretches alike, rounded up.
+TEST(LevelContent, LimitsAndParTimesOfUnnamedVehiclesStretchWithTheirLength) {
+  LevelLayout l;
+  l.timeLimitSeconds = 30;
+  l.timeLimitsByVehicle = {{"bus", 70}};
+  l.parSecondsByVehicle = {{"car", 20}, {"bus", 45}};
+  const struct {
+    const char* name;
+    float lengthM, limit, par;
+  } cases[] = {
+      {"car", 4.4f, 30, 20},   // the car's own
+      {"bus", 12, 70, 45},     // named in the file
+      {"mini", 3.0f, 30, 20},  // shorter than the car: the car's
+      {"van", 8.8f, 49, 33},   // twice the car's length: 30 x 2^0.7 = 48.7, 20 x 2^0.7 = 32.5
+      {"truck", 11, 57, 38},   // 30 x 2.5^0.7 = 57.0 (0.6 would give 52, 0.8 62), 20 x 2.5^0.7 = 38.0
+  };
+  for (const auto& c : cases) {
+    const VehicleFootprint fp{c.name, 0, 2, c.lengthM, 0};
+    EXPECT_FLOAT_EQ(timeLimitFor(l, fp), c.limit) << c.name;
+    EXPECT_FLOAT_EQ(parSecondsFor(l, fp), c.par) << c.name;
+  }
 }
 
 TEST(LevelContent, DrivingTestSizesFollowTheVehicle) {
@@ -113,11 +140,75 @@ TEST(LevelContent, BrokenFilesAreRefusedNamingTheEntry) {
        "levels.json: level 0: field \"bay.position\" must be [x, z] of finite numbers in the float range"},
       {one(good + R"(, "timeLimitsByVehicle": {"bus": 1e300}})"),
        "levels.json: level 0: field \"timeLimitsByVehicle.bus\" must be a finite number in the float range"},
+      {one(good + R"(, "parSecondsByVehicle": {"truck": 0}})"), "levels.json: level 0: field \"parSecondsByVehicle.truck\" must be positive"},
+      {one(good + R"(, "difficulty": -3})"), "levels.json: level 0: field \"difficulty\" must not be negative"},
       {one(good + R"(, "features": [{"kind": "cone", "position": [0, "a"]}]})"),
        "levels.json: level 0: features 0: field \"position\" must be [x, z] of finite numbers in the float range"},
       {one(good + "}"), "levels.json: file: field \"levels\" must list 30 levels, it has 1"},
   };
   for (const Case& c : cases) EXPECT_EQ(parseLevelContent(c.text).error, c.error) << c.text;
+}
+
+// Sizes, counts and angles past what a level can be are refused naming the entry, the field
+// and the range (a level of 20,000 cones took 15 s and 960 MB to load).
+TEST(LevelContent, ValuesPastTheirPlausibleRangeAreRefusedWithTheRange) {
+  std::ifstream in(std::filesystem::path(SPOTON_SOURCE_DIR) / "assets" / "levels.json");
+  const nlohmann::json shipped = nlohmann::json::parse(in);
+  ASSERT_TRUE(parseLevelContent(shipped.dump()).ok());
+  using J = nlohmann::json;
+  struct Case {
+    const char* what;
+    std::function<void(J&)> change;
+    const char* error;
+  } cases[] = {
+      {"20,000 cones",
+       [](J& f) {
+         J& l = f["levels"][3];
+         l["features"] = J::array();
+         for (int i = 0; i < 100; ++i) l["features"].push_back({{"kind", "cone"}, {"from", {-3, 3}}, {"to", {3, 3}}, {"count", 200}});
+       },
+       "levels.json: level 3: field \"features\" makes 20000 obstacles, more than the 1000 a level may have"},
+      {"400 features",
+       [](J& f) {
+         J& l = f["levels"][3];
+         l["features"] = J::array();
+         for (int i = 0; i < 400; ++i) l["features"].push_back({{"kind", "cone"}, {"position", {3, 3}}});
+       },
+       "levels.json: level 3: field \"features\" may hold at most 300 entries (it holds 400)"},
+      {"a bay 1,000 km out", [](J& f) { f["levels"][2]["bay"]["position"] = {0, 1e6}; },
+       "levels.json: level 2: field \"bay.position\" must lie within 5000 of 0 on each axis (it is [0, 1e+06])"},
+      {"a bay at 5 degrees", [](J& f) { f["levels"][2]["bay"]["angle"] = 5; },
+       "levels.json: level 2: field \"bay.angle\" must be between 30 and 90 (it is 5)"},
+      {"a lane 500 lengths wide", [](J& f) { f["levels"][2]["bay"]["lane"] = 500; },
+       "levels.json: level 2: field \"bay.lane\" must be between 0.5 and 20 (it is 500)"},
+      {"a margin of 100 m", [](J& f) { f["levels"][2]["bay"]["margin"] = {100, 1}; },
+       "levels.json: level 2: field \"bay.margin\" must be between 0 and 10 (it is 100)"},
+      {"a start 10,000 lengths off", [](J& f) { f["levels"][4]["start"]["position"] = {1e4, 0}; },
+       "levels.json: level 4: field \"start.position\" must lie within 50 of 0 on each axis (it is [10000, 0])"},
+      {"a yaw of 1e20", [](J& f) { f["levels"][4]["start"]["yaw"] = 1e20; },
+       "levels.json: level 4: field \"start.yaw\" must be between -720 and 720 (it is 1e+20)"},
+      {"a time limit of 1e9 s", [](J& f) { f["levels"][5]["timeLimitSeconds"] = 1e9; },
+       "levels.json: level 5: field \"timeLimitSeconds\" must be between 1 and 3600 (it is 1e+09)"},
+      {"a road 10,000 km long", [](J& f) { f["tracks"]["track1"][0]["size"] = {12, 1e7}; },
+       "levels.json: tracks: track1 0: field \"size\" must lie within 5000 of 0 on each axis (it is [12, 1e+07])"},
+      {"1,000 stones",
+       [](J& f) {
+         f["stones"] = J::array();
+         for (int i = 0; i < 1000; ++i) f["stones"].push_back({i * 0.1, 5});
+       },
+       "levels.json: file: field \"stones\" may hold at most 300 entries (it holds 1000)"},
+      {"300 levels",
+       [](J& f) {
+         while (f["levels"].size() < 300) f["levels"].push_back(f["levels"][0]);
+       },
+       "levels.json: file: field \"levels\" must list 30 levels, it has 300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    J file = shipped;
+    c.change(file);
+    EXPECT_EQ(parseLevelContent(file.dump()).error, c.error);
+  }
 }
 
 // A file whose layout cannot be built for one of the vehicles is refused naming the level,
@@ -163,6 +254,32 @@ TEST(LevelContent, AnUnreadableFileLeavesAPlainLayoutForEveryLevel) {
   std::filesystem::remove(path);
   LevelLibrary::reset();
   engine::Log::setStderrEnabled(true);
+}
+
+}  // namespace
+
+namespace {
+
+// The career gets harder: the solver's difficulty figure (written into the file from its plans)
+// rises through each band of ten, each band is harder than the one before on average, the last
+// band is harder than every forward task, and the final challenge is the hardest of all.
+TEST(LevelContent, TheCareerGetsHarderBandByBand) {
+  const auto& levels = LevelLibrary::content().levels;
+  ASSERT_EQ(levels.size(), 30u);
+  double bandMean[3] = {};
+  float forwardMax = 0, hardest = 0;
+  for (int i = 0; i < 30; ++i) {
+    const float d = levels[static_cast<size_t>(i)].difficulty;
+    EXPECT_GT(d, 0) << "level " << i << " has no measured difficulty";
+    if (i % 10) EXPECT_GT(d, levels[static_cast<size_t>(i - 1)].difficulty) << "level " << i << " is no harder than the one before";
+    bandMean[i / 10] += d / 10.0;
+    if (i < 10) forwardMax = std::max(forwardMax, d);
+    hardest = std::max(hardest, d);
+  }
+  EXPECT_LT(bandMean[0], bandMean[1]);
+  EXPECT_LT(bandMean[1], bandMean[2]);
+  for (int i = 20; i < 30; ++i) EXPECT_GT(levels[static_cast<size_t>(i)].difficulty, forwardMax) << "level " << i;
+  EXPECT_EQ(levels[29].difficulty, hardest);
 }
 
 }  // namespace

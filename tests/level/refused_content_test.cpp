@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect_json.h"
 #include "platform/vehicle/vehicle_library.h"
+#include "scenes/level_content.h"
 #include "scenes/menu_content.h"
 
 namespace level_test {
@@ -81,6 +82,43 @@ TEST_F(RefusedVehiclesTest, EveryVehicleIndexDrivesAsTheStandInCar) {
       EXPECT_TRUE(vehicle().gameObject().compareTag("Player"));
     }
   }
+}
+
+// Vehicle data of an absurd but finite size, put in place past the file's checks: no layout,
+// not even the plain road, can be built for it. The vehicle drives with the built-in data, the
+// shipped levels are still judged (and accepted) against the vehicles that can drive, and an
+// error says which vehicle was refused; nothing crashes.
+TEST_F(RefusedVehiclesTest, AVehicleNoLevelCanBeBuiltForDrivesWithTheBuiltInData) {
+  VehicleSpecFile shippedSpecs = parseVehicleSpecs(shipped("vehicles.json"));
+  ASSERT_TRUE(shippedSpecs.ok()) << shippedSpecs.error;
+  std::vector<VehicleSpec> specs = shippedSpecs.vehicles;
+  specs[0].bodySizeM.z = 50000;
+  specs[2].bodySizeM.z = 1e6f;
+  engine::Log::setStderrEnabled(false);
+  engine::Log::clearCaptured();
+  for (int car : {0, 2}) {
+    SCOPED_TRACE(car);
+    VehicleLibrary::useSpecs(specs);
+    LevelLibrary::reset();
+    choose(1, 3, car);
+    load(1);
+    ASSERT_TRUE(lm().PlayerSrObj) << "no vehicle is active";
+    EXPECT_FLOAT_EQ(vehicle().vehicleSpec().bodySizeM.z, fallbackVehicleSpec().bodySizeM.z);
+    EXPECT_EQ(vehicle().vehicleSpec().name, specs[static_cast<size_t>(car)].name);
+    EXPECT_EQ(LevelLibrary::loadError(), "") << "the shipped levels hold every vehicle that drives";
+    EXPECT_NE(VehicleLibrary::vehicleSpec(1).bodySizeM.z, fallbackVehicleSpec().bodySizeM.z) << "the bus is left as it is";
+    bool said = false;
+    for (const auto& l : engine::Log::captured())
+      said |= l.level == engine::LogLevel::Error && l.text.find("drives with the built-in car's data") != std::string::npos &&
+              l.text.find("vehicle " + std::to_string(car) + " (") != std::string::npos;
+    EXPECT_TRUE(said);
+    // A level built for it directly, as the scenes ask for one.
+    const BuiltLevel b = LevelLibrary::built(7, car);
+    EXPECT_GT(b.bay.lengthM, 4.0f);
+    EXPECT_LT(b.bay.lengthM, 20.0f);
+  }
+  engine::Log::setStderrEnabled(true);
+  LevelLibrary::reset();
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "economy/FuelSysViewFragment.h"
 #include "economy/RoundMetorPart.h"
 #include "economy/SliderMetorPart.h"
+#include "gameui/ui_kit.h"
 #include "menu_fixture.h"
 #include "platform/ui/image.h"
 #include "scenes/fuel_ui.h"
-#include "scenes/ui_build.h"
 #include "state/CommonToast.h"
 #include "state/PrefKeys.h"
 
@@ -251,7 +251,7 @@ TEST_F(FuelTest, TheDialTurnsTheShorterWayAndBothPartsFillByTheTank) {
 
 TEST_F(FuelTest, AGaugeFollowsTheModelShowsTheWindowAndOpensThePanel) {
   model().CurrentFuel(50);
-  engine::GameObject& hud = ui_build::canvas(*eng, "HUD");
+  engine::GameObject& hud = gameui::canvas(*eng, "HUD");
   engine::GameObject& gauge = buildFuelGauge(*eng, hud);
   steps(1);
   EXPECT_EQ(engine::world::findObjectsOfType<FuelSysMediator>(true).size(), 1u) << "the gauge's own model copy removed itself";

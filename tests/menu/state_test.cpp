@@ -1,10 +1,10 @@
 // The scene-tree search helpers and the toast notice.
 #include <gtest/gtest.h>
 
+#include "gameui/ui_kit.h"
 #include "menu_fixture.h"
 #include "platform/ui/rect_transform.h"
 #include "scenes/fuel_ui.h"
-#include "scenes/ui_build.h"
 #include "state/CommonToast.h"
 #include "state/TransformEX.h"
 

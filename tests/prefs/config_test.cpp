@@ -229,6 +229,14 @@ TEST_F(ConfigTest, TablesNestedPastTheLimitRefuseTheFileWithoutCrashing) {
       {"inline tables 40 deep", inlineTables(40), true},
       {"a header and key together past the limit", "[" + dotted(10) + "]\n" + dotted(10) + " = 1\n", true},
       {"sixteen levels in all", "[" + dotted(15) + "]\nx = 1.5\n", false},
+      // The limit is the message's: sixteen tables deep is allowed, seventeen are "more than 16".
+      {"a header sixteen tables deep", "[" + dotted(16) + "]\nx = 1\n", false},
+      {"a header sixteen deep and a float", "[" + dotted(16) + "]\nx = 1.5\n", false},
+      {"a header seventeen tables deep", "[" + dotted(17) + "]\nx = 1\n", true},
+      {"a dotted key sixteen tables deep", "[services]\n" + dotted(16) + " = 1\n", false},
+      {"a dotted key seventeen tables deep", "[services]\n" + dotted(17) + " = 1\n", true},
+      {"inline tables sixteen deep", inlineTables(16), false},
+      {"inline tables seventeen deep", inlineTables(17), true},
       {"dots inside quotes and comments", "[services]\ntime_host = \"" + dotted(40) + "\" # " + dotted(40) + "\n", false},
   };
   for (const Case& c : cases) {

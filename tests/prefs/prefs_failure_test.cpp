@@ -115,6 +115,57 @@ TEST_F(PrefsFailureTest, AReadOnlyStoreIsNamedAsSuchAndLeftWhereItIs) {
   EXPECT_FALSE(anythingMovedAside(dir.path()));
 }
 
+// The refusal names what is refused: the folder (the file itself writable) or the file's read
+// permission. Run as an ordinary user, so that root's rights do not hide the permissions.
+TEST_F(PrefsFailureTest, AFolderOrFileThePlayerMayNotUseIsNamedWithTheRightItLacks) {
+  struct Case {
+    const char* what;
+    fs::perms folder, file;
+    const char* says;
+    const char* notSays;
+  } cases[] = {
+      {"a read-only folder", fs::perms::owner_read | fs::perms::owner_exec, fs::perms::owner_read | fs::perms::owner_write,
+       "the data folder", "the file is read-only"},
+      {"a store at mode 000", fs::perms::owner_all, fs::perms::none, "may not be read by this user",
+       "unable to open database file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    {
+      auto r = PrefsStore::open(d.path());
+      ASSERT_TRUE(r) << r.error;
+      r.store->setInt("Tcoins", 4321);
+    }
+    for (const char* side : {"prefs.db-wal", "prefs.db-shm"}) fs::remove(d / side);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (geteuid() == 0) {
+        constexpr uid_t kNobody = 65534;
+        for (const auto& e : fs::recursive_directory_iterator(d.path()))
+          if (chown(e.path().c_str(), kNobody, kNobody) != 0) _exit(10);
+        if (chown(d.path().c_str(), kNobody, kNobody) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(10);
+      }
+      fs::permissions(d / "prefs.db", c.file);
+      fs::permissions(d.path(), c.folder);
+      engine::PrefsOpenResult r = PrefsStore::open(d.path());
+      fs::permissions(d.path(), fs::perms::owner_all);
+      fs::permissions(d / "prefs.db", fs::perms::owner_read | fs::perms::owner_write);
+      if (r) _exit(1);
+      if (r.error.find(c.says) == std::string::npos) _exit(2);
+      if (r.error.find(c.notSays) != std::string::npos) _exit(3);
+      if (anythingMovedAside(d.path())) _exit(4);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened; 2: the right that is missing is not named; 3: the wrong "
+                                         "thing is named; 4: the store was moved aside; 10: could not drop root";
+  }
+}
+
 TEST_F(PrefsFailureTest, AStoreHeldByAProcessWhoseLockFileWasDeletedIsNamedAsSuch) {
   engine::PrefsOpenResult first = PrefsStore::open(dir.path());
   ASSERT_TRUE(first) << first.error;

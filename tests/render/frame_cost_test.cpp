@@ -207,6 +207,36 @@ TEST_F(DynamicResolution, AnUnreachableGoalLowersTheSceneWithinItsFloorAndTheScr
   EXPECT_FLOAT_EQ(renderer->stats().sceneScale, 1.0f);
 }
 
+TEST_F(DynamicResolution, AFixedScaleHoldsAtEveryLevelAndFramesNeverQueueBeyondTwo) {
+  engine::buildDemoLevel(*eng);
+  engine::buildDemoHud(*eng);
+  renderer->setSkipIdenticalFrames(false);
+  renderer->setFrameTimeGoalMs(1);  // the dynamic scale, were it on, would drop at once
+  for (const float fixed : {0.5f, 1.0f}) {
+    renderer->setFixedSceneScale(fixed);
+    for (const int level : {2, 5}) {
+      setQuality(level);
+      for (int i = 0; i < 30; ++i) {
+        // Nothing waits for the GPU here but the renderer itself.
+        eng.step(1.0f / 60);
+        const engine::RenderStats& st = renderer->stats();
+        ASSERT_FLOAT_EQ(st.sceneScale, fixed) << "quality " << level;
+        ASSERT_EQ(st.sceneWidth, static_cast<int>(std::lround(renderer->drawableWidth() * fixed)));
+        ASSERT_LE(st.framesInFlight, engine::RenderSystem::kMaxFramesInFlight);
+      }
+      EXPECT_GT(renderer->stats().frameCostMs, 0.0f) << "each frame's cost is seen";
+    }
+  }
+  renderer->setFixedSceneScale(0);
+  setQuality(2);
+  float lowest = 1;
+  for (int i = 0; i < 100 && lowest >= 1; ++i) {
+    steps(1);
+    lowest = std::min(lowest, renderer->stats().sceneScale);
+  }
+  EXPECT_LT(lowest, 1.0f) << "with no fixed scale the dynamic one decides again";
+}
+
 // A dark plane under one lamp: lit in its reach, dark beyond, and a spot lights only its cone.
 class Lamps : public SmallWindowTest {
  protected:
@@ -476,4 +506,39 @@ TEST_F(ToneMapping, BrightSurfacesRollOffInsteadOfClipping) {
   EXPECT_GT(std::max(white, grey), 600);
   EXPECT_GT(white - grey, 20) << "white " << white << " grey " << grey;
   EXPECT_LT(std::max(white, grey), 765) << "nothing clips to pure white";
+}
+
+// A ground with grain varies in shade across it, in broad patches; the same ground without
+// grain is one flat colour.
+class GroundGrain : public SmallWindowTest {};
+
+TEST_F(GroundGrain, GrainyGroundVariesAndFlatGroundDoesNot) {
+  engine::GameObject& env = engine::GameObject::create("Day");
+  env.addComponent<engine::SceneLighting>().fog = false;
+  engine::GameObject& sun = engine::GameObject::create("Sun");
+  sun.transform().setLocalEulerAngles({90, 0, 0});
+  sun.addComponent<engine::Light>().setIntensity(1.0f);
+  engine::Material m = engine::Material::ofColor({0.4f, 0.5f, 0.3f, 1}, 0);
+  engine::MeshRenderer& ground = engine::GameObject::create("Ground").addComponent<engine::MeshRenderer>(engine::MeshShape::plane(200, 200), m);
+  engine::GameObject& cam = engine::GameObject::create("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({0, 60, 0});
+  cam.transform().lookAt({0, 0, 0.001f});
+  cam.addComponent<engine::Camera>().fieldOfViewDegrees = 60;
+  setQuality(0);
+  auto spread = [&] {
+    steps(1);
+    const engine::RgbaImage img = frame();
+    int lo = 765, hi = 0;
+    for (int y = img.height / 8; y < img.height * 7 / 8; y += 4)
+      for (int x = img.width / 8; x < img.width * 7 / 8; x += 4) {
+        lo = std::min(lo, brightness(pixel(img, x, y)));
+        hi = std::max(hi, brightness(pixel(img, x, y)));
+      }
+    return hi - lo;
+  };
+  EXPECT_LE(spread(), 3) << "a flat colour";
+  m.grain = 1;
+  ground.setMaterial(m);
+  EXPECT_GE(spread(), 25) << "patches of lighter and darker ground";
 }

@@ -57,13 +57,13 @@ TEST(VehicleSpecFile, BrokenEntriesAreRefusedNamingVehicleAndField) {
   const Case cases[] = {
       {"missing mass", [](Json& b) { b.erase("massKg"); }, "\"massKg\"", "missing"},
       {"mass as text", [](Json& b) { b["massKg"] = "heavy"; }, "\"massKg\"", "must be a number"},
-      {"negative mass", [](Json& b) { b["massKg"] = -5; }, "\"massKg\"", "positive"},
+      {"negative mass", [](Json& b) { b["massKg"] = -5; }, "\"massKg\"", "between 100 and 60000"},
       {"missing nested field", [](Json& b) { b["suspension"].erase("stiffnessNPerM"); },
        "\"suspension.stiffnessNPerM\"", "missing"},
       {"body size of two numbers", [](Json& b) { b["body"]["sizeM"] = {2, 3}; }, "\"body.sizeM\"", "three numbers"},
       {"centre of mass outside the body", [](Json& b) { b["centreOfMassM"] = {0, 9, 0}; }, "\"centreOfMassM\"",
        "inside the body"},
-      {"three wheels", [](Json& b) { b["wheels"].erase(3); }, "\"wheels\"", "at least 4"},
+      {"three wheels", [](Json& b) { b["wheels"].erase(3); }, "\"wheels\"", "between 4 and 16 entries"},
       {"wheel flag as number", [](Json& b) { b["wheels"][2]["driven"] = 1; }, "\"wheels[2].driven\"", "true or false"},
       {"no driven wheel", [](Json& b) { for (auto& w : b["wheels"]) w["driven"] = false; }, "\"wheels\"", "driven"},
       {"gear ratios rising", [](Json& b) { b["gearbox"]["forwardRatios"] = {2.0, 3.0}; },
@@ -92,6 +92,51 @@ TEST(VehicleSpecFile, BrokenEntriesAreRefusedNamingVehicleAndField) {
     EXPECT_NE(f.error.find("vehicles.json: vehicle 1 \"bus\""), std::string::npos) << f.error;
     EXPECT_NE(f.error.find(c.expectField), std::string::npos) << f.error;
     EXPECT_NE(f.error.find(c.expectReason), std::string::npos) << f.error;
+  }
+}
+
+// Finite and of the right sign, but no vehicle: each is refused naming the field and its
+// range, where it used to drive (a 1e30 kg car reads NaN positions within 30 frames).
+TEST(VehicleSpecFile, AbsurdButFiniteValuesAreRefusedWithTheirRange) {
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> breakIt;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"mass 1e30", [](Json& b) { b["massKg"] = 1e30; }, "field \"massKg\" must be between 100 and 60000 (it is 1e+30)"},
+      {"a body 50 km long", [](Json& b) { b["body"]["sizeM"][2] = 50000; }, "field \"body.sizeM\" must lie between"},
+      {"a body centre 1 km up", [](Json& b) { b["body"]["centreM"][1] = 1000; }, "field \"body.centreM\" must lie between"},
+      {"1,000 wheels",
+       [](Json& b) {
+         const Json w = b["wheels"][0];
+         while (b["wheels"].size() < 1000) b["wheels"].push_back(w);
+       },
+       "field \"wheels\" must hold between 4 and 16 entries (it holds 1000)"},
+      {"5,000 gears",
+       [](Json& b) {
+         Json r = Json::array();
+         for (int i = 0; i < 5000; ++i) r.push_back(20.0 - i * 0.001);
+         b["gearbox"]["forwardRatios"] = r;
+       },
+       "field \"gearbox.forwardRatios\" must hold between 1 and 16 entries"},
+      {"torque 1e30", [](Json& b) { b["engine"]["torqueCurveNm"][1][1] = 1e30; }, "field \"engine.torqueCurveNm[1]\" must stay within"},
+      {"top speed 1e30", [](Json& b) { b["topSpeedKmh"] = 1e30; }, "field \"topSpeedKmh\" must be between 5 and 400"},
+      {"friction 1e30", [](Json& b) { b["tyres"]["friction"] = 1e30; }, "field \"tyres.friction\" must be between"},
+      {"stiffness 1e30", [](Json& b) { b["suspension"]["stiffnessNPerM"] = 1e30; },
+       "field \"suspension.stiffnessNPerM\" must be between"},
+      {"brakes 1e30", [](Json& b) { b["brakes"]["forceN"] = 1e30; }, "field \"brakes.forceN\" must be between"},
+      {"steering rate 1e30", [](Json& b) { b["steering"]["rateDegPerS"] = 1e30; }, "field \"steering.rateDegPerS\" must be between"},
+      {"a wheel 1 km ahead", [](Json& b) { b["wheels"][0]["positionM"][2] = 1000; }, "field \"wheels[0].positionM\" must lie between"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json file = shippedFile();
+    c.breakIt(file["vehicles"][1]);
+    VehicleSpecFile f = parseVehicleSpecs(file.dump(), "vehicles.json");
+    ASSERT_FALSE(f.ok());
+    EXPECT_NE(f.error.find("vehicles.json: vehicle 1 \"bus\": "), std::string::npos) << f.error;
+    EXPECT_NE(f.error.find(c.expect), std::string::npos) << f.error;
   }
 }
 

@@ -159,6 +159,7 @@ const std::vector<Config::KnownKey>& Config::knownKeys() {
       {"services.ca_file", "CA bundle for TLS verification"},
       {"host.mode", "host application: absent, scripted or desktop"},
       {"host.rewarded_seconds", "desktop host: seconds before a rewarded video pays"},
+      {"host.interstitial_gap_seconds", "desktop host: fewest seconds between two interstitial adverts (0: no cap)"},
       {"host.support_mailbox", "desktop host: support address before the @ (empty hides the line)"},
       {"support.mail_suffix", "mail domain of the support address, \"@\" included"},
       {"debug.enabled", "debug log of the ad rules and web requests"},
@@ -243,7 +244,7 @@ Config Config::parse(std::string_view toml, const std::string& sourceName) {
       Value v;
       v.line = static_cast<int>(node.source().begin.line);
       if (const toml::table* sub = node.as_table()) {
-        if (at.depth >= kMaxTableDepth) {
+        if (at.depth > kMaxTableDepth) {
           c.error_ = "Config file " + sourceName + " line " + std::to_string(v.line) + ": tables nested more than " +
                      std::to_string(kMaxTableDepth) + " levels deep; running with default settings";
           c.values_.clear();

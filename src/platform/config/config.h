@@ -65,7 +65,8 @@ class Config {
   bool has(std::string_view key) const;
 
   static bool isSecret(std::string_view key);
-  // Tables nested deeper than this refuse the whole file ("a.b.c.d… = 1" counts each part).
+  // Tables nested deeper than this refuse the whole file ("a.b.c.d… = 1" counts each part but
+  // the last, the key: "[a.b]" is two deep); this many deep is still read.
   static constexpr int kMaxTableDepth = 16;
   // SPOTON_SERVICES_TIME_KEY for services.time_key.
   static std::string envName(std::string_view key);

@@ -8,6 +8,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/scheduler.h"
+#include "platform/core/world_create.h"
 
 namespace engine {
 namespace {
@@ -618,11 +619,14 @@ void Engine::step(double unscaledDeltaSeconds) {
   fixedAccumulator_ += scaled;
   int steps = 0;
   constexpr double kStep = TimeState::kFixedStepSeconds;
-  while (fixedAccumulator_ >= kStep - 1e-9 && steps < kMaxFixedStepsPerFrame) {
+  while (fixedAccumulator_ >= kStep - 1e-9 && steps < kMaxFixedStepsPerFrame && time_.fixedStepsAllowed != 0) {
     for (EngineSystem* s : systems) s->fixedStep(TimeState::kFixedStepSeconds);
     fixedAccumulator_ -= kStep;
     ++steps;
+    if (time_.fixedStepsAllowed > 0) --time_.fixedStepsAllowed;
   }
+  // Held by a step limit: the time that has passed is not owed to the physics afterwards.
+  if (time_.fixedStepsAllowed == 0) fixedAccumulator_ = 0;
   if (steps == kMaxFixedStepsPerFrame && fixedAccumulator_ > kStep) fixedAccumulator_ = 0;
 
   runStarts();

@@ -13,6 +13,9 @@ struct TimeState {
   float unscaledDeltaSeconds = 0;
   float timeScale = 1;
   uint64_t frameCount = 0;
+  // Fixed steps still allowed before the physics holds, whatever time passes; negative: no
+  // limit. Lets a playback end on an exact step when a long frame would run past it.
+  int64_t fixedStepsAllowed = -1;
   static constexpr float kFixedStepSeconds = 0.02f;  // 50 Hz physics
 };
 
@@ -26,6 +29,9 @@ class Time {
   // Negative values (and NaN) are treated as 0.
   static void setTimeScale(float scale);
   static uint64_t frameCount();
+  // At most `steps` more fixed steps run (they hold once it is used up, the scaled clock going
+  // on); a negative value lifts the limit.
+  static void limitFixedSteps(int64_t steps);
   static float fixedDeltaTime() { return TimeState::kFixedStepSeconds; }
 };
 

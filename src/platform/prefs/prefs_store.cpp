@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -84,6 +85,28 @@ std::string readOnlyText(const fs::path& db) {
          db.string() + ") or start with a different --data-dir";
 }
 
+// What the store's folder or file refuses this process, in words; empty when neither refuses
+// anything. SQLite itself only says "unable to open database file" or "attempt to write a
+// readonly database", whichever of the two it is.
+std::string refusedAccess(const fs::path& db) {
+  const fs::path dir = db.parent_path().empty() ? fs::path(".") : db.parent_path();
+  const std::string tail = " The game does not start rather than lose progress; ";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    return "the data folder " + dir.string() +
+           " is read-only for this user (the store keeps its journal and WAL files beside prefs.db, so the folder "
+           "must be writable, not only the file)." + tail + "make the folder writable (for example chmod u+wx " +
+           dir.string() + ") or start with a different --data-dir";
+  std::error_code ec;
+  if (fs::exists(db, ec)) {
+    if (::access(db.c_str(), R_OK) != 0)
+      return "the file may not be read by this user (no read permission), so the saved progress cannot be loaded." +
+             tail + "give this user read and write permission (for example chmod u+rw " + db.string() +
+             ") or start with a different --data-dir";
+    if (::access(db.c_str(), W_OK) != 0) return readOnlyText(db);
+  }
+  return {};
+}
+
 // "Tcoins, LevelNum and 3 more": the changes a failed last write leaves unsaved, by name.
 std::string keyList(const std::vector<std::string>& names) {
   constexpr size_t kShown = 12;
@@ -125,7 +148,10 @@ PrefsOpenResult PrefsStore::open(const fs::path& dataDir) {
   const fs::path lockPath = dataDir / kLockFileName;
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    result.error = "Cannot open the lock file " + lockPath.string() + ": " + std::strerror(errno);
+    const int err = errno;
+    result.error = "Cannot open the lock file " + lockPath.string() + ": " + std::strerror(err);
+    if (err == EACCES || err == EROFS || err == EPERM)
+      if (std::string refused = refusedAccess(dataDir / kDatabaseFileName); !refused.empty()) result.error += "; " + refused;
     return result;
   }
   // flock belongs to the open file description: a second open of the same file conflicts
@@ -190,6 +216,7 @@ PrefsStore::OpenStatus PrefsStore::openDatabase(std::string* why) {
   int rc = sqlite3_open_v2(dbPath_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (std::string refused = refusedAccess(dbPath_); !refused.empty()) *why = refused;
     closeDatabase();
     return isDamageCode(rc) ? OpenStatus::Damaged : OpenStatus::Failed;
   }
@@ -197,7 +224,8 @@ PrefsStore::OpenStatus PrefsStore::openDatabase(std::string* why) {
   // SQLite opens a file it may not write read-only without a word, and the first read then
   // fails as "disk I/O error" (it cannot make the WAL files): say what is really wrong.
   if (sqlite3_db_readonly(db_, "main") == 1) {
-    *why = readOnlyText(dbPath_);
+    *why = refusedAccess(dbPath_);
+    if (why->empty()) *why = readOnlyText(dbPath_);
     return OpenStatus::Failed;
   }
   // `code` is the failing call's result when there is one; the connection's last error else.
@@ -209,6 +237,10 @@ PrefsStore::OpenStatus PrefsStore::openDatabase(std::string* why) {
              " was deleted, or a tool such as sqlite3. The game does not start, so that neither overwrites the "
              "other's progress; close the other process, or start this one with a different --data-dir";
       return OpenStatus::Failed;
+    }
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM) {
+      *why = refusedAccess(dbPath_);
+      if (!why->empty()) return OpenStatus::Failed;
     }
     if (primary == SQLITE_READONLY) {
       *why = readOnlyText(dbPath_);
@@ -401,24 +433,30 @@ PrefsStore::~PrefsStore() {
 
 // ---- values -------------------------------------------------------------------------------
 
-int32_t PrefsStore::getInt(std::string_view key, int32_t def) const {
+const PrefValue* PrefsStore::find(std::string_view key) const {
+  if (scratch_) {
+    auto it = scratch_->find(key);
+    if (it != scratch_->end()) return &it->second;
+  }
   auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  const int32_t* v = std::get_if<int32_t>(&it->second.value);
-  return v ? *v : def;
+  return it == values_.end() ? nullptr : &it->second.value;
+}
+
+int32_t PrefsStore::getInt(std::string_view key, int32_t def) const {
+  const PrefValue* v = find(key);
+  const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+  return i ? *i : def;
 }
 
 float PrefsStore::getFloat(std::string_view key, float def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  const float* v = std::get_if<float>(&it->second.value);
-  return v ? *v : def;
+  const PrefValue* v = find(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : def;
 }
 
 std::string PrefsStore::getString(std::string_view key, std::string_view def) const {
-  auto it = values_.find(key);
-  if (it != values_.end())
-    if (const std::string* v = std::get_if<std::string>(&it->second.value)) return *v;
+  const PrefValue* v = find(key);
+  if (const std::string* t = v ? std::get_if<std::string>(v) : nullptr) return *t;
   return std::string(def);
 }
 
@@ -427,6 +465,10 @@ void PrefsStore::setFloat(std::string_view key, float value) { set(key, value); 
 void PrefsStore::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
 
 void PrefsStore::set(std::string_view key, PrefValue value) {
+  if (scratch_) {
+    scratch_->insert_or_assign(std::string(key), std::move(value));
+    return;
+  }
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), Slot{}).first;
   else if (sameValue(it->second.value, value)) return;
@@ -437,29 +479,44 @@ void PrefsStore::set(std::string_view key, PrefValue value) {
   }
 }
 
-bool PrefsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
 std::optional<PrefType> PrefsStore::typeOf(std::string_view key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
-  return static_cast<PrefType>(it->second.value.index());
+  const PrefValue* v = find(key);
+  if (!v) return std::nullopt;
+  return static_cast<PrefType>(v->index());
+}
+
+void PrefsStore::beginScratch() {
+  if (!scratch_) scratch_.emplace();
+  scratchAchievements_.clear();
+}
+
+void PrefsStore::endScratch() {
+  scratch_.reset();
+  scratchAchievements_.clear();
 }
 
 std::vector<PrefEntry> PrefsStore::entries() const {
   std::vector<PrefEntry> out;
   out.reserve(values_.size());
-  for (const auto& [key, slot] : values_) out.push_back({key, slot.value});
+  for (const auto& [key, slot] : values_)
+    if (!scratch_ || !scratch_->count(key)) out.push_back({key, slot.value});
+  if (scratch_) {
+    for (const auto& [key, value] : *scratch_) out.push_back({key, value});
+    std::sort(out.begin(), out.end(), [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
+  }
   return out;
 }
 
 nlohmann::json PrefsStore::toJson() const {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& [key, slot] : values_) {
+  for (const PrefEntry& e : entries()) {
     nlohmann::json value;
-    if (const int32_t* i = std::get_if<int32_t>(&slot.value)) value = *i;
-    else if (const float* f = std::get_if<float>(&slot.value)) value = std::isfinite(*f) ? engine::toJson(*f) : nlohmann::json();
-    else value = std::get<std::string>(slot.value);
-    out[key] = {{"type", prefTypeName(static_cast<PrefType>(slot.value.index()))}, {"value", std::move(value)}};
+    if (const int32_t* i = std::get_if<int32_t>(&e.value)) value = *i;
+    else if (const float* f = std::get_if<float>(&e.value)) value = std::isfinite(*f) ? engine::toJson(*f) : nlohmann::json();
+    else value = std::get<std::string>(e.value);
+    out[e.key] = {{"type", prefTypeName(e.type())}, {"value", std::move(value)}};
   }
   return out;
 }
@@ -467,12 +524,15 @@ nlohmann::json PrefsStore::toJson() const {
 // ---- achievements -------------------------------------------------------------------------
 
 bool PrefsStore::unlockAchievement(std::string_view id) {
+  if (scratch_) return !achievements_.count(id) && scratchAchievements_.emplace(id).second;
   if (!achievements_.emplace(id).second) return false;
   dirtyAchievements_.emplace_back(id);
   return true;
 }
 
-bool PrefsStore::isAchievementUnlocked(std::string_view id) const { return achievements_.find(id) != achievements_.end(); }
+bool PrefsStore::isAchievementUnlocked(std::string_view id) const {
+  return achievements_.find(id) != achievements_.end() || scratchAchievements_.find(id) != scratchAchievements_.end();
+}
 
 std::vector<std::string> PrefsStore::unlockedAchievements() const { return {achievements_.begin(), achievements_.end()}; }
 

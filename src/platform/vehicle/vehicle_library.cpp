@@ -97,6 +97,16 @@ std::string VehicleLibrary::loadError() { return loaded().error; }
 
 bool VehicleLibrary::loadFile(const std::filesystem::path& path) { return readInto(lib(), path); }
 
+void VehicleLibrary::standInFor(int vehicleIndex, const std::string& why) {
+  Library& l = loaded();
+  if (vehicleIndex < 0 || static_cast<size_t>(vehicleIndex) >= l.specs.size()) return;
+  VehicleSpec& s = l.specs[static_cast<size_t>(vehicleIndex)];
+  Log::error("vehicle " + std::to_string(vehicleIndex) + " (" + s.name + ") is refused and drives with the built-in car's data: " + why);
+  const std::string name = s.name;
+  s = fallbackVehicleSpec();
+  s.name = name;
+}
+
 void VehicleLibrary::useSpecs(std::vector<VehicleSpec> specs) {
   Library& l = lib();
   l.loaded = true;

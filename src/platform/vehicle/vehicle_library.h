@@ -34,6 +34,10 @@ class VehicleLibrary {
   // Reads this file in place of the default one (tools and tests). Returns false, keeping the
   // fallback, when it is refused; the reason is in loadError().
   static bool loadFile(const std::filesystem::path& path);
+  // Puts the built-in vehicle data (fallbackVehicleSpec(), under the vehicle's own name) in
+  // place of one vehicle that the game cannot use, logging `why` as an error: for a vehicle
+  // the level layouts cannot be built for. Nothing changes for an index the file does not have.
+  static void standInFor(int vehicleIndex, const std::string& why);
   // Puts these specs in place (tests that tune a vehicle).
   static void useSpecs(std::vector<VehicleSpec> specs);
   // Forgets what was read, so the next use reads the default file again.

@@ -55,16 +55,6 @@ class FieldReader {
       fail(path, "must be a finite number within float range (it is " + numberText(v) + ")");
     return v;
   }
-  float positive(const std::string& path) const {
-    double v = number(path);
-    if (!(v > 0)) fail(path, "must be a positive number (it is " + numberText(v) + ")");
-    return static_cast<float>(v);
-  }
-  float nonNegative(const std::string& path) const {
-    double v = number(path);
-    if (v < 0) fail(path, "must not be negative (it is " + numberText(v) + ")");
-    return static_cast<float>(v);
-  }
   float inRange(const std::string& path, double lo, double hi) const {
     double v = number(path);
     if (v < lo || v > hi)
@@ -87,10 +77,23 @@ class FieldReader {
                 static_cast<float>(numberOf(j[2], path + "[2]")));
   }
   Vec3 vec3(const std::string& path) const { return vec3Of(node(path), path); }
-  const Json& array(const std::string& path, size_t minSize) const {
+  // Each component within its own range (a vehicle's size or a point on it).
+  Vec3 vec3OfIn(const Json& j, const std::string& path, Vec3 lo, Vec3 hi) const {
+    const Vec3 v = vec3Of(j, path);
+    for (int i = 0; i < 3; ++i)
+      if (v[i] < lo[i] || v[i] > hi[i])
+        fail(path, "must lie between [" + numberText(lo.x) + ", " + numberText(lo.y) + ", " + numberText(lo.z) + "] and [" +
+                       numberText(hi.x) + ", " + numberText(hi.y) + ", " + numberText(hi.z) + "] (it is [" + numberText(v.x) +
+                       ", " + numberText(v.y) + ", " + numberText(v.z) + "])");
+    return v;
+  }
+  Vec3 vec3In(const std::string& path, Vec3 lo, Vec3 hi) const { return vec3OfIn(node(path), path, lo, hi); }
+  const Json& array(const std::string& path, size_t minSize, size_t maxSize) const {
     const Json& j = node(path);
     if (!j.is_array()) fail(path, "must be a list");
-    if (j.size() < minSize) fail(path, "must hold at least " + std::to_string(minSize) + " entries");
+    if (j.size() < minSize || j.size() > maxSize)
+      fail(path, "must hold between " + std::to_string(minSize) + " and " + std::to_string(maxSize) + " entries (it holds " +
+                     std::to_string(j.size()) + ")");
     return j;
   }
 
@@ -102,12 +105,10 @@ class FieldReader {
 VehicleSpec readVehicle(const FieldReader& r, const Json& v) {
   VehicleSpec s;
   s.name = r.text("name");
-  s.massKg = r.positive("massKg");
+  s.massKg = r.inRange("massKg", 100, 60000);
 
-  s.bodySizeM = r.vec3("body.sizeM");
-  if (s.bodySizeM.x <= 0 || s.bodySizeM.y <= 0 || s.bodySizeM.z <= 0)
-    r.fail("body.sizeM", "must be positive in every direction");
-  s.bodyCentreM = r.vec3("body.centreM");
+  s.bodySizeM = r.vec3In("body.sizeM", {0.5, 0.5, 1.0}, {4.0, 5.0, 25.0});
+  s.bodyCentreM = r.vec3In("body.centreM", {-2, 0, -12}, {2, 5, 12});
   s.centreOfMassM = r.vec3("centreOfMassM");
   {
     Vec3 d = glm::abs(s.centreOfMassM - s.bodyCentreM);
@@ -116,20 +117,20 @@ VehicleSpec readVehicle(const FieldReader& r, const Json& v) {
   }
 
   // Tyres and suspension first: the wheel checks below use them.
-  s.tyres.radiusM = r.positive("tyres.radiusM");
-  s.tyres.widthM = r.positive("tyres.widthM");
-  s.tyres.friction = r.positive("tyres.friction");
+  s.tyres.radiusM = r.inRange("tyres.radiusM", 0.1, 1.5);
+  s.tyres.widthM = r.inRange("tyres.widthM", 0.05, 1.2);
+  s.tyres.friction = r.inRange("tyres.friction", 0.05, 3);
   s.tyres.rollInfluence = r.inRange("tyres.rollInfluence", 0, 1);
 
-  s.suspension.restLengthM = r.positive("suspension.restLengthM");
-  s.suspension.travelM = r.positive("suspension.travelM");
+  s.suspension.restLengthM = r.inRange("suspension.restLengthM", 0.02, 2);
+  s.suspension.travelM = r.inRange("suspension.travelM", 0.01, 2);
   if (s.suspension.travelM > s.suspension.restLengthM)
     r.fail("suspension.travelM", "must not be longer than suspension.restLengthM");
-  s.suspension.stiffnessNPerM = r.positive("suspension.stiffnessNPerM");
-  s.suspension.compressionDampingNsPerM = r.positive("suspension.compressionDampingNsPerM");
-  s.suspension.reboundDampingNsPerM = r.positive("suspension.reboundDampingNsPerM");
+  s.suspension.stiffnessNPerM = r.inRange("suspension.stiffnessNPerM", 1000, 5e6);
+  s.suspension.compressionDampingNsPerM = r.inRange("suspension.compressionDampingNsPerM", 10, 1e6);
+  s.suspension.reboundDampingNsPerM = r.inRange("suspension.reboundDampingNsPerM", 10, 1e6);
 
-  const Json& wheels = r.array("wheels", 4);
+  const Json& wheels = r.array("wheels", 4, 16);
   bool anySteered = false, anyDriven = false, anyHandbrake = false;
   for (size_t i = 0; i < wheels.size(); ++i) {
     const std::string p = "wheels[" + std::to_string(i) + "]";
@@ -139,7 +140,7 @@ VehicleSpec readVehicle(const FieldReader& r, const Json& v) {
       if (!wheels[i].contains(key)) r.fail(p + "." + key, "is missing");
       return wheels[i][key];
     };
-    ws.positionM = r.vec3Of(sub("positionM"), p + ".positionM");
+    ws.positionM = r.vec3OfIn(sub("positionM"), p + ".positionM", {-3, 0, -15}, {3, 3, 15});
     auto flag = [&](const char* key) {
       const Json& j = sub(key);
       if (!j.is_boolean()) r.fail(p + "." + key, "must be true or false");
@@ -161,10 +162,10 @@ VehicleSpec readVehicle(const FieldReader& r, const Json& v) {
   if (!anySteered) r.fail("wheels", "needs at least one wheel with \"steered\": true");
   if (!anyDriven) r.fail("wheels", "needs at least one wheel with \"driven\": true");
 
-  s.engine.idleRpm = r.positive("engine.idleRpm");
-  s.engine.redlineRpm = r.positive("engine.redlineRpm");
+  s.engine.idleRpm = r.inRange("engine.idleRpm", 200, 3000);
+  s.engine.redlineRpm = r.inRange("engine.redlineRpm", 500, 15000);
   if (s.engine.redlineRpm <= s.engine.idleRpm) r.fail("engine.redlineRpm", "must be above engine.idleRpm");
-  const Json& curve = r.array("engine.torqueCurveNm", 2);
+  const Json& curve = r.array("engine.torqueCurveNm", 2, 64);
   float maxTorque = 0;
   for (size_t i = 0; i < curve.size(); ++i) {
     const std::string p = "engine.torqueCurveNm[" + std::to_string(i) + "]";
@@ -172,6 +173,8 @@ VehicleSpec readVehicle(const FieldReader& r, const Json& v) {
     float rpm = static_cast<float>(r.numberOf(curve[i][0], p));
     float nm = static_cast<float>(r.numberOf(curve[i][1], p));
     if (rpm < 0 || nm < 0) r.fail(p, "must not be negative");
+    if (rpm > 20000 || nm > 20000)
+      r.fail(p, "must stay within 20000 rpm and 20000 newton-metres (it is [" + numberText(rpm) + ", " + numberText(nm) + "])");
     if (!s.engine.torqueCurveNm.empty() && rpm <= s.engine.torqueCurveNm.back().first)
       r.fail(p, "must have a higher rpm than the point before it");
     maxTorque = std::max(maxTorque, nm);
@@ -179,20 +182,21 @@ VehicleSpec readVehicle(const FieldReader& r, const Json& v) {
   }
   if (maxTorque <= 0) r.fail("engine.torqueCurveNm", "must have some torque somewhere");
 
-  const Json& ratios = r.array("gearbox.forwardRatios", 1);
+  const Json& ratios = r.array("gearbox.forwardRatios", 1, 16);
   for (size_t i = 0; i < ratios.size(); ++i) {
     const std::string p = "gearbox.forwardRatios[" + std::to_string(i) + "]";
     double g = r.numberOf(ratios[i], p);
     if (!(g > 0)) r.fail(p, "must be a positive number");
+    if (g < 0.1 || g > 20) r.fail(p, "must be between 0.1 and 20 (it is " + numberText(g) + ")");
     if (!s.gearbox.forwardRatios.empty() && g >= s.gearbox.forwardRatios.back())
       r.fail(p, "must be below the ratio of the gear before it");
     s.gearbox.forwardRatios.push_back(static_cast<float>(g));
   }
-  s.gearbox.reverseRatio = r.positive("gearbox.reverseRatio");
-  s.gearbox.finalDrive = r.positive("gearbox.finalDrive");
+  s.gearbox.reverseRatio = r.inRange("gearbox.reverseRatio", 0.1, 20);
+  s.gearbox.finalDrive = r.inRange("gearbox.finalDrive", 0.5, 20);
   s.gearbox.efficiency = r.inRange("gearbox.efficiency", 0.05, 1);
-  s.gearbox.upshiftRpm = r.positive("gearbox.upshiftRpm");
-  s.gearbox.downshiftRpm = r.positive("gearbox.downshiftRpm");
+  s.gearbox.upshiftRpm = r.inRange("gearbox.upshiftRpm", 200, 15000);
+  s.gearbox.downshiftRpm = r.inRange("gearbox.downshiftRpm", 200, 15000);
   s.gearbox.shiftSeconds = r.inRange("gearbox.shiftSeconds", 0, 2);
   if (s.gearbox.upshiftRpm > s.engine.redlineRpm) r.fail("gearbox.upshiftRpm", "must not be above engine.redlineRpm");
   if (s.gearbox.downshiftRpm <= s.engine.idleRpm) r.fail("gearbox.downshiftRpm", "must be above engine.idleRpm");
@@ -207,13 +211,13 @@ VehicleSpec readVehicle(const FieldReader& r, const Json& v) {
                                          " lands on, or the gearbox would hunt between gears");
   }
 
-  s.topSpeedKmh = r.positive("topSpeedKmh");
-  s.reverseTopSpeedKmh = r.positive("reverseTopSpeedKmh");
+  s.topSpeedKmh = r.inRange("topSpeedKmh", 5, 400);
+  s.reverseTopSpeedKmh = r.inRange("reverseTopSpeedKmh", 1, 100);
   if (s.reverseTopSpeedKmh > s.topSpeedKmh) r.fail("reverseTopSpeedKmh", "must not be above topSpeedKmh");
 
-  s.brakes.forceN = r.positive("brakes.forceN");
-  s.brakes.handbrakeForceN = r.nonNegative("brakes.handbrakeForceN");
-  s.brakes.coastForceN = r.nonNegative("brakes.coastForceN");
+  s.brakes.forceN = r.inRange("brakes.forceN", 100, 1e6);
+  s.brakes.handbrakeForceN = r.inRange("brakes.handbrakeForceN", 0, 1e6);
+  s.brakes.coastForceN = r.inRange("brakes.coastForceN", 0, 2e5);
   if (anyHandbrake && s.brakes.handbrakeForceN <= 0)
     r.fail("brakes.handbrakeForceN", "must be positive when a wheel has \"handbrake\": true");
 
@@ -221,10 +225,10 @@ VehicleSpec readVehicle(const FieldReader& r, const Json& v) {
   s.steering.lockAtTopSpeedDeg = r.inRange("steering.lockAtTopSpeedDeg", 0.5, 60);
   if (s.steering.lockAtTopSpeedDeg > s.steering.lockDeg)
     r.fail("steering.lockAtTopSpeedDeg", "must not be above steering.lockDeg");
-  s.steering.fullLockBelowKmh = r.nonNegative("steering.fullLockBelowKmh");
+  s.steering.fullLockBelowKmh = r.inRange("steering.fullLockBelowKmh", 0, 400);
   if (s.steering.fullLockBelowKmh >= s.topSpeedKmh)
     r.fail("steering.fullLockBelowKmh", "must be below topSpeedKmh");
-  s.steering.rateDegPerS = r.positive("steering.rateDegPerS");
+  s.steering.rateDegPerS = r.inRange("steering.rateDegPerS", 5, 2000);
   (void)v;
   return s;
 }

@@ -6,7 +6,9 @@
 // origin where the level places the vehicle (the centre of its footprint, on the ground when
 // the suspension is at rest length and unloaded).
 //
-// Every field is required; a file with a missing, mistyped or out-of-range field is refused
+// Every field is required and has a plausible range (a car is not a kilometre long, has not a
+// thousand wheels, and weighs neither a gram nor 1e30 kg: physics would turn such values into
+// NaN positions without a word). A file with a missing, mistyped or out-of-range field is refused
 // as a whole, with a message that names the vehicle (index and name) and the field's path,
 // e.g. `vehicles.json: vehicle 1 "bus": field "suspension.stiffnessNPerM" must be a positive
 // number`. The loader never throws.
