@@ -119,12 +119,12 @@ async function touchMove(page, p, id = 1) {
   await (await session(page)).send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points() });
 }
 // A finger lifted while another stays: Chromium's touch emulation lifts a finger left out of a
-// move only once a later event comes, so every finger is lifted and the others put back at once
-// (the wheel keeps its angle when it is taken again: it follows the finger from there).
+// move only once a later event comes, so every finger is lifted and the others put back at once.
 async function touchUp(page, id = 1) {
   fingers.delete(id);
-  await (await session(page)).send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  if (fingers.size) await (await session(page)).send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points() });
+  const s = await session(page);
+  await s.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  if (fingers.size) await s.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points() });
 }
 // The game shows the desktop host's interstitial adverts now and then (on opening a page, on
 // entering a level): one in the way is waited out and closed, as a player does.
@@ -476,14 +476,25 @@ async function main() {
       pedal = which;
       if (which) await touchDown(page, which === "gas" ? accelerator : brake, 1);
     }
-    let wheelAngle = null;  // degrees the finger has turned the wheel, clockwise; null: let go
+    // The wheel is turned to an angle by moving the finger round the rim by what the wheel still
+    // lacks, read off the wheel's own picture (it may have spun back while the finger was lifted).
+    let wheelAngle = null;  // the angle asked of the wheel, clockwise degrees; null: let go
+    let fingerAngle = 0;    // where the finger is on the rim
+    const wheelNow = async () => {
+      const z = (await query(page, { cmd: "object", target: { path: "Canvas/Controller/SteeringWheel" } })).euler[2];
+      return -(((z + 540) % 360) - 180);
+    };
     async function steer(degrees) {
       if (degrees === null) { if (wheelAngle !== null) await touchUp(page, 2); wheelAngle = null; return; }
-      if (wheelAngle === null) { wheelAngle = 0; await touchDown(page, { x: wheel.x + rim, y: wheel.y }, 2); }
+      if (wheelAngle === null) { fingerAngle = 0; await touchDown(page, { x: wheel.x + rim, y: wheel.y }, 2); }
+      wheelAngle = degrees;
+      let lacking = degrees - (await wheelNow());
       // Two moves at most a turn: each is a round trip, and the car goes on meanwhile.
-      for (let i = 0; i < 2 && Math.abs(degrees - wheelAngle) > 1; i++) {
-        wheelAngle += Math.max(-80, Math.min(80, degrees - wheelAngle));
-        const a = (wheelAngle * Math.PI) / 180;
+      for (let i = 0; i < 2 && Math.abs(lacking) > 2; i++) {
+        const step = Math.max(-80, Math.min(80, lacking));
+        fingerAngle += step;
+        lacking -= step;
+        const a = (fingerAngle * Math.PI) / 180;
         await touchMove(page, { x: wheel.x + rim * Math.cos(a), y: wheel.y + rim * Math.sin(a) }, 2);
       }
     }
@@ -500,24 +511,24 @@ async function main() {
       const toGo = Math.hypot(bay.position[0] - v.position[0], bay.position[2] - v.position[2]) * Math.sign(bayZ - v.position[2] || 1);
       const offset = bay.position[0] - v.position[0];
       const heading = ((v.euler[1] + 540) % 360) - 180;
-      const wanted = Math.max(-30, Math.min(30, offset * 14));
-      const linedUp = Math.abs(offset) < 0.3 && Math.abs(heading) < 3;
+      // The heading toward a point on the bay's line a few metres ahead (closer as the bay nears),
+      // the wheel turned by how far the heading is from it, and a slow speed while off the line.
+      const lookahead = Math.max(3, Math.min(8, toGo * 0.6));
+      const wanted = (Math.atan2(offset, lookahead) * 180) / Math.PI;
+      const linedUp = Math.abs(offset) < 0.25 && Math.abs(heading) < 2.5;
       trace.push([+offset.toFixed(2), +heading.toFixed(1), +toGo.toFixed(1), +v.speed_kmh.toFixed(1), wheelAngle, pedal, Date.now() - driveStart]);
       if (pedal) touchMetres += v.distance_m - lastDistance;
       lastDistance = v.distance_m;
-      if (!linedUp && toGo > 6) {
-        // The wheel turned by how far the heading is off what the sideways offset wants.
-        const turn = Math.max(-150, Math.min(150, (wanted - heading) * 6));
+      if (linedUp || toGo < 1.5) {
+        await steer(null);
+      } else {
+        const turn = Math.max(-240, Math.min(240, (wanted - heading) * 8));
         await steer(Math.round(turn / 15) * 15);
         if (Math.abs(turn) > 15) steered++;
-        await press(v.speed_kmh < 5 ? "gas" : null);
-      } else {
-        await steer(null);
-        if (toGo > 6) await press(v.speed_kmh < 10 ? "gas" : null);
-        else if (v.speed_kmh > 3) await press("brake");
-        else if (toGo > 1.0) await press(v.speed_kmh < 3 ? "gas" : null);
-        else await press("brake");
       }
+      const target = toGo > 6 ? (Math.abs(offset) < 0.3 ? 8 : 4) : toGo > 1.0 ? 3 : 0;
+      if (target === 0 || v.speed_kmh > target + 3) await press("brake");
+      else await press(v.speed_kmh < target ? "gas" : null);
       if (!levelShot && v.position[2] - v0.position[2] > 8) {
         const shot = await page.screenshot({ path: path.join(shots, "level.png") });
         levelShot = true;
@@ -621,11 +632,11 @@ async function main() {
     await clearAdvert(page);
     const p = await widgetCentre(page, choice);
     await touchDown(page, p);
-    await sleep(40);
+    await sleep(150);
     await touchUp(page);
     // The moment the game has written the change: reload 50 ms later.
     let written = before;
-    for (let i = 0; i < 100 && JSON.stringify(written) === JSON.stringify(before); i++) written = (await query(page, { cmd: "prefs" })).prefs;
+    for (let i = 0; i < 300 && JSON.stringify(written) === JSON.stringify(before); i++) written = (await query(page, { cmd: "prefs" })).prefs;
     await sleep(50);
     await page.reload({ waitUntil: "load" });
     await waitForGame(page, "the game after the quick reload");

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "app/game_startup.h"
+#include "../game_startup.h"
 #include "platform/app/random.h"
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
