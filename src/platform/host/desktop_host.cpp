@@ -1,4 +1,5 @@
 #include "platform/host/desktop_host.h"
+#include "platform/text/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -416,7 +417,9 @@ void DesktopHost::openPage(Page page) {
       break;
   }
   if (text.empty()) text = "（暂无内容）";
-  pageText_ = pageRows(text);
+  // A page file is the operator's: bytes that are no UTF-8 would be measured as one thing and
+  // drawn as another (a row as wide as several, drawn over its neighbours).
+  pageText_ = pageRows(utf8::sanitized(text));
   if (Text* t = pageTitle_.get()) t->setText(title);
   if (GameObject* t = tabs_.get()) t->setActive(page == Page::Agreement || page == Page::Policy);
   if (GameObject* t = tabs_.get()) {
