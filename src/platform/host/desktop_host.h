@@ -24,6 +24,7 @@
 // The host knows nothing of the game: which host methods are placements of which kind, the
 // house adverts and the page texts come from the game's setup through configure().
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -67,6 +68,12 @@ struct DesktopHostSetup {
   float skipAfterSeconds = 5;
   float closableAfterSeconds = 3;              // interstitials
 };
+
+// A page text (the agreement, the policy) as the page's rows: split at line breaks and where a
+// row is full; bytes that are no UTF-8 become U+FFFD first. Each row is valid UTF-8.
+std::vector<std::string> layoutPageRows(std::string_view text);
+// How wide a row may be, in ems (a CJK character is one, an ASCII one 0.55).
+float pageRowWidthEms();
 
 class DesktopHost final : public Host {
  public:
