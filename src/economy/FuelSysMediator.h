@@ -106,6 +106,9 @@ class FuelSysMediator : public engine::Behaviour {
   void BuyFuelWithAD();
   // One level's fuel, unless the window runs.
   void ConsumeFuel();
+  // Reads the stored fuel (on creation, and again once the save has been deleted: this object
+  // outlives the scenes).
+  void SaveErased();
 
   void onCreate() override;
 

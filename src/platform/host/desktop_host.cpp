@@ -491,7 +491,15 @@ void DesktopHost::confirmDeletion() {
     // No first scene to go back to: delete at once.
     eraseOnUnload_ = false;
     engine_.system<PrefsSystem>().eraseSave();
+    announceErasedSave();
   }
+}
+
+void DesktopHost::announceErasedSave() {
+  // What outlives the scenes (kept across loads) read the store when it was made: each object
+  // that keeps a stored value answers "SaveErased" by reading the fresh store again, so that
+  // none of the old save reaches the new one.
+  for (GameObject* o : engine_.allSceneObjects(true)) o->sendMessage(kSaveErasedMessage);
 }
 
 void DesktopHost::sceneObjectsUnloaded(int) {
@@ -500,6 +508,7 @@ void DesktopHost::sceneObjectsUnloaded(int) {
   std::string error;
   if (engine_.system<PrefsSystem>().eraseSave(&error))
     Log::info("desktop host: the save was deleted; starting as on a first run");
+  announceErasedSave();
   openPage(Page::DeleteAccount);
 }
 

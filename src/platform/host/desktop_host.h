@@ -77,6 +77,9 @@ float pageRowWidthEms();
 
 class DesktopHost final : public Host {
  public:
+  // Sent to every object once the player's save has been deleted and a fresh store is open:
+  // an object that keeps a value it read from the store reads it again.
+  static constexpr const char* kSaveErasedMessage = "SaveErased";
   // The setup every desktop host uses from now on (also the one already running).
   static void configure(DesktopHostSetup setup);
   static const DesktopHostSetup& setup();
@@ -108,6 +111,7 @@ class DesktopHost final : public Host {
   void scrollPage(int lines);
   void coverGame();
   void uncoverGame();
+  void announceErasedSave();
   void confirmDeletion();
   void updateAdvert();
   void placeBanner();
