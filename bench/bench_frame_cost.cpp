@@ -6,14 +6,20 @@
 //   SPOTON_BENCH_ROUNDS   rounds of turns (default 12)
 //   SPOTON_BENCH_FRAMES   frames per subject per round (default 5)
 //   SPOTON_BENCH_ONLY     subjects by name, comma-separated (e.g. level_q2), besides clear and
-//                         sky_only, to study them
+//                         sky_only and flat_pass, to study them
 //   SPOTON_BENCH_SCALE_FLOOR  the dynamic scene scale's floor in percent (default: the renderer's)
 //
-// Subjects: clear-only; sky-only (a camera and the sky, nothing else: the least any 3D frame
-// costs, as every pixel is shaded once); the game's menu (as the game runs it: identical frames
-// are skipped) and the menu redrawn every frame; the game's first level with its HUD at quality
-// 0, 2, 3 and 5 (redrawn every frame: a level in play changes every frame), and at 3 and 5 once
-// more with multisampling (on a software renderer the renderer filters edges instead).
+// Subjects: clear-only; a flat full-screen pass (one plain-colour widget over the window: what
+// touching every pixel once costs); sky-only (a camera and the sky, nothing else: the least
+// any 3D frame costs, as every pixel is shaded once); the game's menu (as the game runs it:
+// identical frames are skipped) and the menu redrawn every frame; the game's first level with
+// its HUD at quality 0, 2, 3 and 5 (redrawn every frame: a level in play changes every frame),
+// and at 3 and 5 once more with multisampling (on a software renderer the renderer filters
+// edges instead); the night level (scene 3) at quality 2.
+// Subjects named _s100 and _s50 draw the scene at a fixed scale (full and half resolution in
+// each direction): their figures are costs. The others run the dynamic scale as the game does,
+// which at quality 0 to 2 settles near the frame-time goal, so theirs say what the game shows.
+// Each subject's GPU figure (_gpu_ms, the driver's timer query) is given beside its own.
 // 1280 x 720 drawable.
 // Run pinned to two cores with `taskset -c 0,1` for the small-phone figure.
 #include <benchmark/benchmark.h>
@@ -32,6 +38,9 @@
 #include "platform/render/light.h"
 #include "platform/render/render_system.h"
 #include "platform/render/scene_lighting.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/window/desktop_runtime.h"
 #include "scenes/game_registry.h"
 
@@ -46,7 +55,7 @@ int envInt(const char* name, int def) {
   return n > 0 ? n : def;
 }
 
-constexpr int kClearOnly = -1, kSkyOnly = -2;
+constexpr int kClearOnly = -1, kSkyOnly = -2, kFlatPass = -3;
 
 struct Subject {
   std::string name;
@@ -54,9 +63,10 @@ struct Subject {
   int quality = 2;
   bool redrawAlways = false;
   AntiAliasing antiAliasing = AntiAliasing::Auto;
+  float fixedScale = 0;  // > 0: the scene at this scale, the dynamic one off
   std::unique_ptr<Engine> eng;
   RenderSystem* renderer = nullptr;
-  std::vector<double> ms;
+  std::vector<double> ms, gpuMs;
 
   bool open(std::string* error) {
     eng = std::make_unique<Engine>();
@@ -73,6 +83,14 @@ struct Subject {
       GameObject& cam = world::createObject(*eng, "Camera");
       cam.transform().setLocalEulerAngles({-20, 0, 0});
       cam.addComponent<Camera>();
+    } else if (scene == kFlatPass) {
+      // Every pixel once, as plainly as the renderer can: one full-screen plain-colour widget.
+      GameObject& canvas = world::createObject(*eng, "Canvas");
+      canvas.addComponent<RectTransform>();
+      canvas.addComponent<Canvas>();
+      GameObject& fill = world::createObject(*eng, "Fill", &canvas);
+      fill.addComponent<RectTransform>().stretch();
+      fill.addComponent<Image>().setColor({0.2f, 0.3f, 0.45f, 1});
     } else if (scene >= 0) {
       registerGame(*eng);
       if (!eng->scenes().hasScene(scene)) {
@@ -91,18 +109,21 @@ struct Subject {
     const auto t0 = std::chrono::steady_clock::now();
     eng->step(1.0f / 60);
     renderer->finish();
+    gpuMs.push_back(renderer->stats().gpuMs);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
-  double median() {
-    std::vector<double> v = ms;
+  static double median(std::vector<double> v) {
+    if (v.empty()) return 0;
     std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
     return v[v.size() / 2];
   }
+  double median() const { return median(ms); }
 };
 
 void Subject::configure() {
   renderer->setSkipIdenticalFrames(!redrawAlways);
   renderer->setAntiAliasing(antiAliasing);
+  renderer->setFixedSceneScale(fixedScale);
   // SPOTON_BENCH_SCALE_FLOOR: the dynamic scene scale's floor in percent, as render.scene_scale_floor sets it.
   if (const int floorPercent = envInt("SPOTON_BENCH_SCALE_FLOOR", 0); floorPercent > 0)
     renderer->setSceneScaleFloor(static_cast<float>(floorPercent) / 100.0f);
@@ -114,19 +135,24 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   Log::setStderrEnabled(false);
   std::vector<Subject> subjects;
   subjects.push_back({"clear", kClearOnly, 2, true});
-  subjects.push_back({"sky_only", kSkyOnly, 2, true});
+  subjects.push_back({"sky_only", kSkyOnly, 2, true, AntiAliasing::Auto, 1});
+  subjects.push_back({"flat_pass", kFlatPass, 2, true});
   subjects.push_back({"menu", 0, 2, false});
   subjects.push_back({"menu_redrawn", 0, 2, true});
+  subjects.push_back({"menu_redrawn_s100", 0, 2, true, AntiAliasing::Auto, 1});
   for (int q : {0, 2, 3, 5}) subjects.push_back({"level_q" + std::to_string(q), 1, q, true});
+  subjects.push_back({"level_q2_s100", 1, 2, true, AntiAliasing::Auto, 1});
+  subjects.push_back({"level_q2_s50", 1, 2, true, AntiAliasing::Auto, 0.5f});
   // The anti-aliased levels with multisampling, where the renderer would filter the edges
   // instead (a software renderer): the two ways side by side.
   for (int q : {3, 5}) subjects.push_back({"level_q" + std::to_string(q) + "_msaa", 1, q, true, AntiAliasing::Multisample});
+  subjects.push_back({"night_q2_s100", 3, 2, true, AntiAliasing::Auto, 1});
   if (const char* only = std::getenv("SPOTON_BENCH_ONLY"); only && *only) {
     const std::string names = std::string(",") + only + ",";
     std::erase_if(subjects, [&](const Subject& s) {
-      return s.name != "clear" && s.name != "sky_only" && names.find("," + s.name + ",") == std::string::npos;
+      return s.name != "clear" && s.name != "sky_only" && s.name != "flat_pass" && names.find("," + s.name + ",") == std::string::npos;
     });
-    if (subjects.size() < 3) return state.SkipWithError("SPOTON_BENCH_ONLY names no subject");
+    if (subjects.size() < 4) return state.SkipWithError("SPOTON_BENCH_ONLY names no subject");
   }
   for (Subject& s : subjects) {
     std::string error;
@@ -148,13 +174,14 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
     const double m = s.median();
     state.counters[s.name + "_ms"] = m;
     state.counters[s.name + "_x"] = m / clear;
-    if (s.name.rfind("level", 0) == 0) {
+    if (s.name.rfind("level", 0) == 0 || s.name.rfind("night", 0) == 0) {
       state.counters[s.name + "_draws"] = s.renderer->stats().drawCalls;
       state.counters[s.name + "_triangles"] = static_cast<double>(s.renderer->stats().triangles);
       state.counters[s.name + "_meshes"] = s.renderer->stats().meshRenderers;
       state.counters[s.name + "_shadow_map"] = s.renderer->stats().shadowMapSize;
     }
     state.counters[s.name + "_scale"] = s.renderer->stats().sceneScale;
+    if (s.renderer->stats().gpuTimer) state.counters[s.name + "_gpu_ms"] = Subject::median(s.gpuMs);
     if (s.name.rfind("level", 0) == 0) state.counters[s.name + "_edge_filter"] = s.renderer->stats().edgeFilter ? 1 : 0;
   }
   for (Subject& s : subjects)

@@ -10,6 +10,7 @@
 #include "app_options.h"
 #include "assists/KeyBindings.h"
 #include "headless_demo.h"
+#include "level_tool.h"
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
 #include "platform/app/random.h"
@@ -108,6 +109,13 @@ int main(int argc, char** argv) {
   }
 
   if (!opt.extractChinese.empty()) return runChineseExtractorTool(opt.extractChinese, std::cout);
+  if (!opt.levelCode.empty()) return runLevelCodeTool(opt.levelCode);
+  // Checking a level plays it headless, on progress kept in memory, as the demo does.
+  const bool checking = !opt.checkLevel.empty();
+  if (checking) {
+    opt.headless = true;
+    opt.automation = false;
+  }
 
   std::string dirError;
   auto dataDir = engine::prepareDataDir(opt.dataDir, &dirError);
@@ -157,7 +165,7 @@ int main(int argc, char** argv) {
     engine::Log::info("headless demo: no window for adverts and pages, so no host is used");
     host.setMode("absent");
   }
-  if (demo && opt.dataDir.empty()) {
+  if (demo && (opt.dataDir.empty() || checking)) {
     engine::Log::info("headless demo: progress is kept in memory only");
   } else {
     std::string prefsError;
@@ -180,6 +188,7 @@ int main(int argc, char** argv) {
   }
   eng.start(first);
 
+  if (checking) return runCheckLevelTool(eng, opt.checkLevel);
   if (opt.automation) return runAutomation(eng);
   if (windowed) {
     engine::DesktopRuntime::runWindowLoop(eng);

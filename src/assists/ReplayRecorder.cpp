@@ -9,6 +9,7 @@
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/ParkingDestination.h"
+#include "platform/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"

@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "platform/app/random.h"
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 #include "platform/vehicle/vehicle_controller.h"
 
 namespace engine {

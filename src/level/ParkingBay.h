@@ -8,8 +8,9 @@
 // whatever way it came in.
 //
 // Planners and overlays read the bay from here (centre and heading from the transform).
+#include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/engine.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class BoxCollider;

@@ -28,6 +28,7 @@ class ChineseLocalization {
   // "关卡 - " and the number with at least two digits: 7 -> "关卡 - 07", -5 -> "关卡 - -05".
   static std::string FormatStage(int stageNumber);
   static std::string FormatDistance(int meters);     // "120 米"
+  static std::string FormatParTime(int seconds);     // "参考 25 秒": a level's par time
   static std::string FormatGear(int gear);           // "3 挡"
   static std::string FormatCollision(int count);     // "碰撞：-3" (full-width colon)
   static std::string FormatVersion(std::string_view version);  // "版本 1.0.2"

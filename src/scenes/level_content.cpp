@@ -278,9 +278,13 @@ float timeLimitFor(const LevelLayout& l, const VehicleFootprint& v) {
 }
 
 float parSecondsFor(const LevelLayout& l, const VehicleFootprint& v) {
-  for (const auto& [name, seconds] : l.parSecondsByVehicle)
+  float car = 0;
+  for (const auto& [name, seconds] : l.parSecondsByVehicle) {
     if (name == v.name) return seconds;
-  return 0;
+    if (name == "car") car = seconds;
+  }
+  // A vehicle the file does not name drives the car's layout at its own size, as the limits do.
+  return std::ceil(car * std::max(1.0f, std::pow(v.lengthM / 4.4f, 0.7f)));
 }
 
 namespace {
@@ -698,6 +702,80 @@ LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourc
   return c;
 }
 
+std::optional<LevelLayout> parseLevelLayout(std::string_view jsonText, std::string_view sourceName,
+                                            const std::vector<VehicleFootprint>& vehicles, std::string* error) {
+  auto fail = [&](const std::string& e) -> std::optional<LevelLayout> {
+    if (error) *error = e;
+    return std::nullopt;
+  };
+  json root = json::parse(jsonText, nullptr, false);
+  if (root.is_discarded()) return fail(std::string(sourceName) + ": not valid JSON");
+  if (!root.is_object()) return fail(std::string(sourceName) + ": must be an object");
+  Reader r(sourceName);
+  LevelLayout l = r.level(root, "level");
+  if (r.failed()) return fail(r.error());
+  for (const VehicleFootprint& v : vehicles) {
+    std::string why;
+    // A level of its own plays on the first road, which has no obstacles of its own.
+    if (!buildLevel(l, v, {}, &why))
+      return fail(std::string(sourceName) + ": level: cannot be built for vehicle " + std::to_string(v.index) + " (" + v.name + "): " + why);
+  }
+  return l;
+}
+
+namespace {
+
+// Millimetres and tenths of a degree are as fine as a layout is ever written.
+double mm(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+double tenth(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
+json pairJson(Vec2 p) { return json::array({mm(p.x), mm(p.y)}); }
+
+}  // namespace
+
+std::string levelLayoutJson(const LevelLayout& l) {
+  // nlohmann's object keeps its keys sorted, so the text is the same for the same layout.
+  // Values the reader takes by default are left out.
+  const LevelLayout defaults;
+  json bay{{"kind", bayKindName(l.bayKind)}, {"position", pairJson(l.bay.position)}};
+  if (l.bay.yawDeg != 0) bay["yaw"] = tenth(l.bay.yawDeg);
+  if (l.marginM != defaults.marginM) bay["margin"] = pairJson(l.marginM);
+  if (l.laneWidthL != defaults.laneWidthL) bay["lane"] = mm(l.laneWidthL);
+  if (!l.neighbours) bay["neighbours"] = false;
+  if (l.bayKind == BayKind::Parallel || l.bayKind == BayKind::BusStop) bay["side"] = l.laneSide > 0 ? "right" : "left";
+  if (l.bayKind == BayKind::Angled) bay["angle"] = tenth(l.angleDeg);
+  if (l.backIn && (l.bayKind == BayKind::Perpendicular || l.bayKind == BayKind::Garage)) bay["entry"] = "reverse";
+  json features = json::array();
+  for (const FeatureSpec& f : l.features) {
+    json o{{"kind", obstacleKindName(f.kind)}};
+    if (f.run) {
+      o["from"] = pairJson(f.from);
+      o["to"] = pairJson(f.to);
+      if (f.kind != ObstacleKind::Wall && f.kind != ObstacleKind::Kerb) o["count"] = std::max(1, f.count);
+    } else {
+      o["position"] = pairJson(f.from);
+    }
+    if (f.yawDeg != 0) o["yaw"] = tenth(f.yawDeg);
+    features.push_back(std::move(o));
+  }
+  json root{{"title", l.title},
+            {"hint", l.hint},
+            {"bay", std::move(bay)},
+            {"start", {{"position", pairJson(l.startL.position)}, {"yaw", tenth(l.startL.yawDeg)}}},
+            {"timeLimitSeconds", tenth(l.timeLimitSeconds)},
+            {"needsReverse", l.needsReverse}};
+  if (!features.empty()) root["features"] = std::move(features);
+  auto byVehicle = [&root](const char* key, const std::vector<std::pair<std::string, float>>& list) {
+    if (list.empty()) return;
+    json by = json::object();
+    for (const auto& [name, seconds] : list) by[name] = tenth(seconds);
+    root[key] = std::move(by);
+  };
+  byVehicle("timeLimitsByVehicle", l.timeLimitsByVehicle);
+  byVehicle("parSecondsByVehicle", l.parSecondsByVehicle);
+  if (l.difficulty > 0) root["difficulty"] = tenth(l.difficulty);
+  return root.dump();
+}
+
 LevelContent fallbackLevelContent() {
   LevelContent c;
   c.track1.push_back({{{0, 60}, 0}, {14, 180}});
@@ -725,6 +803,8 @@ struct Library {
   bool loaded = false;
   LevelContent content;
   std::string error;
+  int customIndex = -1;
+  LevelContent patched;  // the content with the custom layout in its place
 };
 
 Library& lib() {
@@ -781,8 +861,36 @@ std::filesystem::path LevelLibrary::defaultPath() {
 const LevelContent& LevelLibrary::content() {
   Library& l = lib();
   if (!l.loaded) readInto(l, defaultPath());
-  return l.content;
+  return l.customIndex >= 0 ? l.patched : l.content;
 }
+
+bool LevelLibrary::setCustom(int levelIndex, const LevelLayout& layout, std::string* error) {
+  if (levelIndex < 0 || levelIndex >= LevelContent::kLevelCount) {
+    if (error) *error = "there is no level " + std::to_string(levelIndex);
+    return false;
+  }
+  const LevelContent& base = (content(), lib().content);
+  for (const VehicleFootprint& v : allVehicles()) {
+    std::string why;
+    if (!buildLevel(layout, v, base.roadObstacles(levelIndex), &why)) {
+      if (error) *error = "cannot be built for vehicle " + std::to_string(v.index) + " (" + v.name + "): " + why;
+      return false;
+    }
+  }
+  Library& l = lib();
+  l.patched = base;
+  l.patched.levels[static_cast<size_t>(levelIndex)] = layout;
+  l.customIndex = levelIndex;
+  return true;
+}
+
+void LevelLibrary::clearCustom() {
+  Library& l = lib();
+  l.customIndex = -1;
+  l.patched = LevelContent{};
+}
+
+int LevelLibrary::customIndex() { return lib().customIndex; }
 
 std::string LevelLibrary::loadError() {
   content();

@@ -124,7 +124,8 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& layout, const VehicleFoo
 // The time challenge's limit of a layout for a vehicle: its own where the layout sets one,
 // else the car's, stretched with the vehicle's length.
 float timeLimitFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
-// The par time of a layout for a vehicle (seconds); 0 when the file gives none for it.
+// The par time of a layout for a vehicle (seconds): its own, else the car's stretched with the
+// vehicle's length; 0 when the file gives none.
 float parSecondsFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
 
 // The share (0..1) of a vehicle's footprint at `vehicle` that lies inside the bay's lines, and
@@ -155,6 +156,15 @@ struct LevelContent {
 LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourceName = "levels.json",
                                const std::vector<VehicleFootprint>& vehicles = {});
 
+// One level on its own (a file of levels.json's "levels" entries' form, a shared code), read
+// with the same checks and built for every vehicle in `vehicles`. On failure returns nothing
+// and writes the reason into `error`, starting with `sourceName`.
+std::optional<LevelLayout> parseLevelLayout(std::string_view jsonText, std::string_view sourceName,
+                                            const std::vector<VehicleFootprint>& vehicles, std::string* error);
+// The JSON text a layout is read back from by parseLevelLayout (compact, keys in a fixed order,
+// numbers to the millimetre and the tenth of a degree: writing what it read gives the same text).
+std::string levelLayoutJson(const LevelLayout& layout);
+
 // One straight road, a generous bay ahead of the start for every level: what the scenes use
 // when the file cannot be read.
 LevelContent fallbackLevelContent();
@@ -176,4 +186,12 @@ class LevelLibrary {
   // A level of the content in use built for a vehicle; the fallback's level when the content's
   // cannot be built (which the loader has already ruled out for the known vehicles).
   static BuiltLevel built(int levelIndex, int vehicleIndex);
+
+  // A layout played in place of one level index (a level file being checked, a shared code,
+  // the daily level) until cleared: content() and built() show it there, the file's levels
+  // elsewhere. Refused, changing nothing, when it cannot be built for every vehicle.
+  static bool setCustom(int levelIndex, const LevelLayout& layout, std::string* error = nullptr);
+  static void clearCustom();
+  // The level index a custom layout stands in for, or -1.
+  static int customIndex();
 };

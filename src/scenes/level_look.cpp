@@ -84,6 +84,9 @@ Theme themeFor(int buildIndex) {
       t.fogStartMetres = 60;
       t.fogEndMetres = 300;
       t.lampsLit = t.headlights = true;
+      // Pale kerbs catch the blue moonlight and read as glowing rails at night.
+      t.kerb = {0.38f, 0.38f, 0.37f, 1};
+      t.pavement = {0.34f, 0.34f, 0.34f, 1};
       break;
     case 4:  // warm evening: low orange sun, long shadows, lamps coming on
       t.look = Look::Evening;
@@ -276,7 +279,8 @@ void obstacleLook(GameObject& o, ObstacleKind kind, Vec3 sizeM, const Theme& the
     case ObstacleKind::Kerb:
       // The kerbstone, with a low rail along it at the height the box reaches.
       addMesh(o, MeshShape::box({sizeM.x, 0.18f, sizeM.z}), Material::ofColor(theme.kerb, 0.2f), {0, 0.09f, 0});
-      addMesh(o, MeshShape::box({sizeM.x * 0.4f, 0.08f, sizeM.z}), material(Surface::Bollard, theme), {0, sizeM.y - 0.04f, 0});
+      addMesh(o, MeshShape::box({sizeM.x * 0.4f, 0.08f, sizeM.z}),
+              theme.lampsLit ? Material::ofColor(theme.kerb, 0.1f) : material(Surface::Bollard, theme), {0, sizeM.y - 0.04f, 0});
       break;
     case ObstacleKind::ParkedCar: {
       // One of the models in a colour picked by where it stands, so a row of them varies.
@@ -401,6 +405,32 @@ void finishMarkerLook(Engine& e, GameObject& marker, const Theme& theme) {
   addMesh(arrow, MeshShape::cylinder(0.45f, 1.2f), material(Surface::FinishMarker, theme), {0, -1.2f, 0}).setCastShadows(false);
 }
 
+namespace {
+// The light the headlamps throw on the ground ahead, as a lamp's light alone cannot show it: it
+// strikes the road at a grazing angle and fades to nothing a few metres out. Two soft lobes, one
+// per lamp, each a faint outer glow and a brighter core (blended layers: the picture around them
+// stays as dark as the night), riding with the vehicle.
+void headlightPools(Engine& e, GameObject& vehicle, const VehicleSpec& spec) {
+  const int disc = outlineMesh(level_paving::roundedHull({{0, 0}}, 0.5f));
+  if (!disc) return;
+  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
+  const float reach = std::clamp(spec.bodySizeM.z * 1.6f, 7.0f, 12.0f);
+  GameObject& pools = world::createObject(e, "HeadlightPools", &vehicle);
+  struct Layer {
+    float width, length, ahead, alpha;
+  };
+  const Layer layers[] = {{3.0f, reach, 0.55f, 0.12f}, {1.7f, reach * 0.55f, 0.4f, 0.17f}};
+  for (float side : {-1.0f, 1.0f})
+    for (const Layer& l : layers) {
+      GameObject& pool = world::createObject(e, "Pool", &pools);
+      pool.transform().setLocalPosition({side * spec.bodySizeM.x * 0.3f, 0.05f, front + 0.4f + l.length * l.ahead});
+      Material m = Material::ofColor({1.0f, 0.93f, 0.75f, l.alpha}, 0);
+      m.emission = {0.55f, 0.5f, 0.38f, 1};
+      addMesh(pool, MeshShape::custom(disc, {l.width, 1, l.length}), m).setCastShadows(false);
+    }
+}
+}  // namespace
+
 Color defaultPaint(int vehicleIndex) {
   static const Color kPaints[] = {{0.95f, 0.45f, 0.05f, 1}, {0.95f, 0.8f, 0.1f, 1}, {0.15f, 0.4f, 0.8f, 1},
                                   {0.2f, 0.55f, 0.3f, 1},   {0.9f, 0.9f, 0.92f, 1}, {0.8f, 0.1f, 0.1f, 1}};
@@ -427,6 +457,7 @@ std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, cons
       l.spotAngleDegrees = 55;
       l.spotSoftness = 0.4f;
     }
+    headlightPools(e, vehicle, vehicleSpec);
   }
   return built.wheels;
 }

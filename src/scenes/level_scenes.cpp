@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assists/LevelAssists.h"
+#include "autodrive/CustomLevelCheck.h"
 #include "assists/ViewCycler.h"
 #include "economy/FuelSysMediator.h"
 #include "economy/RewardedAdPanel.h"
@@ -14,6 +15,7 @@
 #include "level/ChangeCamView.h"
 #include "level/ChangeMaterials.h"
 #include "level/CollisionItem.h"
+#include "level/CustomLevelRun.h"
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/LevelHint.h"
@@ -591,6 +593,13 @@ void buildLevelScene(Engine& e, int buildIndex) {
   bindPauseButtons(build, paints);
   bindResultButtons(build, markers);
 
+  // A level from a code leads nowhere in the career: no next level, no skip.
+  if (CustomLevelRun::active()) {
+    if (Button* next = build.hud.next.get()) next->gameObject().setActive(false);
+    if (Button* skip = build.hud.rewardedSkip.get()) skip->gameObject().setActive(false);
+    managerObject.addComponent<CustomLevelCheck>();
+  }
+
   // Last, once the HUD, the vehicles and the cameras exist.
   const LevelHud& hud = build.hud;
   const AssistsHud assistsHud{hud.canvas,        hud.controls,      hud.completePanel, hud.failedPanel,
@@ -607,6 +616,7 @@ void registerLevelScenes(Engine& engine) {
   // Known by name from the start, so that `inspect_static` answers for them in any scene
   // (the menu reads LevelManager's exit flags before any level has run).
   registerType<LevelManager>();
+  registerType<CustomLevelCheck>();
   registerType<LoadLev>();
   registerType<ParkingDestination>();
   registerType<ParkingBay>();

@@ -36,6 +36,35 @@ TEST(AutomationProtocol, AnswersEveryLineInOrderAndSurvivesBadInput) {
   EXPECT_EQ(game.finish(), 0);
 }
 
+TEST(AutomationProtocol, StatsReportTheFramesSteppedSinceTheLastClear) {
+  AutomationProcess game(SPOTON_BINARY, {"--test-scene"});
+  json none = game.call({{"cmd", "stats"}});
+  ASSERT_TRUE(none["ok"]) << none;
+  EXPECT_EQ(none["frames"], 0);
+  EXPECT_TRUE(none["median_ms"].is_null() && none["p99_ms"].is_null() && none["max_ms"].is_null()) << none;
+  EXPECT_TRUE(none["scale"].is_null()) << "headless: no scene is drawn, so there is no scale";
+
+  ASSERT_TRUE(game.call({{"cmd", "step"}, {"frames", 30}})["ok"]);
+  ASSERT_TRUE(game.call({{"cmd", "step"}, {"frames", 20}})["ok"]);
+  json s = game.call({{"cmd", "stats"}, {"clear", true}});
+  ASSERT_TRUE(s["ok"]) << s;
+  EXPECT_EQ(s["frames"], 50) << "every frame of every step counts";
+  const double median = s["median_ms"].get<double>(), p99 = s["p99_ms"].get<double>(), max = s["max_ms"].get<double>();
+  EXPECT_GT(median, 0.0);
+  EXPECT_LE(median, p99);
+  EXPECT_LE(p99, max);
+
+  EXPECT_EQ(game.call({{"cmd", "stats"}})["frames"], 0) << "clear starts the count again";
+  ASSERT_TRUE(game.call({{"cmd", "step"}})["ok"]);
+  EXPECT_EQ(game.call({{"cmd", "stats"}})["frames"], 1);
+  json bad = game.call({{"cmd", "stats"}, {"clear", "yes"}});
+  EXPECT_FALSE(bad["ok"]);
+  EXPECT_EQ(game.call({{"cmd", "stats"}})["frames"], 1) << "a refused clear clears nothing";
+
+  EXPECT_TRUE(game.call({{"cmd", "quit"}})["ok"]);
+  EXPECT_EQ(game.finish(), 0);
+}
+
 TEST(AutomationProtocol, PreferencesWrittenThroughTheProtocolPersistAcrossRuns) {
   char tmpl[] = "/tmp/spoton-persist-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

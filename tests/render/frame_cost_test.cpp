@@ -207,6 +207,36 @@ TEST_F(DynamicResolution, AnUnreachableGoalLowersTheSceneWithinItsFloorAndTheScr
   EXPECT_FLOAT_EQ(renderer->stats().sceneScale, 1.0f);
 }
 
+TEST_F(DynamicResolution, AFixedScaleHoldsAtEveryLevelAndFramesNeverQueueBeyondTwo) {
+  engine::buildDemoLevel(*eng);
+  engine::buildDemoHud(*eng);
+  renderer->setSkipIdenticalFrames(false);
+  renderer->setFrameTimeGoalMs(1);  // the dynamic scale, were it on, would drop at once
+  for (const float fixed : {0.5f, 1.0f}) {
+    renderer->setFixedSceneScale(fixed);
+    for (const int level : {2, 5}) {
+      setQuality(level);
+      for (int i = 0; i < 30; ++i) {
+        // Nothing waits for the GPU here but the renderer itself.
+        eng.step(1.0f / 60);
+        const engine::RenderStats& st = renderer->stats();
+        ASSERT_FLOAT_EQ(st.sceneScale, fixed) << "quality " << level;
+        ASSERT_EQ(st.sceneWidth, static_cast<int>(std::lround(renderer->drawableWidth() * fixed)));
+        ASSERT_LE(st.framesInFlight, engine::RenderSystem::kMaxFramesInFlight);
+      }
+      EXPECT_GT(renderer->stats().frameCostMs, 0.0f) << "each frame's cost is seen";
+    }
+  }
+  renderer->setFixedSceneScale(0);
+  setQuality(2);
+  float lowest = 1;
+  for (int i = 0; i < 100 && lowest >= 1; ++i) {
+    steps(1);
+    lowest = std::min(lowest, renderer->stats().sceneScale);
+  }
+  EXPECT_LT(lowest, 1.0f) << "with no fixed scale the dynamic one decides again";
+}
+
 // A dark plane under one lamp: lit in its reach, dark beyond, and a spot lights only its cone.
 class Lamps : public SmallWindowTest {
  protected:

@@ -172,6 +172,16 @@ TEST_F(RenderSmoke, AutomationScreenshotCommandWritesThePicture) {
   EXPECT_TRUE(fs::exists(path));
   const auto bad = engine::Json::parse(server.handleLine(R"({"cmd":"screenshot","path":"/proc/no/such/dir/x.png"})"));
   EXPECT_FALSE(bad["ok"].get<bool>());
+
+  // With a window, `stats` carries the renderer's scene scale and the frames' cost.
+  setQuality(5);  // a full-resolution level: the scale is 1 whatever the machine
+  renderer->setSkipIdenticalFrames(false);
+  EXPECT_TRUE(engine::Json::parse(server.handleLine(R"({"cmd":"step","frames":4})"))["ok"].get<bool>());
+  const auto stats = engine::Json::parse(server.handleLine(R"({"cmd":"stats"})"));
+  ASSERT_TRUE(stats["ok"].get<bool>()) << stats.dump();
+  EXPECT_EQ(stats["frames"], 4);
+  EXPECT_EQ(stats["scale"], 1.0);
+  EXPECT_GT(stats["frame_cost_ms"].get<double>(), 0.0);
 }
 
 TEST(RenderHeadless, ScreenshotIsRefusedWithoutAWindow) {

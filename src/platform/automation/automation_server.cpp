@@ -1,6 +1,7 @@
 #include "platform/automation/automation_server.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -194,13 +195,44 @@ void AutomationServer::registerCoreCommands() {
         throw AutomationError("argument \"dt\" must be a number of seconds from 0 to 10");
       dt = r["dt"].get<double>();
     }
-    for (int i = 0; i < frames && !engine_.quitRequested(); ++i) engine_.step(dt);
+    // The frame times `stats` reports; a long run keeps its most recent frames.
+    constexpr size_t kKeptFrames = 1 << 18;
+    for (int i = 0; i < frames && !engine_.quitRequested(); ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      engine_.step(dt);
+      if (frameMs_.size() >= kKeptFrames) frameMs_.erase(frameMs_.begin(), frameMs_.begin() + kKeptFrames / 2);
+      frameMs_.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
     const TimeState& t = engine_.time();
     return Json{{"frame", t.frameCount},
                 {"time", t.timeSeconds},
                 {"unscaled_time", t.unscaledTimeSeconds},
                 {"time_scale", toJson(t.timeScale)},
                 {"scene", engine_.scenes().activeBuildIndex()}};
+  });
+
+  addCommand("stats", [this](const Json& r) {
+    bool clear = false;
+    if (r.contains("clear")) {
+      if (!r["clear"].is_boolean()) throw AutomationError("argument \"clear\" must be true or false");
+      clear = r["clear"].get<bool>();
+    }
+    std::vector<float> sorted = frameMs_;
+    std::sort(sorted.begin(), sorted.end());
+    // Nearest rank: the smallest time at least this fraction of the frames do not exceed.
+    auto rank = [&](double p) -> Json {
+      if (sorted.empty()) return nullptr;
+      const size_t k = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+      return toJson(sorted[std::clamp<size_t>(k, 1, sorted.size()) - 1]);
+    };
+    Json a = {{"frames", sorted.size()},
+              {"median_ms", sorted.empty() ? Json(nullptr) : toJson(sorted[(sorted.size() - 1) / 2])},
+              {"p99_ms", rank(0.99)},
+              {"max_ms", sorted.empty() ? Json(nullptr) : toJson(sorted.back())},
+              {"scale", nullptr}};
+    for (const StatsSource& source : statsSources_) source(a);
+    if (clear) frameMs_.clear();
+    return a;
   });
 
   addCommand("find", [this](const Json& r) {

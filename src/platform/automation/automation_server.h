@@ -35,6 +35,13 @@ class AutomationServer {
   bool quitRequested() const { return quit_; }
   Engine& engine() { return engine_; }
 
+  // Adds fields to the `stats` answer (the renderer adds its scene scale).
+  using StatsSource = std::function<void(Json& answer)>;
+  void addStatsSource(StatsSource source) { statsSources_.push_back(std::move(source)); }
+  // How long each frame that `step` ran took (the whole engine step: game, drawing and any
+  // wait for the GPU), oldest first, since the start or the last `stats` with "clear".
+  const std::vector<float>& frameTimesMs() const { return frameMs_; }
+
   // Resolves "target" ({id}, {path}, {name} or {component}) to an object, or throws.
   GameObject& resolveTarget(const Json& request);
   static bool includeInactive(const Json& request);
@@ -43,6 +50,8 @@ class AutomationServer {
   void registerCoreCommands();
   Engine& engine_;
   std::map<std::string, Command, std::less<>> commands_;
+  std::vector<StatsSource> statsSources_;
+  std::vector<float> frameMs_;
   bool quit_ = false;
 };
 

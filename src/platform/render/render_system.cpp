@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <deque>
 
 #include "platform/app/camera.h"
 #include "platform/app/display_system.h"
@@ -18,8 +20,43 @@
 #include "platform/render/quality_presets.h"
 #include "platform/render/scene_scale.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <GLES2/gl2ext.h>  // EXT_disjoint_timer_query's names (WebGL 2: EXT_disjoint_timer_query_webgl2)
+#endif
+
 namespace engine {
 namespace {
+
+// Whether the driver can time the GPU's work on a frame: core in desktop OpenGL 3.3
+// (ARB_timer_query), an extension on OpenGL ES and in the browser.
+bool driverHasTimerQueries() {
+#if defined(__EMSCRIPTEN__) || defined(SPOTON_GLES)
+  GLint n = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+  for (GLint i = 0; i < n; ++i) {
+    const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (e && std::strstr(e, "disjoint_timer_query")) return true;
+  }
+  return false;
+#else
+  return epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_timer_query");
+#endif
+}
+
+#if defined(__EMSCRIPTEN__) || defined(SPOTON_GLES)
+constexpr GLenum kTimeElapsed = GL_TIME_ELAPSED_EXT;
+void queryResult(GLuint q, GLuint64* ns) { glGetQueryObjectui64vEXT(q, GL_QUERY_RESULT, ns); }
+// A disjoint event (the GPU changed clocks, another program took it) spoils the timings taken.
+bool timingsDisjoint() {
+  GLint disjoint = 0;
+  glGetIntegerv(GL_GPU_DISJOINT_EXT, &disjoint);
+  return disjoint != 0;
+}
+#else
+constexpr GLenum kTimeElapsed = GL_TIME_ELAPSED;
+void queryResult(GLuint q, GLuint64* ns) { glGetQueryObjectui64v(q, GL_QUERY_RESULT, ns); }
+bool timingsDisjoint() { return false; }
+#endif
 
 // An off-screen colour + depth target. With `texture` its colour is a texture a later pass
 // reads (filtered, clamped at the edges); otherwise a render buffer.
@@ -133,10 +170,62 @@ struct RenderSystem::Impl {
   DynamicResolution dynamicMode = DynamicResolution::Auto;
   SceneScaleController scale;
   bool scaleActive = false;
+  float fixedScale = 0;  // > 0: the scene always at this scale
   std::chrono::steady_clock::time_point lastDrawStart{};
   float lastPresentMs = 0;
 
+  // The frames handed to the GPU and not known to be finished, oldest first.
+  std::deque<GLsync> inFlight;
+  // GPU timer queries, one per recent frame, read back a few frames later without waiting.
+  static constexpr int kTimers = 4;
+  bool timers = false;
+  GLuint timerQueries[kTimers] = {};
+  bool timerPending[kTimers] = {};
+  int timerNext = 0;
+  float gpuMs = 0;  // the latest frame the GPU has timed
+
+  // Waits until fewer than `keep` + 1 frames are in flight; false (without waiting) where the
+  // driver cannot block (the browser: WebGL allows no waiting), with frames still too many.
+  bool waitForFrames(size_t keep) {
+    while (inFlight.size() > keep) {
+#ifdef __EMSCRIPTEN__
+      const GLenum r = glClientWaitSync(inFlight.front(), 0, 0);
+      if (r == GL_TIMEOUT_EXPIRED) return false;
+#else
+      GLenum r = GL_TIMEOUT_EXPIRED;
+      // A second at a time: a fence that never signals (a lost context) must not hang the game.
+      for (int i = 0; i < 5 && r == GL_TIMEOUT_EXPIRED; ++i)
+        r = glClientWaitSync(inFlight.front(), GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000ull);
+#endif
+      glDeleteSync(inFlight.front());
+      inFlight.pop_front();
+    }
+    return true;
+  }
+
+  // Reads the timer queries that have their answer, newest last; never waits.
+  void readTimers() {
+    if (!timers) return;
+    const bool spoiled = timingsDisjoint();
+    for (int k = 1; k <= kTimers; ++k) {
+      const int i = (timerNext + k) % kTimers;  // oldest first
+      if (!timerPending[i]) continue;
+      GLuint available = 0;
+      glGetQueryObjectuiv(timerQueries[i], GL_QUERY_RESULT_AVAILABLE, &available);
+      if (!available) break;  // later ones are not ready either
+      GLuint64 ns = 0;
+      queryResult(timerQueries[i], &ns);
+      timerPending[i] = false;
+      if (!spoiled) gpuMs = static_cast<float>(static_cast<double>(ns) / 1e6);
+    }
+  }
+
   void releaseGlObjects() {
+    while (!inFlight.empty()) {
+      glDeleteSync(inFlight.front());
+      inFlight.pop_front();
+    }
+    if (timers) glDeleteQueries(kTimers, timerQueries);
     scaled.release();
     msaa.release();
     capture.release();
@@ -188,12 +277,12 @@ struct RenderSystem::Impl {
     const SceneEnvironment env = SceneEnvironment::from(frameScene);
 
     // Without a camera there is no 3D scene to scale.
-    const bool dynamic = toWindow && dynamicOn(quality) && !frameScene.cameras.empty();
+    const bool dynamic = toWindow && fixedScale <= 0 && dynamicOn(quality) && !frameScene.cameras.empty();
     if (dynamic != scaleActive) {
       scaleActive = dynamic;
       scale.reset();
     }
-    float sceneScale = dynamic ? scale.scale() : 1.0f;
+    float sceneScale = fixedScale > 0 && !frameScene.cameras.empty() ? fixedScale : dynamic ? scale.scale() : 1.0f;
     int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
     int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
     if ((sw != width || sh != height) && !scaled.ensure(sw, sh, 0)) {
@@ -380,6 +469,12 @@ bool RenderSystem::init(std::string* error) {
   }
   if (!impl_->scene.init(error)) return false;
   if (!impl_->ui.init(error)) return false;
+  impl_->timers = driverHasTimerQueries();
+  if (impl_->timers) {
+    glGenQueries(Impl::kTimers, impl_->timerQueries);
+    while (glGetError() != GL_NO_ERROR) impl_->timers = false;
+  }
+  impl_->stats.gpuTimer = impl_->timers;
   impl_->ready = true;
   return true;
 }
@@ -388,21 +483,47 @@ void RenderSystem::render() {
   if (makeCurrent) makeCurrent();
   Impl& d = *impl_;
   using Clock = std::chrono::steady_clock;
+  // No more than kMaxFramesInFlight frames queued: this one waits for the one before the last.
+  const Clock::time_point waitStart = Clock::now();
+  if (!d.waitForFrames(kMaxFramesInFlight - 1)) {
+    // The browser cannot wait: the frame is left out and the window keeps the last one.
+    d.redrawRequested = true;
+    d.stats.framesSkipped++;
+    d.lastSkipped = true;
+    return;
+  }
   const Clock::time_point start = Clock::now();
+  d.stats.fenceWaitMs = std::chrono::duration<float, std::milli>(start - waitStart).count();
+  d.readTimers();
+  d.stats.gpuMs = d.gpuMs;
   // The dynamic scale holds the frame time: the interval since the last drawn frame began
-  // (game logic, drawing and the swap, which on a software renderer finishes the picture).
+  // (game logic, drawing, the swap and the wait above for the GPU to catch up), or the GPU's
+  // own time for a frame where that is longer (a GPU that runs behind by a frame or two).
   // When the swap waits for the display, that wait is not work and is left out.
-  if (d.scaleActive && d.lastDrawStart != Clock::time_point{}) {
+  if (d.lastDrawStart != Clock::time_point{}) {
     float ms = std::chrono::duration<float, std::milli>(start - d.lastDrawStart).count();
     if (presentWaitsForDisplay) ms -= d.lastPresentMs;
-    if (ms < 250) d.scale.addFrame(ms);  // longer: a load or a stall, not the steady cost
+    ms = std::max(ms, d.gpuMs);
+    d.stats.frameCostMs = ms;
+    if (d.scaleActive && ms < 250) d.scale.addFrame(ms);  // longer: a load or a stall, not the steady cost
   }
+  const int timer = d.timerNext;
+  const bool timing = d.timers && !d.timerPending[timer];
+  if (timing) glBeginQuery(kTimeElapsed, d.timerQueries[timer]);
   const bool drawn = d.draw(0);
+  if (timing) {
+    glEndQuery(kTimeElapsed);
+    // A skipped frame drew nothing: its figure would say nothing of a frame's cost.
+    d.timerPending[timer] = drawn;
+    if (drawn) d.timerNext = (timer + 1) % Impl::kTimers;
+  }
   d.lastDrawStart = drawn ? start : Clock::time_point{};
   if (!drawn) return;
   const Clock::time_point beforePresent = Clock::now();
   if (present) present();
   d.lastPresentMs = std::chrono::duration<float, std::milli>(Clock::now() - beforePresent).count();
+  if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) d.inFlight.push_back(fence);
+  d.stats.framesInFlight = static_cast<int>(d.inFlight.size());
 }
 
 void RenderSystem::setDrawableSize(int width, int height) {
@@ -434,6 +555,9 @@ void RenderSystem::setFrameTimeGoalMs(float ms) { impl_->scale.setGoalMs(ms); }
 float RenderSystem::sceneScaleFloor() const { return impl_->scale.floor(); }
 float RenderSystem::frameTimeGoalMs() const { return impl_->scale.goalMs(); }
 void RenderSystem::pauseFrameClock() { impl_->lastDrawStart = {}; }
+void RenderSystem::setFixedSceneScale(float scale) {
+  impl_->fixedScale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, SceneScaleController::kMinFloor, 1.0f) : 0.0f;
+}
 void RenderSystem::setAntiAliasing(AntiAliasing method) { impl_->antiAliasing = method; }
 bool RenderSystem::softwareRenderer() const { return impl_->software; }
 

@@ -46,6 +46,14 @@ struct RenderStats {
   int shadowMapSize = 0;  // texels per side of one shadow cascade
   uint64_t frames = 0;         // frames drawn
   uint64_t framesSkipped = 0;  // frames not drawn because they would look like the last one
+  // What the last drawn frames cost, as the dynamic scale saw it: the interval between frames
+  // (waits for the GPU included, a wait for the display left out), or the GPU's own time for the
+  // frame where a timer query says it was longer. 0 until there is a figure.
+  float frameCostMs = 0;
+  float gpuMs = 0;              // the GPU's time for a recent frame (timer query), 0 without one
+  bool gpuTimer = false;        // the driver answers timer queries
+  float fenceWaitMs = 0;        // how long the last frame waited for older frames to finish
+  int framesInFlight = 0;       // frames handed to the GPU and not known to be finished
 };
 
 // Whether the 3D scene's resolution follows the frame time: Auto leaves it to the quality
@@ -107,6 +115,16 @@ class RenderSystem final : public EngineSystem {
   // The time until the next frame is not a frame's cost (the program did other work between):
   // the dynamic scale leaves it out.
   void pauseFrameClock();
+  // Draws the 3D scene at this fraction of the window's resolution in each direction
+  // (0.25..1) whatever the quality level says, with the dynamic scale off; 0 gives the choice
+  // back to the quality level. Benchmarks use it so that their figures are costs.
+  void setFixedSceneScale(float scale);
+
+  // At most this many frames are queued for the GPU: before a frame is drawn the renderer
+  // waits (a fence) until the one before the last has finished. A driver whose swap does not
+  // wait for the picture (an offscreen one, a phone's asynchronous GPU) would otherwise run
+  // ahead, queueing frames and the memory they hold.
+  static constexpr int kMaxFramesInFlight = 2;
 
   // The way the quality levels with anti-aliasing smooth edges (the levels without it stay
   // without).

@@ -96,6 +96,16 @@ void registerScreenshotCommand(AutomationServer& server) {
     const RenderStats& s = server.engine().findSystem<RenderSystem>()->stats();
     return Json{{"path", path}, {"width", s.width}, {"height", s.height}};
   });
+  // The `stats` command's renderer figures: the scene scale now and the last frame's cost as
+  // the dynamic scale saw it (GPU time included where a timer query gives it).
+  server.addStatsSource([&server](Json& answer) {
+    const RenderSystem* renderer = server.engine().findSystem<RenderSystem>();
+    if (!renderer) return;
+    const RenderStats& s = renderer->stats();
+    answer["scale"] = toJson(s.sceneScale);
+    answer["frame_cost_ms"] = toJson(s.frameCostMs);
+    answer["gpu_ms"] = s.gpuTimer ? toJson(s.gpuMs) : Json(nullptr);
+  });
 }
 
 }  // namespace engine

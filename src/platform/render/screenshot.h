@@ -12,7 +12,8 @@ class AutomationServer;
 bool captureScreenshot(Engine& engine, const std::string& path, std::string* error);
 
 // Adds the `screenshot` command ({"cmd": "screenshot", "path": ...} -> {"path", "width",
-// "height"}) to an automation server. Headless it answers with an error.
+// "height"}) to an automation server. Headless it answers with an error. Also gives the
+// `stats` command the renderer's figures (scene scale, the last frame's cost, GPU time).
 void registerScreenshotCommand(AutomationServer& server);
 
 }  // namespace engine
