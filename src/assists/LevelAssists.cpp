@@ -16,6 +16,7 @@
 #include "gameui/ui_kit.h"
 #include "level/ReverseGearSR.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -44,6 +44,11 @@ struct ReplayRecording {
   engine::Vec3 endPosition{0, 0, 0};
   engine::Vec3 endEuler{0, 0, 0};
   bool failed = false;
+  int precision = -1;  // the precision score of a completed run (-1: not rated)
+
+  // Recorded pedal and wheel values are whole multiples of 1 / kInputSteps.
+  static constexpr float kInputSteps = 1024;
+  static engine::DriveInput quantised(engine::DriveInput d);
 
   // The input of a step (the last change at or before it; all at rest before the first).
   engine::VehicleController::StepInput at(uint32_t step) const;

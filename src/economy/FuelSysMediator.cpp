@@ -14,6 +14,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/single_instance.h"
+#include "platform/core/world_create.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/time/device_clock.h"
 #include "state/PrefKeys.h"

@@ -6,6 +6,7 @@
 
 #include "level/ParkingDestination.h"
 #include "localization/ChineseLocalization.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collision.h"

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "level/ParkingBay.h"
+#include "level/TrafficCar.h"
 #include "platform/core/asset_paths.h"
 #include "platform/core/log.h"
 #include "platform/vehicle/vehicle_library.h"
@@ -327,6 +328,14 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
     }
   }
   b.out.start = {b.world(l.startL.position * L), l.bay.yawDeg + l.startL.yawDeg};
+  for (const TrafficSpec& t : l.traffic) {
+    TrafficRoute r;
+    for (const Vec2& p : t.loopL) r.points.push_back(b.world(p * L));
+    r.speedKmh = t.speedKmh;
+    r.sizeM = b.parkedSize();
+    r.startM = t.startShare * TrafficCar::RouteLength(r.points);
+    b.out.traffic.push_back(std::move(r));
+  }
 
   // Everything must come out as real numbers in the float range.
   auto finite = [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) < 1e5f && std::abs(p.y) < 1e5f; };
@@ -355,6 +364,23 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
     }
   }
   if (overlaps(startQuad, bayQuad, 0.0f)) return fail(fieldError("start", "the start is on the bay"));
+  // A traffic car's whole way round keeps off the bay, the start and every obstacle.
+  for (size_t k = 0; k < b.out.traffic.size(); ++k) {
+    const TrafficRoute& r = b.out.traffic[k];
+    const std::string field = "traffic " + std::to_string(k) + ".loop";
+    const float total = TrafficCar::RouteLength(r.points);
+    if (!(total > 0) || !std::isfinite(total) || total > 1e4f) return fail(fieldError(field, "must be a loop of some length"));
+    for (float d = 0; d < total; d += 0.25f) {
+      const Quad carQuad = corners(TrafficCar::PointAt(r.points, d), TrafficCar::YawAt(r.points, d, r.sizeM.z), r.sizeM.x, r.sizeM.z);
+      if (overlaps(carQuad, bayQuad)) return fail(fieldError(field, "the traffic car's way crosses the bay"));
+      if (overlaps(carQuad, startQuad, 0.0f)) return fail(fieldError(field, "the traffic car's way crosses the start"));
+      for (int road = 0; road < 2; ++road) {
+        const std::vector<ObstacleSpec>& list = road ? extra : b.out.obstacles;
+        for (size_t i = 0; i < list.size(); ++i)
+          if (overlaps(carQuad, footprintOf(list[i]))) return fail(fieldError(field, "the traffic car's way runs into " + describe(i, road)));
+      }
+    }
+  }
   return b.out;
 }
 
@@ -533,6 +559,22 @@ class Reader {
     return f;
   }
 
+  // A traffic car: its loop (bay frame, vehicle lengths), pace and starting share.
+  TrafficSpec trafficCar(const json& o, const std::string& where) {
+    TrafficSpec t;
+    if (!o.is_object()) {
+      fail(where, "must be an object");
+      return t;
+    }
+    t.loopL = list<Vec2>(o, where, "loop", [this](const json& p, const std::string& w) { return pair(p, w, "loop").value_or(Vec2(0, 0)); });
+    if (!failed() && (t.loopL.size() < 3 || t.loopL.size() > 64)) fail(where, "field \"loop\" must list 3..64 points");
+    t.speedKmh = number(o, where, "speedKmh", "speedKmh", t.speedKmh, false);
+    if (!failed() && !(t.speedKmh >= 1 && t.speedKmh <= 15)) fail(where, "field \"speedKmh\" must be 1..15");
+    t.startShare = number(o, where, "start", "start", 0, false);
+    if (!failed() && !(t.startShare >= 0 && t.startShare < 1)) fail(where, "field \"start\" must be at least 0 and below 1");
+    return t;
+  }
+
   LevelLayout level(const json& o, const std::string& where) {
     LevelLayout l;
     auto text = [&](const char* name) {
@@ -591,6 +633,8 @@ class Reader {
       else l.needsReverse = r->get<bool>();
     }
     l.features = list<FeatureSpec>(o, where, "features", [this](const json& f, const std::string& w) { return feature(f, w); }, false);
+    l.traffic = list<TrafficSpec>(o, where, "traffic", [this](const json& t, const std::string& w) { return trafficCar(t, w); }, false);
+    if (!failed() && l.traffic.size() > 4) fail(where, "field \"traffic\" holds at most 4 cars");
     size_t objects = 0;
     for (const FeatureSpec& f : l.features) objects += static_cast<size_t>(std::max(1, f.count));
     if (!failed() && objects > kMaxLevelObjects)

@@ -72,6 +72,14 @@ struct FeatureSpec {
   float yawDeg = 0;
 };
 
+// A car that drives a closed loop round the lot and stops for the player: its route in the bay's
+// frame (vehicle lengths), its pace, and where on the loop it starts (0..1 of the way round).
+struct TrafficSpec {
+  std::vector<engine::Vec2> loopL;
+  float speedKmh = 8;
+  float startShare = 0;
+};
+
 struct LevelLayout {
   std::string title, hint;        // shown before the engine starts
   BayKind bayKind = BayKind::Perpendicular;
@@ -91,6 +99,7 @@ struct LevelLayout {
   bool backIn = false;            // the vehicle parks backed in: the bay's mouth is ahead of it
   bool needsReverse = false;      // the level cannot be finished without reversing
   std::vector<FeatureSpec> features;
+  std::vector<TrafficSpec> traffic;
 };
 
 // A vehicle as the layouts need it: its collision box on the ground.
@@ -109,11 +118,20 @@ struct BayRect {
   float widthM = 3.4f, lengthM = 6.0f;
 };
 
+// A traffic car's loop in world metres; the car is as big as the driven vehicle.
+struct TrafficRoute {
+  std::vector<engine::Vec2> points;
+  float speedKmh = 8;
+  float startM = 0;                 // along the loop from its first point
+  engine::Vec3 sizeM{1.8f, 1.45f, 4.4f};
+};
+
 // A layout in metres for one vehicle.
 struct BuiltLevel {
   BayRect bay;
   GroundPlacement start;
   std::vector<ObstacleSpec> obstacles;  // world placements, each with its size
+  std::vector<TrafficRoute> traffic;
 };
 
 // Builds a layout for a vehicle. `extraObstacles` (the road layout's own obstacles) take part

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "level/PaintMaterial.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"

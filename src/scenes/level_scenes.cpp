@@ -32,6 +32,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -45,6 +46,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_library.h"
 #include "platform/vehicle/vehicle_spec.h"
+#include "level/TrafficCar.h"
 #include "scenes/level_content.h"
 #include "scenes/level_hud.h"
 #include "scenes/level_look.h"
@@ -99,6 +101,22 @@ GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& entry, c
   }
   o.addComponent<CollisionItem>();
   level_look::obstacleLook(o, entry.kind, size, theme);
+  return o;
+}
+
+// A car driving its loop round the lot: a kinematic body that pushes and is never pushed, and
+// a hit with it counts as one with any obstacle.
+GameObject& trafficCar(Engine& e, GameObject& parent, const TrafficRoute& route, int index, const Theme& theme) {
+  GameObject& o = box(e, "Traffic" + std::to_string(index), &parent, route.sizeM, false);
+  o.addComponent<Rigidbody>().setKinematic(true);
+  o.addComponent<CollisionItem>();
+  TrafficCar& car = o.addComponent<TrafficCar>();
+  car.route = route.points;
+  car.speedKmh = route.speedKmh;
+  car.widthM = route.sizeM.x;
+  car.lengthM = route.sizeM.z;
+  car.placeAt(route.startM);
+  level_look::obstacleLook(o, ObstacleKind::ParkedCar, route.sizeM, theme);
   return o;
 }
 
@@ -343,6 +361,7 @@ LevelMarkers buildLevels(LevelBuild& build) {
     GameObject& group = world::createObject(e, "Level" + n, &levels);
     group.setActive(false);
     for (const ObstacleSpec& o : l.obstacles) obstacle(e, group, o, theme);
+    for (size_t k = 0; k < l.traffic.size(); ++k) trafficCar(e, group, l.traffic[k], static_cast<int>(k), theme);
     // The level's own lot: paved from its start to its bay, shown with the level.
     level_look::pavingLook(group, level_paving::paveLevel(build.content.levels[static_cast<size_t>(i)], l, vehicleFootprint(driven)), theme);
     lm.AllLevels.emplace_back(&group);
@@ -620,6 +639,7 @@ void registerLevelScenes(Engine& engine) {
   registerType<LoadLev>();
   registerType<ParkingDestination>();
   registerType<ParkingBay>();
+  registerType<TrafficCar>();
   registerType<LevelHint>();
   registerType<EnergyBarSR>();
   registerType<CollisionItem>();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/CollisionItem.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_builder.h"

@@ -21,8 +21,10 @@
 #include "menu/GarageCamera.h"
 #include "menu/GarageCarItem.h"
 #include "menu/ImageRotationScript.h"
+#include "menu/BestRunButtons.h"
 #include "menu/LevelCodePaste.h"
 #include "menu/LevelSelect.h"
+#include "platform/core/world_create.h"
 #include "platform/vehicle/vehicle_library.h"
 #include "scenes/level_content.h"
 #include "menu/ShowLevelStar.h"
@@ -123,6 +125,8 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
   select.SelLevImg = kLevelSpriteTop;
   select.unSeleImg = kLevelSprite;
   select.loadingObj = loading;
+  // The career's best runs can be watched again (the time challenge keeps none).
+  BestRunButtons* best = careerStars ? &grid.addComponent<BestRunButtons>() : nullptr;
   for (int i = 0; i < LevelSelect::kButtons; ++i) {
     Vec2 centre{90.0f + 180.0f * static_cast<float>(i % 6), 50.0f + 100.0f * static_cast<float>(i / 6)};
     engine::GameObject& b = widget(grid, "Level" + std::to_string(i + 1), centredAt(centre), {160, 86});
@@ -147,6 +151,11 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
       byVehicle.push_back(static_cast<int>(parSecondsFor(levels.levels[static_cast<size_t>(i)], vehicleFootprint(v))));
     select.parSeconds.push_back(std::move(byVehicle));
     engine::bindClick(button, select, "LoadLevel", i);
+    if (best) {
+      engine::Button& play = roundButton(b, "BestRun", centredAt({146, 14}), 34, "play", palette::kAccent);
+      engine::bindClick(play, *best, "PlayBest", i);
+      best->buttons.emplace_back(&play.gameObject());
+    }
   }
   // The lock covers come after the 30 buttons (the page's first 30 children must be the
   // buttons) and lie over them, so they catch the pointer instead of passing it on.
@@ -750,6 +759,7 @@ void RegisterMenuTypes() {
   engine::registerType<GameManager>();
   engine::registerType<LevelSelect>();
   engine::registerType<LevelCodePaste>();
+  engine::registerType<BestRunButtons>();
   engine::registerType<ShowLevelStar>();
   engine::registerType<GarageCarItem>();
   engine::registerType<CarSelect>();

@@ -10,6 +10,7 @@
 #include "level/PaintMaterial.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
