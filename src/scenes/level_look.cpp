@@ -194,8 +194,16 @@ Material material(Surface surface, const Theme& theme) {
     return m;
   };
   switch (surface) {
-    case Surface::Ground: return Material::ofColor(theme.ground, 0.05f);
-    case Surface::Road: return Material::ofColor(theme.road, 0.1f);
+    case Surface::Ground: {
+      Material m = Material::ofColor(theme.ground, 0.05f);
+      m.grain = 1;
+      return m;
+    }
+    case Surface::Road: {
+      Material m = Material::ofColor(theme.road, 0.1f);
+      m.grain = 0.6f;
+      return m;
+    }
     case Surface::Marking: return Material::ofColor(theme.marking, 0.1f);
     case Surface::Water: return Material::ofColor(theme.water, 0.9f);
     case Surface::BayMarker: return glow({0.15f, 0.95f, 0.35f, 0.5f}, 0.5f);
@@ -337,7 +345,9 @@ void pavingLook(GameObject& group, const level_paving::LevelPaving& paving, cons
   const int rim = outlineMesh(level_paving::roundedHull(paving.lot, 0.45f));
   const int top = outlineMesh(paving.lot);
   if (rim) addMesh(lot, MeshShape::custom(rim), Material::ofColor(theme.pavement, 0.1f), {0, kRimHeightM, 0}).setCastShadows(false);
-  if (top) addMesh(lot, MeshShape::custom(top), Material::ofColor(theme.lot, 0.1f), {0, kLotHeightM, 0}).setCastShadows(false);
+  Material asphalt = Material::ofColor(theme.lot, 0.1f);
+  asphalt.grain = 0.7f;
+  if (top) addMesh(lot, MeshShape::custom(top), asphalt, {0, kLotHeightM, 0}).setCastShadows(false);
 }
 
 void turningHeadLook(GameObject& track, const std::vector<GroundSlab>& slabs, const Theme& theme) {
