@@ -164,6 +164,11 @@ void FuelSysMediator::ConsumeFuel() {
   if (!InfiFuel()) CurrentFuel(currentFuel - levelFuelCost);
 }
 
+void FuelSysMediator::ChargeEngineStart(int mode) {
+  if (!EngineStartCostsFuel(mode)) return;
+  if (FuelSysMediator* fuel = Instance()) fuel->ConsumeFuel();
+}
+
 void FuelSysMediator::OpenFillFuelPanel() {
   const std::string title = (currentFuel - levelFuelCost >= 0 || InfiFuel()) ? "补充燃油" : "燃油不足";
   engine::GameObject* panel = engine::instantiate(fillFuelPanelTemplate);

@@ -511,14 +511,8 @@ void bindDriveButtons(LevelBuild& build, SoundController& sounds) {
   const LevelHud& hud = build.hud;
   bindClick(*hud.pauseButton, lm, "PauseMenu1");
   bindClick(*hud.startEngine, lm, "startEngineButton");
-  // Starting the engine of a career or time-challenge level costs one level's fuel (free driving
-  // and the unlimited-fuel window cost nothing). Bound to whichever fuel model is alive when
-  // the button is pressed: the scene's own copy removes itself when one is kept from earlier.
-  hud.startEngine->onClick.addListener([] {
-    const int mode = PlayerPrefs::GetInt(PrefKeys::Mode);
-    if (mode != 1 && mode != 2) return;
-    if (FuelSysMediator* fuel = FuelSysMediator::Instance()) fuel->ConsumeFuel();
-  });
+  // Starting the engine costs fuel by the fuel model's rule (FuelSysMediator::ChargeEngineStart).
+  hud.startEngine->onClick.addListener([] { FuelSysMediator::ChargeEngineStart(PlayerPrefs::GetInt(PrefKeys::Mode)); });
   bindClick(*hud.seatBelt, lm, "SeatBeltButton");
   bindClick(*hud.hornButton, sounds, "PlayHornSound");
   ChangeCamView& view = hud.cameraButton->gameObject().addComponent<ChangeCamView>();

@@ -54,6 +54,30 @@ TEST(LevelContent, EveryLevelBuildsForEveryVehicleWithBaysItFits) {
   EXPECT_EQ(starts.size(), 30u) << "every level starts somewhere of its own";
 }
 
+// A vehicle the level file gives no limit (the garage's others) gets the car's, stretched by its
+// length to the power 0.7 and never shortened; the par time stretches alike, rounded up.
+TEST(LevelContent, LimitsAndParTimesOfUnnamedVehiclesStretchWithTheirLength) {
+  LevelLayout l;
+  l.timeLimitSeconds = 30;
+  l.timeLimitsByVehicle = {{"bus", 70}};
+  l.parSecondsByVehicle = {{"car", 20}, {"bus", 45}};
+  const struct {
+    const char* name;
+    float lengthM, limit, par;
+  } cases[] = {
+      {"car", 4.4f, 30, 20},   // the car's own
+      {"bus", 12, 70, 45},     // named in the file
+      {"mini", 3.0f, 30, 20},  // shorter than the car: the car's
+      {"van", 8.8f, 49, 33},   // twice the car's length: 30 x 2^0.7 = 48.7, 20 x 2^0.7 = 32.5
+      {"truck", 11, 57, 38},   // 30 x 2.5^0.7 = 57.0 (0.6 would give 52, 0.8 62), 20 x 2.5^0.7 = 38.0
+  };
+  for (const auto& c : cases) {
+    const VehicleFootprint fp{c.name, 0, 2, c.lengthM, 0};
+    EXPECT_FLOAT_EQ(timeLimitFor(l, fp), c.limit) << c.name;
+    EXPECT_FLOAT_EQ(parSecondsFor(l, fp), c.par) << c.name;
+  }
+}
+
 TEST(LevelContent, DrivingTestSizesFollowTheVehicle) {
   LevelLayout l;
   l.bayKind = BayKind::Parallel;
