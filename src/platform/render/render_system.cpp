@@ -258,6 +258,17 @@ struct RenderSystem::Impl {
     counter.drawCalls++;
   }
 
+  int warmedKey = -1;  // the quality level and look the programs were last tried for
+  void warmUp(const QualityPreset& quality, const SceneEnvironment& env, GLuint sceneTarget, GLuint finalFbo,
+              gl::DrawCounter& counter) {
+    scene.warmUp(quality, env.sunShadows, sceneTarget, counter);
+    if (dynamicOn(quality) && sceneTarget != scaled.fbo && scaled.ensure(std::max(1, width * 3 / 4), std::max(1, height * 3 / 4), 0))
+      scene.warmUp(quality, env.sunShadows, scaled.fbo, counter);
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    glViewport(0, 0, width, height);
+    ui.warmUp(counter);
+  }
+
   bool dynamicOn(const QualityPreset& q) const {
     return dynamicMode == DynamicResolution::On || (dynamicMode == DynamicResolution::Auto && q.dynamicResolution);
   }
@@ -359,15 +370,39 @@ struct RenderSystem::Impl {
     const bool ownBuffer = scaledScene || (toWindow && !windowDepthEnough && !edge && samples == 0 && scaled.ensure(sw, sh, 0));
     const GLuint sceneTarget = edge ? filtered.fbo : samples > 0 ? msaa.fbo : ownBuffer ? scaled.fbo : finalFbo;
 
-    // A scene drawn smaller gets a smaller shadow map with it, in steps of 256 texels: shadow
-    // texels per pixel of the picture stay as at full resolution, and so does the look, at a
-    // fraction of the memory each frame clears, writes and reads.
+    // A scene drawn smaller gets a smaller shadow map with it: shadow texels per pixel of the
+    // picture stay about as at full resolution, and so does the look, at a fraction of the
+    // memory each frame clears, writes and reads. In powers of two (the nearest, at least 256)
+    // or the level's own size: a software renderer compiles its texture reads anew for a map
+    // whose size is, or stops being, a power of two, a hitch of a few hundred milliseconds.
     QualityPreset sceneQuality = quality;
-    if (sceneQuality.shadowMapSize > 0 && sceneScale < 1)
-      sceneQuality.shadowMapSize =
-          std::max(256, static_cast<int>(std::lround(static_cast<float>(quality.shadowMapSize) * sceneScale / 256)) * 256);
+    if (sceneQuality.shadowMapSize > 0 && sceneScale < 1) {
+      const float wanted = static_cast<float>(quality.shadowMapSize) * sceneScale;
+      int size = 256;
+      while (size * 2 < quality.shadowMapSize && static_cast<float>(size) * 1.41421356f < wanted) size *= 2;
+      sceneQuality.shadowMapSize = static_cast<float>(size) * 1.41421356f < wanted ? quality.shadowMapSize : size;
+    }
 
     gl::DrawCounter counter;
+    // The first frame of a scene with a camera (a level's first frame, the menu's), or the first
+    // at another quality level, builds and tries every program and state the scene may come to
+    // use, in each target it may draw into: no hitch later when a lamp comes into view or the
+    // scale first drops. That frame takes the time instead, while the level is being shown.
+    const int warmKey = (engine.scenes().activeBuildIndex() + 1) * 1024 + std::clamp(level, 0, kQualityLevelCount - 1) * 64 +
+                        static_cast<int>(method()) * 4 + (env.sunShadows ? 2 : 0) + (env.sky ? 1 : 0);
+    if (toWindow && !views.empty() && warmKey != warmedKey) {
+      warmedKey = warmKey;
+      gl::DrawCounter notCounted;  // the frame's figures are those of what it shows
+      warmUp(quality, env, sceneTarget, finalFbo, notCounted);
+      // Where the dynamic scale may draw the scene smaller: the whole scene once as such a
+      // frame draws it, into the scaled target and stretched onto the window, as a software
+      // renderer compiles the code of that path again (another target, another stretch).
+      const int ww = std::max(1, width * 3 / 4), wh = std::max(1, height * 3 / 4);
+      if (dynamicOn(quality) && sceneTarget != scaled.fbo && scaled.ensure(ww, wh, 0)) {
+        for (const CameraView& view : views) scene.draw(view, env, sceneQuality, scaled.fbo, ww, wh, notCounted);
+        blit(scaled.fbo, finalFbo, ww, wh, width, height, GL_LINEAR);
+      }
+    }
     if (views.empty()) {
       glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
       glViewport(0, 0, sw, sh);

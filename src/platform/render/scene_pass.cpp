@@ -608,6 +608,52 @@ int ScenePass::chooseLamps(const CameraView& camera, const SceneEnvironment& env
   return n;
 }
 
+void ScenePass::warmUp(const QualityPreset& quality, bool sunShadows, GLuint targetFbo, gl::DrawCounter& counter) {
+  const bool shadows = sunShadows && quality.shadowMapSize > 0 && quality.shadowDistanceMetres > 0;
+  const int taps = std::clamp(quality.shadowFilterTaps, 1, 16);
+  const int variantTaps = !shadows ? 0 : taps < 4 ? 1 : taps < 8 ? 4 : taps < 16 ? 8 : 16;
+  if (shadows && shadowSize_ == 0) ensureShadowMap(quality.shadowMapSize);
+  const GpuMesh& box = meshFor({MeshKind::Box, Vec3(1), 0});
+  Instance one{};
+  const Mat4 identity(1);
+  std::memcpy(one.model, glm::value_ptr(identity), sizeof one.model);
+  one.normal[0] = one.normal[4] = one.normal[8] = 1;
+  one.shape[0] = one.shape[1] = one.shape[2] = 1;
+  one.color[3] = one.accent[3] = 0.5f;
+  upload(instanceBuffers_[1], {one});
+  const std::vector<Batch> batch = {{&box, 0, 1}};
+
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+  glViewport(0, 0, 1, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  for (const int t : {variantTaps, 0}) {
+    for (const bool lamps : {false, true}) {
+      glUseProgram(programFor(t, lamps, nullptr));
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      drawBatches(instanceBuffers_[1], batch.begin(), batch.end(), false, counter);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      drawBatches(instanceBuffers_[1], batch.begin(), batch.end(), false, counter);
+    }
+    if (variantTaps == 0) break;
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  counter.drawCalls++;
+  glDepthMask(GL_TRUE);
+}
+
 void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality,
                      GLuint targetFbo, int width, int height, gl::DrawCounter& counter) {
   drawShadowMap(camera, env, quality, counter);

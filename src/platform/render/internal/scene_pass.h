@@ -111,6 +111,14 @@ class ScenePass {
   void draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality, GLuint targetFbo,
             int width, int height, gl::DrawCounter& counter);
 
+  // Builds every mesh program the quality level can ask for (with and without lamps, with the
+  // level's shadow taps and without) and draws one pixel into `targetFbo` with each in every
+  // state a frame uses (opaque, transparent) and the sky once: a driver that compiles code on
+  // first use (a software renderer compiles one per program, state and target format) does it
+  // now, in the frame that shows a level first, not when a lamp or a glass first comes into
+  // view in the middle of a drive. The frame's own drawing covers that pixel afterwards.
+  void warmUp(const QualityPreset& quality, bool sunShadows, GLuint targetFbo, gl::DrawCounter& counter);
+
   size_t collectedCount() const { return items_.size(); }
   int shadowMapSize() const { return shadowSize_; }
 
