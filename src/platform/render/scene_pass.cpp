@@ -604,8 +604,66 @@ int ScenePass::chooseLamps(const CameraView& camera, const SceneEnvironment& env
     out[i].position = Vec4(p, 1 / (range * range));
     out[i].color = Vec4(c, scale);
     out[i].axis = Vec4(glm::normalize(l.transform().forward()), offset);
+    out[i].rangeMetres = range;
+    out[i].halfAngleRadians = scale > 0 ? glm::radians(l.spotAngleDegrees * 0.5f) : 0;
   }
   return n;
+}
+
+void ScenePass::lampTiles(const CameraView& camera, const LampData* lamps, int count, int* packed) const {
+  constexpr int kTiles = kLampTilesX * kLampTilesY;
+  for (int t = 0; t < kTiles; ++t) packed[t] = 0;
+  for (int i = 0; i < count; ++i) {
+    const LampData& l = lamps[i];
+    const Vec3 at(l.position);
+    const float range = l.rangeMetres;
+    // Points whose hull holds all the lamp can light: a spot of less than 120 degrees lies in
+    // the cone from the lamp to a square of half-side range * tan(half angle) at `range` along
+    // its axis; anything else in the box round its sphere of reach.
+    std::array<Vec3, 8> hull;
+    int points = 0;
+    if (l.halfAngleRadians > 0 && l.halfAngleRadians < glm::radians(60.0f)) {
+      const Vec3 axis = glm::normalize(Vec3(l.axis));
+      const Vec3 side = glm::normalize(glm::cross(axis, std::abs(axis.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+      const Vec3 up = glm::cross(side, axis);
+      const float r = range * std::tan(l.halfAngleRadians);
+      const Vec3 end = at + axis * range;
+      hull = {at, end + (side + up) * r, end + (side - up) * r, end - (side + up) * r, end - (side - up) * r, at, at, at};
+      points = 5;
+    } else {
+      for (int c = 0; c < 8; ++c)
+        hull[c] = at + Vec3((c & 1) ? range : -range, (c & 2) ? range : -range, (c & 4) ? range : -range);
+      points = 8;
+    }
+    // Its rectangle on the screen; the whole view when part of it lies behind the camera.
+    Vec2 lo(1e9f), hi(-1e9f);
+    bool whole = false;
+    for (int c = 0; c < points && !whole; ++c) {
+      const Vec4 clip = camera.viewProjection * Vec4(hull[c], 1);
+      if (clip.w < camera.nearClip) {
+        whole = true;
+        break;
+      }
+      const Vec2 ndc = Vec2(clip) / clip.w;
+      lo = glm::min(lo, ndc);
+      hi = glm::max(hi, ndc);
+    }
+    int x0 = 0, x1 = kLampTilesX - 1, y0 = 0, y1 = kLampTilesY - 1;
+    if (!whole) {
+      if (hi.x < -1 || hi.y < -1 || lo.x > 1 || lo.y > 1) continue;
+      auto tileOf = [](float ndc, int tiles) {
+        return std::clamp(static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * static_cast<float>(tiles))), 0, tiles - 1);
+      };
+      x0 = tileOf(lo.x, kLampTilesX), x1 = tileOf(hi.x, kLampTilesX);
+      y0 = tileOf(lo.y, kLampTilesY), y1 = tileOf(hi.y, kLampTilesY);
+    }
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        int& tile = packed[y * kLampTilesX + x];
+        const int n = tile & 15;
+        tile = ((tile & ~15) | (i << (4 + 3 * n))) | (n + 1);
+      }
+  }
 }
 
 void ScenePass::warmUp(const QualityPreset& quality, bool sunShadows, GLuint targetFbo, gl::DrawCounter& counter) {
@@ -708,6 +766,9 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
 
   LampData lamps[PointLight::kMaxPointLights];
   const int lampCount = chooseLamps(camera, env, lamps);
+  static_assert(PointLight::kMaxPointLights <= 8, "a tile holds three bits per lamp index and four of count");
+  int tiles[kLampTilesX * kLampTilesY];
+  if (lampCount > 0) lampTiles(camera, lamps, lampCount, tiles);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -750,13 +811,17 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
       glUniform1f(uniform(mp, "uShadowBias"), bias0);
     }
     glUniform1i(uniform(mp, "uShadowMap"), 0);
-    glUniform1i(uniform(mp, "uLampCount"), lampCount);
     if (lampCount > 0) {
       Vec4 pos[PointLight::kMaxPointLights], col[PointLight::kMaxPointLights], axis[PointLight::kMaxPointLights];
       for (int i = 0; i < lampCount; ++i) pos[i] = lamps[i].position, col[i] = lamps[i].color, axis[i] = lamps[i].axis;
       glUniform4fv(uniform(mp, "uLampPosition"), lampCount, glm::value_ptr(pos[0]));
       glUniform4fv(uniform(mp, "uLampColor"), lampCount, glm::value_ptr(col[0]));
       glUniform4fv(uniform(mp, "uLampAxis"), lampCount, glm::value_ptr(axis[0]));
+      glUniform4iv(uniform(mp, "uLampTiles"), kLampTilesX * kLampTilesY / 4, tiles);
+      const float vx = part ? static_cast<float>(camera.viewportX) : 0, vy = part ? static_cast<float>(camera.viewportY) : 0;
+      const float vw = part ? static_cast<float>(camera.viewportWidth) : static_cast<float>(width);
+      const float vh = part ? static_cast<float>(camera.viewportHeight) : static_cast<float>(height);
+      glUniform4f(uniform(mp, "uLampTileGrid"), vx, vy, kLampTilesX / std::max(vw, 1.0f), kLampTilesY / std::max(vh, 1.0f));
     }
   };
   if (unshadowed != shadowed) setUniforms(unshadowed);

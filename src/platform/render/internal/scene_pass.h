@@ -52,6 +52,8 @@ struct LampData {
   Vec4 position;  // xyz, 1 / range^2
   Vec4 color;     // linear rgb times intensity, spot scale
   Vec4 axis;      // cone direction, spot offset
+  float rangeMetres = 0;
+  float halfAngleRadians = 0;  // of a spot's cone; 0 all round
 };
 
 // Adds what is drawn to a running 64-bit hash (frames with equal hashes look the same).
@@ -172,6 +174,10 @@ class ScenePass {
   void drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
                      gl::DrawCounter& counter);
   int chooseLamps(const CameraView& camera, const SceneEnvironment& env, LampData* out) const;
+  // Per tile of the view (kLampTilesX x kLampTilesY, row by row from the bottom), the lamps
+  // whose light can reach into it, packed as the mesh shader reads them (uLampTiles).
+  static constexpr int kLampTilesX = 16, kLampTilesY = 9;
+  void lampTiles(const CameraView& camera, const LampData* lamps, int count, int* packed) const;
   void ensureShadowMap(int size);
   void uploadAndDraw(GLuint instanceBuffer, const std::vector<Instance>& instances, const std::vector<Batch>& batches,
                      bool depthOnly, gl::DrawCounter& counter);

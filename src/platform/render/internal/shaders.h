@@ -137,10 +137,14 @@ float sunVisibility(vec3 n) {
 #endif
 
 #if LAMPS
-uniform int uLampCount;
 uniform vec4 uLampPosition[8];  // xyz, 1 / range^2
 uniform vec4 uLampColor[8];     // rgb (linear, times intensity), spot scale
 uniform vec4 uLampAxis[8];      // direction of the cone, spot offset
+// The view in 16 x 9 tiles, each with the lamps whose light can reach into it: four bits of
+// count, then three bits per lamp index. A pixel works through its own tile's lamps only, not
+// every lamp in view (a software renderer pays for each lamp at each pixel).
+uniform ivec4 uLampTiles[36];
+uniform vec4 uLampTileGrid;     // the view's corner in pixels (x, y), tiles per pixel (z, w)
 #endif
 
 // x^n for a highlight, without a power per pixel: (1 - (1 - x) n / 8)^8 is close for the
@@ -171,7 +175,12 @@ void main() {
   vec3 light = ambient + uSunColor * (ndl * visible);
   vec3 shine = uSunColor * (specular * visible * step(0.0, ndl));
 #if LAMPS
-  for (int i = 0; i < uLampCount; ++i) {
+  ivec2 tile = clamp(ivec2((gl_FragCoord.xy - uLampTileGrid.xy) * uLampTileGrid.zw), ivec2(0), ivec2(15, 8));
+  int tileIndex = tile.y * 16 + tile.x;
+  int tileLamps = uLampTiles[tileIndex / 4][tileIndex - (tileIndex / 4) * 4];
+  int lampsHere = tileLamps & 15;
+  for (int k = 0; k < lampsHere; ++k) {
+    int i = (tileLamps >> (4 + 3 * k)) & 7;
     vec3 d = uLampPosition[i].xyz - vWorld;
     float d2 = dot(d, d);
     float window = clamp(1.0 - d2 * uLampPosition[i].w, 0.0, 1.0);
