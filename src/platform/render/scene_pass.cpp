@@ -809,6 +809,11 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
       glUniform4f(uniform(mp, "uShadowCascade"), cascadeSplit_, shadowDistance_, std::max(shadowDistance_ * 0.15f, 1.0f),
                   bias1 / std::max(bias0, 1e-9f));
       glUniform1f(uniform(mp, "uShadowBias"), bias0);
+      auto radiusTexels = [&](const Cascade& c) { return std::clamp(softMetres / std::max(c.texelMetres, 1e-4f), 1.0f, 3.5f); };
+      const float r0 = radiusTexels(cascades_[0]), r1 = radiusTexels(cascades_[1]);
+      const float tx = 1.0f / (2.0f * shadowSize_), ty = 1.0f / shadowSize_;
+      glUniform4f(uniform(mp, "uShadowSpread"), tx * r0 * 0.5f, ty * r0 * 0.5f, tx * r1 * 0.5f, ty * r1 * 0.5f);
+      glUniform2f(uniform(mp, "uShadowBiasPerCascade"), bias0 * std::max(r0 * 0.75f, 1.0f), bias1 * std::max(r1 * 0.75f, 1.0f));
     }
     glUniform1i(uniform(mp, "uShadowMap"), 0);
     if (lampCount > 0) {

@@ -90,6 +90,10 @@ uniform vec4 uShadowTexel;    // texel size of the map (x, y), filter radius in 
 uniform vec4 uShadowCascade;  // split distance, shadow distance, fade length, bias scale of cascade 1
 uniform float uShadowBias;    // depth offset against self-shadowing, in shadow depth units
 uniform vec2 uShadowDisk[16]; // tap offsets in a unit disc (Poisson spread)
+// Per cascade, worked out once on the CPU rather than at every pixel: the half-spread of the
+// four-tap tent in map units (xy near, zw far) and the depth bias before the slope (x near, y far).
+uniform vec4 uShadowSpread;
+uniform vec2 uShadowBiasPerCascade;
 
 float shadowTap(vec2 uv, float ref) { return texture(uShadowMap, vec3(uv, ref)); }
 
@@ -98,25 +102,30 @@ float sunVisibility(vec3 n) {
   if (depth >= uShadowCascade.y) return 1.0;
   bool near = depth < uShadowCascade.x;
   vec3 p = near ? vShadow0 : vShadow1;
-  // The two cascades sit side by side in one map: x 0..0.5 the near one, 0.5..1 the far one.
+  // Slope-scaled bias: surfaces at grazing angles to the sun need more, and so does a wide
+  // filter (its taps reach further across a tilted receiver).
+  float slope = 1.0 + 2.5 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
+  float ref = p.z - (near ? uShadowBiasPerCascade.x : uShadowBiasPerCascade.y) * slope;
+#if SHADOW_TAPS == 4
+  // Four bilinear comparisons half a radius apart: a smooth tent. The two cascades sit side by
+  // side in one map (x 0..0.5 the near one, 0.5..1 the far one); a point whose taps would
+  // reach over its cascade's edge is left lit, so no tap needs clamping.
+  vec2 d = near ? uShadowSpread.xy : uShadowSpread.zw;
+  vec2 lo = vec2(near ? 0.0 : 0.5, 0.0) + uShadowTexel.xy + d;
+  vec2 hi = vec2(near ? 0.5 : 1.0, 1.0) - uShadowTexel.xy - d;
+  if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y || p.z >= 1.0) return 1.0;
+  float lit = 0.25 * (shadowTap(p.xy - d, ref) + shadowTap(p.xy + vec2(d.x, -d.y), ref) +
+                      shadowTap(p.xy + vec2(-d.x, d.y), ref) + shadowTap(p.xy + d, ref));
+#else
   vec2 lo = vec2(near ? 0.0 : 0.5, 0.0) + uShadowTexel.xy;
   vec2 hi = vec2(near ? 0.5 : 1.0, 1.0) - uShadowTexel.xy;
   if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y || p.z >= 1.0) return 1.0;
-  // Slope-scaled bias: surfaces at grazing angles to the sun need more, and so does a wide
-  // filter (its taps reach further across a tilted receiver).
   float radius = near ? uShadowTexel.z : uShadowTexel.w;
-  float slope = 1.0 + 2.5 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
-  float ref = p.z - uShadowBias * slope * (near ? 1.0 : uShadowCascade.w) * max(radius * 0.75, 1.0);
   vec2 step = uShadowTexel.xy * radius;
+#endif
 #if SHADOW_TAPS == 1
   float lit = shadowTap(p.xy, ref);
 #elif SHADOW_TAPS == 4
-  // Four bilinear comparisons half a radius apart: a smooth tent.
-  vec2 d = step * 0.5;
-  float lit = 0.25 * (shadowTap(clamp(p.xy + vec2(-d.x, -d.y), lo, hi), ref) +
-                      shadowTap(clamp(p.xy + vec2(d.x, -d.y), lo, hi), ref) +
-                      shadowTap(clamp(p.xy + vec2(-d.x, d.y), lo, hi), ref) +
-                      shadowTap(clamp(p.xy + vec2(d.x, d.y), lo, hi), ref));
 #else
   // A disc of bilinear taps: a wide soft edge with no pattern of steps. The first four taps
   // (spread round the disc) decide most pixels: all lit or all dark means the pixel is away
