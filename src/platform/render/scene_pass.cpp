@@ -207,7 +207,8 @@ bool ScenePass::init(std::string* error) {
   if (!meshProgram_) return false;
   shadowProgram_ = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
   if (!shadowProgram_) return false;
-  skyProgram_ = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error, shaders::kColourPipeline);
+  skyProgram_ = gl::buildProgram("sky", shaders::skyVertexSource().c_str(), shaders::kSkyFragment, error, nullptr,
+                                 shaders::skyDefines().c_str());
   if (!skyProgram_) return false;
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(3, instanceBuffers_);
@@ -706,7 +707,7 @@ void ScenePass::warmUp(const QualityPreset& quality, bool sunShadows, GLuint tar
   glDisable(GL_CULL_FACE);
   glUseProgram(skyProgram_);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertexCount);
   glBindVertexArray(0);
   counter.drawCalls++;
   glDepthMask(GL_TRUE);
@@ -881,9 +882,13 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
     s3("uGround", toLinear(env.ambientGround) * kSkyGain * 0.6f);
     s3("uSunDirection", env.towardSun);
     s3("uSunColor", toLinearUnbounded(env.sunColor) * kSunGain);
+    // The disc: the sky near the sun plus six times the sun, through the tone curve (white
+    // where the sun is bright, its own colour where it is dim: a moon).
+    const Vec3 horizon = env.fog ? fogLinear : toLinear(env.skyHorizon) * kSkyGain;
+    s3("uSunDisc", toScreen(horizon + toLinearUnbounded(env.sunColor) * kSunGain * 6.0f, exposure));
     glUniform1f(uniform(sp, "uExposure"), exposure);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertexCount);
     glBindVertexArray(0);
     counter.drawCalls++;
     glDepthMask(GL_TRUE);

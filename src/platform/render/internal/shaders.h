@@ -2,6 +2,8 @@
 // GLSL sources of the renderer (bodies only: gl::kGlslHeader goes in front, and
 // kColourPipeline before the 3D fragment shaders). Kept within the common subset of GLSL 3.30
 // core and GLSL ES 3.00 (WebGL 2), so the GLES build changes only the header line.
+#include <string>
+
 namespace engine::shaders {
 
 // ---- shared colour pipeline ------------------------------------------------------------------
@@ -227,29 +229,38 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// ---- sky: one triangle over the screen ---------------------------------------------------------
-// The view ray is linear across the screen (centre + x * right + y * up), so the vertex shader
-// hands it over and each pixel only normalises it.
+// ---- sky: a grid over the screen, shaded at its corners ---------------------------------------
+// The sky's colour changes slowly across the view (a gradient, a haze band, the sun's glow), so
+// it is worked out, tone curve and all, at the corners of a grid of kSkyColumns x kSkyRows cells
+// and blended between them; each pixel only adds the sun's small disc. A software renderer
+// shades a full screen of sky at a fraction of what the whole sum at every pixel cost. The view
+// ray is linear across the screen (centre + x * right + y * up). The vertices come from
+// gl_VertexID alone (six per cell), so the grid needs no buffer. The vertex shader is compiled
+// with kColourPipeline in front of it (skyVertexSource) and the grid's size defined (skyDefines).
+inline constexpr int kSkyColumns = 12;
+inline constexpr int kSkyRows = 24;
+inline constexpr int kSkyVertexCount = kSkyColumns * kSkyRows * 6;
 inline constexpr const char* kSkyVertex = R"(
 uniform vec3 uRayCentre;
 uniform vec3 uRayRight;
 uniform vec3 uRayUp;
-out vec3 vRay;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vRay = uRayCentre + p.x * uRayRight + p.y * uRayUp;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-inline constexpr const char* kSkyFragment = R"(
-in vec3 vRay;
 uniform vec3 uSkyTop;       // linear
 uniform vec3 uSkyHorizon;   // linear
 uniform vec3 uGround;       // linear
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-out vec4 fragColor;
+out vec3 vRay;
+out vec3 vColor;            // on the screen already
 void main() {
+  const int columns = SKY_COLUMNS;
+  const int rows = SKY_ROWS;
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  // Two triangles per cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  vec2 offset = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0, corner == 2 || corner >= 4 ? 1.0 : 0.0);
+  vec2 p = (vec2(float(cell - (cell / columns) * columns), float(cell / columns)) + offset) /
+           vec2(float(columns), float(rows)) * 2.0 - 1.0;
+  vRay = uRayCentre + p.x * uRayRight + p.y * uRayUp;
   vec3 dir = normalize(vRay);
   float up = dir.y;
   // A gradient from the horizon to the zenith (eased: most of the change low in the sky), a
@@ -259,16 +270,31 @@ void main() {
   float haze = max(1.0 - abs(up) * 3.5, 0.0);
   haze *= haze;
   color = mix(color, uSkyHorizon * 1.08, haze * haze * 0.35);
-  // The sun: a small bright disc and a wide glow, strongest low in the sky.
+  // The sun's wide glow, strongest low in the sky.
   float sun = max(dot(dir, uSunDirection), 0.0);
   float glow = sun * sun;
   glow *= glow;
   glow *= glow;
-  float disc = clamp((sun - 0.9993) * 2000.0, 0.0, 1.0);
-  color += uSunColor * (disc * 6.0 + glow * 0.12 * (1.0 - height));
-  fragColor = vec4(toScreen(color), 1.0);
+  color += uSunColor * (glow * 0.12 * (1.0 - height));
+  vColor = toScreen(color);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
+in vec3 vColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunDisc;      // the sun's disc as it shows on the screen
+out vec4 fragColor;
+void main() {
+  float disc = clamp((dot(normalize(vRay), uSunDirection) - 0.9993) * 2000.0, 0.0, 1.0);
+  fragColor = vec4(mix(vColor, uSunDisc, disc), 1.0);
+}
+)";
+inline std::string skyVertexSource() { return std::string(kColourPipeline) + kSkyVertex; }
+inline std::string skyDefines() {
+  return "#define SKY_COLUMNS " + std::to_string(kSkyColumns) + "\n#define SKY_ROWS " + std::to_string(kSkyRows) + "\n";
+}
 
 // ---- UI: sprites, glyphs and signed-distance panels from one vertex buffer ---------------------
 inline constexpr const char* kUiVertex = R"(
