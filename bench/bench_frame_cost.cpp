@@ -34,6 +34,7 @@
 #include "platform/app/camera.h"
 #include "platform/app/display_system.h"
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/render/light.h"
 #include "platform/render/render_system.h"

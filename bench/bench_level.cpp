@@ -11,6 +11,7 @@
 #include "level/EnergyBarSR.h"
 #include "level/ParkingDestination.h"
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "platform/ui/image.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/held_drive_input.h"

@@ -25,7 +25,7 @@ include_directories(SYSTEM "${WP}/include" "${WP}/include/bullet" "${WP}/include
 # ---- engine -------------------------------------------------------------------------------
 file(GLOB_RECURSE SPOTON_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 add_library(spoton_platform STATIC ${SPOTON_PLATFORM_SOURCES})
-target_include_directories(spoton_platform PUBLIC src)
+target_include_directories(spoton_platform PUBLIC ${SPOTON_ENGINE_INCLUDE} PRIVATE ${SPOTON_INTERNAL_INCLUDE})
 target_compile_options(spoton_platform PRIVATE ${SPOTON_WARNINGS})
 target_link_libraries(spoton_platform PUBLIC
   "${WP}/lib/libSDL2.a" "${WP}/lib/libBulletDynamics.a" "${WP}/lib/libBulletCollision.a" "${WP}/lib/libLinearMath.a"
@@ -35,6 +35,7 @@ target_link_libraries(spoton_platform PUBLIC
 # ---- game ---------------------------------------------------------------------------------
 file(GLOB_RECURSE SPOTON_GAME_SOURCES CONFIGURE_DEPENDS ${SPOTON_GAME_GLOBS})
 add_library(spoton_game STATIC ${SPOTON_GAME_SOURCES})
+target_include_directories(spoton_game PUBLIC ${SPOTON_GAME_INCLUDE})
 target_compile_options(spoton_game PRIVATE ${SPOTON_WARNINGS})
 target_link_libraries(spoton_game PUBLIC spoton_platform)
 include(cmake/EmbedText.cmake)

@@ -22,12 +22,14 @@ levels = []
 def L(title, hint, kind, pos, yaw, margin, start, syaw, time, features=(), **bay):
     b = {"kind": kind, "position": list(pos), "yaw": yaw, "margin": list(margin)}
     rev = bay.pop("needsReverse", None)
+    traffic = bay.pop("traffic", None)
     b.update(bay)
     e = {"index": len(levels), "title": title, "hint": hint, "bay": b,
          "start": {"position": [R(start[0]), R(start[1])], "yaw": syaw},
          "timeLimitSeconds": time}
     if rev is not None: e["needsReverse"] = rev
     if features: e["features"] = list(features)
+    if traffic: e["traffic"] = traffic
     levels.append(e)
 
 # ---------------- learning 0..9 ----------------
@@ -37,12 +39,12 @@ L("右转入位", "向前开，右转进入车位", "perpendicular", (10, 50), 9
   [cones((4.4, -2.6), (1.4, -2.6), 4)])
 L("左转入位", "向前开，左转停进两车之间", "perpendicular", (-10, 55), -90, (1.4, 1.4), (-3.2, -1.8), 90, 45,
   [cones((-4.4, -2.6), (-1.4, -2.6), 4)])
-L("绕桩入位", "绕过路锥，右转停进车位", "perpendicular", (12, 58), 90, (1.3, 1.3), (4.2, -1.8), -90, 55,
+L("绕桩入位", "绕过路锥，右转停进车位", "perpendicular", (12, 58), 90, (1.6, 1.6), (5.0, -1.8), -90, 55,
   [cone((3.6, -1.65)), cone((2.8, -1.95))])
-L("车库入库", "对正车库，向前开进两墙之间", "garage", (6, 50), 0, (1.2, 1.2), (-0.8, -3.6), 15, 45, [], neighbours=False)
+L("车库入库", "对正车库，向前开进两墙之间", "garage", (6, 50), 0, (1.1, 1.1), (-0.8, -3.6), 15, 45, [], neighbours=False)
 L("斜向车位45°", "沿车道前行，左转45°进入斜位", "angled", (8, 52), 45, (1.2, 1.2), (-1.8, -3.15), 45, 45, angle=45)
-L("公交港湾", "靠右驶入港湾式停靠站", "bus_stop", (6, 50), 0, (1.0, 2.5), (-0.35, -4.6), 0, 45, side="left", neighbours=False)
-L("斜向车位60°", "沿车道前行，左转60°进入斜位", "angled", (6, 52), 30, (1.1, 1.1), (-2.53, -2.62), 60, 45, angle=60)
+L("公交港湾", "靠右驶入港湾式停靠站", "bus_stop", (6, 50), 0, (1.3, 2.5), (-0.35, -4.6), 0, 45, side="left", neighbours=False)
+L("斜向车位60°", "沿车道前行，左转60°进入斜位", "angled", (6, 52), 30, (1.3, 1.3), (-2.53, -2.62), 60, 45, angle=60)
 
 # right-angle turn in a narrow lane: leg 1 runs along -u towards the corner, leg 2 along +v to the bay
 w, vc = 1.1, -2.0
@@ -105,50 +107,77 @@ L("倒车入车库", "倒车进入车库，车头朝外", "garage", (6, 58), 180
 L("侧方停车（窄位）", "车位更短：一次倒进路边车位", "parallel", (-6, 50), 0, (1.1, 1.2), (-1.1, -3.2), 0, 60, side="left")
 L("倒车靠台", "沿车道开过平台，倒车靠台", "loading_dock", (-10, 52), 90, (0.9, 0.9), (2.6, 1.5), -90, 60, lane=1.8)
 dead = [kerb((-0.9, -0.7), (-0.9, -4.6)), kerb((0.9, -0.7), (0.9, -4.6)), wall((-0.9, -4.6), (0.9, -4.6))]
-L("死胡同掉头", "在死胡同里三点掉头，再开进车位", "perpendicular", (0, 30), 180, (1.0, 1.0), (0, -3.4), 180, 70, dead, needsReverse=True)
+L("死胡同掉头", "在死胡同里三点掉头，再开进车位", "perpendicular", (0, 30), 180, (1.0, 1.0), (0, -3.4), 180, 70, dead, entry="forward", needsReverse=True)
 outbay = [car((-0.62, -2.8)), car((0.62, -2.8)), kerb((-1.2, -3.45), (1.2, -3.45))]
-L("倒车出库", "先倒车出库，再向前停进对面车位", "perpendicular", (0, 62), 0, (1.0, 1.0), (0, -2.8), 180, 60, outbay, needsReverse=True)
+L("倒车出库", "先倒车出库，再向前停进对面车位", "perpendicular", (0, 62), 0, (1.0, 1.0), (0, -2.8), 180, 60, outbay, entry="forward", needsReverse=True)
 
 # ---------------- expert 20..29 ----------------
 L("倒车入库（考试·左）", "考试尺寸：开过库位，向左后倒车入库", "reverse_bay", (4, 58), 180, (0.6, 0.7), (2.6, 1.35), -90, 75, lane=1.5)
-L("倒车入库（考试·右）", "考试尺寸：开过库位，向右后倒车入库", "reverse_bay", (-12, 50), 90, (0.6, 0.7), (-2.6, 1.35), 90, 75, lane=1.5)
-L("窄道靠台", "窄车道里倒车靠上装卸平台", "loading_dock", (-6, 62), 180, (0.6, 0.7), (-2.6, 1.4), 90, 75, lane=1.6)
+L("倒车入库（考试·右）", "考试尺寸：开过库位，向右后倒车入库", "reverse_bay", (-12, 50), 90, (0.6, 0.7), (-2.6, 1.35), 90, 75, lane=1.4)
+L("窄道靠台", "窄车道里倒车靠上装卸平台", "loading_dock", (-6, 62), 180, (0.6, 0.7), (-2.6, 1.4), 90, 75, lane=1.5)
 L("侧方停车（考试）", "考试尺寸：倒车停进路边车位", "parallel", (6, 52), 0, (0.8, 0.0), (-1.15, -2.6), 0, 75, side="left")
-L("窄车库倒车", "倒车进入窄车库，车头朝外", "garage", (10, 50), -90, (0.6, 0.8), (-2.6, 1.5), 90, 75, entry="reverse", neighbours=False)
-L("窄斜位45°", "斜位很窄：沿路沿行驶，一次对正", "angled", (-6, 56), 45, (0.7, 0.9), (-1.8, -3.15), 45, 60,
-  [kerb((-5.2, -1.8), (2.2, 5.6))], angle=45)
-L("夹道倒车入位", "两车之间倒车入位，别碰路锥", "perpendicular", (-2, 54), 180, (0.7, 0.8), (-2.6, 1.7), 90, 75,
+L("窄车库倒车", "倒车进入窄车库，车头朝外", "garage", (10, 50), -90, (0.6, 0.7), (-2.6, 1.5), 90, 75, entry="reverse", neighbours=False)
+# A busy lot: a car drives round the aisle's island and stops for the player, who backs in between
+# two parked cars while it passes.
+island = [car((u, 3.7), 90) for u in (-2.4, -0.8, 0.8, 2.4)]
+loop = [(-4.6, 2.75), (4.6, 2.75), (4.6, 4.65), (-4.6, 4.65)]
+L("繁忙停车场", "有车来往：让行，再倒车停进两车之间", "perpendicular", (-2, 56), 180, (0.6, 0.7), (2.6, 1.9), -90, 75, island,
+  entry="reverse", traffic=[{"loop": [[R(a), R(b)] for a, b in loop], "speedKmh": 7, "start": 0.3}])
+L("夹道倒车入位", "两车之间倒车入位，别碰路锥", "perpendicular", (-2, 54), 180, (0.6, 0.7), (-2.6, 1.7), 90, 75,
   [cones((-3.0, 2.9), (3.0, 2.9), 7)], entry="reverse")
 L("港湾停靠（窄）", "绕过路边停车，驶入窄港湾", "bus_stop", (8, 56), 0, (0.6, 1.2), (-0.6, -5.2), 0, 60, [car((-0.55, -3.4))],
   side="left", neighbours=False)
 L("立柱车库", "绕过立柱，倒车进入窄车库", "garage", (4, 60), 180, (0.6, 0.8), (-2.4, 2.6), 135, 80,
   [bollard((-1.2, 1.4)), bollard((1.2, 1.4)), bollard((0.0, 3.2))], entry="reverse", neighbours=False)
 yard = [kerb((1.15, 2.6), (1.15, 6.4)), kerb((2.85, 2.6), (2.85, 6.4))]
-L("终极挑战", "死胡同里掉头，再倒车靠上平台", "loading_dock", (0, 40), 180, (0.7, 0.8), (2.0, 4.6), 0, 90, yard, lane=6.0)
+L("终极挑战", "死胡同里掉头，再倒车靠上平台", "loading_dock", (0, 40), 180, (0.7, 0.8), (2.0, 4.6), 180, 90, yard, lane=3.2)
 
 # Difficulty and time limits come from the level solver's plans, measured by the solver test:
-#   SPOTON_LEVEL_FIGURES=scripts/level_figures.jsonl build/default/tests/test_autodrive --gtest_filter='EveryLevel*'
-# (delete the file first). The limit is what a careful driver takes on the solver's path (8 km/h
-# forwards, 5 km/h backwards, 1.5 s at each change of direction, the hold), times 1.3, rounded
-# up to 5 s; the par time is that careful time, rounded up to a whole second. The difficulty is
-# the mean of the three vehicles' figures.
+#   rm scripts/level_figures.jsonl; SPOTON_LEVEL_FIGURES=scripts/level_figures.jsonl \
+#     build/default/tests/test_autodrive --gtest_filter='EveryLevel/SolveLevel*'; scripts/make_levels.py
+# (rows by title, so they survive a change of order). The limit is what a careful driver takes on
+# the solver's path (8 km/h forwards, 5 km/h backwards, 1.5 s at each change of direction, the
+# hold, giving way to traffic), times 1.3, rounded up to 5 s; the par time is that careful time,
+# rounded up to a whole second. The difficulty is the mean of the three vehicles' figures.
 FIGURES = os.path.join(HERE, 'level_figures.jsonl')
 fig = {}
 if os.path.exists(FIGURES):
     for line in open(FIGURES):
         if line.strip():
             r = json.loads(line)
-            fig[(r["level"], r["vehicle"])] = r
-for e in levels:
-    rows = {v: fig.get((e["index"], v)) for v in ("car", "bus", "truck")}
+            fig[(r["title"], r["vehicle"])] = r
+def difficulty(e):
+    rows = [fig.get((e["title"], v)) for v in ("car", "bus", "truck")]
+    return round(sum(r["difficulty"] for r in rows) / 3, 1) if all(rows) else None
+
+# The career: forward tasks, then reversing, then the exam-size and new tasks, each band in the
+# order of its measured difficulty; the final challenge closes the career.
+BANDS = [
+    ["前进入位", "右转入位", "左转入位", "绕桩入位", "车库入库", "斜向车位45°", "公交港湾", "斜向车位60°", "直角转弯", "曲线行驶"],
+    ["倒车入库（左）", "倒车入库（右）", "装卸平台", "侧方停车", "倒车入位", "倒车入车库", "侧方停车（窄位）", "倒车靠台", "倒车出库", "窄道靠台"],
+    ["倒车入库（考试·左）", "倒车入库（考试·右）", "死胡同掉头", "侧方停车（考试）", "窄车库倒车", "繁忙停车场", "夹道倒车入位", "港湾停靠（窄）", "立柱车库", "终极挑战"],
+]
+FINAL = "终极挑战"
+byTitle = {e["title"]: e for e in levels}
+assert sorted(byTitle) == sorted(t for band in BANDS for t in band), "every level in exactly one band"
+ordered = []
+for band in BANDS:
+    entries = [byTitle[t] for t in band if t != FINAL]
+    if all(difficulty(e) is not None for e in entries):
+        entries.sort(key=difficulty)
+    ordered += entries + ([byTitle[FINAL]] if FINAL in band else [])
+levels = ordered
+for i, e in enumerate(levels):
+    e["index"] = i
+    rows = {v: fig.get((e["title"], v)) for v in ("car", "bus", "truck")}
     if all(rows.values()):
         lim = {v: int(math.ceil(r["careful"] * 1.3 / 5 - 1e-9)) * 5 for v, r in rows.items()}
         e["timeLimitSeconds"] = lim["car"]
         e["timeLimitsByVehicle"] = {"bus": lim["bus"], "truck": lim["truck"]}
         e["parSecondsByVehicle"] = {v: int(math.ceil(r["careful"] - 1e-9)) for v, r in rows.items()}
-        e["difficulty"] = round(sum(r["difficulty"] for r in rows.values()) / 3, 1)
+        e["difficulty"] = difficulty(e)
     else:
-        print("level", e["index"], "has no measured figures; the solver test writes them")
+        print("level", e["title"], "has no measured figures; the solver test writes them")
 out = dict(old)
 out["about"] = ("Level layouts of the level scenes, by level index (0..29, the same in every scene and mode). Metres on the ground "
   "plane: positions are [x, z] (+x right, +z forward), yaw in degrees (0 faces +z, 90 faces +x). Each level is a parking task "
@@ -160,11 +189,14 @@ out["about"] = ("Level layouts of the level scenes, by level index (0..29, the s
   "barriers, parked cars (one, or count of them from..to) and kerbs or walls from..to. The bay kind brings its own kerbs, walls "
   "and parked neighbours. timeLimitSeconds is the time challenge's limit with the car (other vehicles: stretched with their "
   "length unless timeLimitsByVehicle names them); parSecondsByVehicle the time a careful driver takes on the solver's path, shown "
-  "on the level page; difficulty the figure of the solver's plans (mean of the vehicles), rising through the career. track1 is the road of levels 0-4, 10-14 and 20-24, track2 (with its own "
+  "on the level page; difficulty the figure of the solver's plans (mean of the vehicles), rising through the career. A plain "
+  "perpendicular bay accepts the vehicle either way round unless bay.entry (forward or reverse) says which; holdSeconds (the "
+  "file's, or a level's own) is how long the vehicle has to stand still parked before the level is complete. track1 is the road of levels 0-4, 10-14 and 20-24, track2 (with its own "
   "obstacles, world metres) the road of the others.")
 out["tracks"]["track2Obstacles"] = [{"kind": "barrier", "position": [x, z], "yaw": 90} for z in (124, 130, 136, 142) for x in (-7.2, 7.2)]
 out["stones"] = [[10, 165], [-11, 178], [13, 192], [-14, 200]]
 out["stonePiles"] = [[-13, 186], [15, 205]]
+out["holdSeconds"] = old.get("holdSeconds", 1.0)
 out["levels"] = levels
 s = json.dumps(out, ensure_ascii=False, indent=1)
 open(FILE, 'w').write(s + "\n")

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """A screenshot tour of the game: every menu panel, then every level scene with the car, the bus
-and the truck, rendered on SDL's offscreen driver (no display needed) into PNG files.
+and the truck (the level's hint before the engine starts, the driving view, the top view, the
+cockpit and the free camera), rendered on SDL's offscreen driver (no display needed) into PNG
+files.
 
     scripts/screenshot-tour.py [--out DIR] [--build DIR] [--scenes 1,2,..] [--vehicles 0,1,2] [--quality 2|3|5]
 
@@ -18,6 +20,8 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Menu panels: (file name, handler calls on the GameManager to get there from home, calls back).
+# A call that shows a rewarded video first (free driving's weather page) is answered as a player
+# who watched it would: the host's reward and close messages (see AD_ANSWERED).
 MENU = [
     ("menu_home", [], []),
     ("menu_vehicles", ["HometoSelMenu"], ["SeltoHomeMenu"]),
@@ -30,6 +34,8 @@ MENU = [
     ("menu_info", ["InfoMenu"], ["InfoMenu"]),
     ("menu_exit", ["ExitMenu"], ["cancelMenu"]),
 ]
+
+AD_ANSWERED = {"SeltoModelMenu"}
 
 SCENE_LOOKS = {1: "city_day", 2: "snow", 3: "night", 4: "evening", 5: "autumn_park", 6: "desert"}
 VEHICLES = {0: "car", 1: "bus", 2: "truck"}
@@ -104,7 +110,12 @@ def main():
             # Own every vehicle, so the garage and the cards show them unlocked too.
             for key in ("BusBuy", "TruckBuy"):
                 game.cmd(cmd="prefs_set", key=key, type="int", value=1)
-            game.cmd(cmd="prefs_set", key="LevelNum", type="int", value=12)
+            # Twelve levels open in both modes. The level pages read the unlock count and the mode
+            # when they first open, so the menu is built again with them in place.
+            for key, value in (("LevelNum", 12), ("LevelNumTM", 12), ("Mode", 1)):
+                game.cmd(cmd="prefs_set", key=key, type="int", value=value)
+            game.cmd(cmd="load_scene", index=0)
+            game.step(5)
             if args.quality is not None:
                 # Chosen on the settings panel, as a player does (its handlers live there).
                 game.send("OptionMenu")
@@ -124,6 +135,10 @@ def main():
                 for name, there, back in MENU:
                     for h in there:
                         game.send(h)
+                        if h in AD_ANSWERED:
+                            game.step(2)
+                            for reply in ("Video_CallBack", "VideoClose_CallBack"):
+                                game.cmd(cmd="host_send", object="ADManager", method=reply, arg="")
                         game.step(40)
                     game.step(60)
                     game.shot(os.path.join(args.out, name + ".png"))
@@ -137,15 +152,22 @@ def main():
                     game.cmd(cmd="prefs_set", key="LevelID", type="int", value=(scene - 1) * 5 % 30)
                     game.cmd(cmd="load_scene", index=scene)
                     game.step(2)
-                    # The intro flight ends behind the vehicle; then the engine is started and the
-                    # seat belt fastened, and the picture taken from the driving view.
+                    # The intro flight ends behind the vehicle, where the level's title and hint wait
+                    # over the controls; then the engine is started and the seat belt fastened, and
+                    # the picture taken from the driving view, the top view and the cockpit.
                     game.step(args.frames)
+                    name = f"level{scene}_{SCENE_LOOKS.get(scene, 'scene')}_{VEHICLES.get(v, v)}"
+                    game.shot(os.path.join(args.out, name + "_hint.png"))
                     for handler in ("startEngineButton", "SeatBeltButton"):
                         game.send(handler, target={"component": "LevelManager"})
                         game.step(30)
                     game.step(60)
-                    name = f"level{scene}_{SCENE_LOOKS.get(scene, 'scene')}_{VEHICLES.get(v, v)}"
                     game.shot(os.path.join(args.out, name + ".png"))
+                    for view in ("top", "cockpit", None):
+                        game.cmd(cmd="key", key="V", action="tap")
+                        game.step(40)
+                        if view:
+                            game.shot(os.path.join(args.out, f"{name}_{view}.png"))
                     # The free camera, swung round to the vehicle's front quarter.
                     game.cmd(cmd="click", target={"name": "CameraButton"})
                     game.step(2)

@@ -10,6 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"
 #include "platform/core/reflect_json.h"
+#include "platform/core/world_create.h"
 #include "platform/time/device_clock.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "pages/GameSound.h"
 #include "platform/compat.h"
 #include "platform/core/reflect_json.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 

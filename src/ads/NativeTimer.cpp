@@ -1,6 +1,7 @@
 #include "ads/NativeTimer.h"
 
 #include "ads/ADManager.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 
 engine::Handle<NativeTimer> NativeTimer::instance;

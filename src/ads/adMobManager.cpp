@@ -1,5 +1,6 @@
 #include "ads/adMobManager.h"
 
+#include "platform/core/world_create.h"
 #include "platform/host/host_bridge.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"

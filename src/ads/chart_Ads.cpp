@@ -1,6 +1,7 @@
 #include "ads/chart_Ads.h"
 
 #include "ads/InterstitialCache.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 

@@ -5,6 +5,7 @@
 
 #include "assists/AssistSettings.h"
 #include "gameui/ui_kit.h"
+#include "platform/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"

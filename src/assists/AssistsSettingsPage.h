@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "assists/KeyBindings.h"
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
-class Text;
+class Engine;
+class GameObject;
 class Image;
+class Text;
 }  // namespace engine
 
 class AssistsSettingsPage : public engine::Behaviour {

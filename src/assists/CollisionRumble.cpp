@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assists/AssistSettings.h"
+#include "platform/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/collision.h"
 

@@ -6,6 +6,7 @@
 #include "assists/ViewCycler.h"
 #include "level/ReverseGearSR.h"
 #include "level/SoundController.h"
+#include "platform/engine.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/vehicle_controller.h"
 

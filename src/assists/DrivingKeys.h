@@ -3,7 +3,9 @@
 // gear, horn, indicators, hazard lights and the next view. Each does what its HUD button does.
 // Keys are ignored while the game is paused (time scale 0) and before the engine runs, except
 // the view key.
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Image;

@@ -5,6 +5,7 @@
 #include "assists/AssistSettings.h"
 #include "assists/BayLocator.h"
 #include "level/ParkingDestination.h"
+#include "platform/engine.h"
 #include "platform/app/camera.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

@@ -2,7 +2,9 @@
 // GoalArrow: when the parking bay is off screen (or behind the camera), an arrow near the edge
 // of the screen points toward it, with the distance from the vehicle to the bay in metres.
 // Hidden while the bay is in view, when there is no bay, and while its switch is off.
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Text;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "assists/AssistSettings.h"
+#include "platform/core/world_create.h"
+#include "platform/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/render/mesh_renderer.h"

@@ -9,7 +9,9 @@
 // gives. At a steering angle of zero the lines run straight.
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class VehicleController;

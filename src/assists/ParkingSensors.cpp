@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "assists/AssistSettings.h"
+#include "platform/engine.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"

@@ -10,7 +10,9 @@
 // before the engine is started.
 #include <array>
 
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class AudioSource;

@@ -5,6 +5,7 @@
 
 #include "assists/AssistSettings.h"
 #include "assists/BayLocator.h"
+#include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"

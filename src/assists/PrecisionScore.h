@@ -6,7 +6,9 @@
 // is kept in the preference store. It pays nothing and no reward or star reads it.
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Text;

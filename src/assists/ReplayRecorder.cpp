@@ -1,14 +1,20 @@
 #include "assists/ReplayRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ads/ADManager.h"
 #include "assists/AssistSettings.h"
+#include "assists/BayLocator.h"
+#include "assists/BestRun.h"
+#include "assists/PrecisionScore.h"
 #include "level/CollisionItem.h"
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/ParkingDestination.h"
+#include "platform/core/world_create.h"
+#include "platform/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
@@ -40,6 +46,18 @@ StepInput ReplayRecording::at(uint32_t step) const {
   auto it = std::upper_bound(changes.begin(), changes.end(), step, [](uint32_t s, const Change& c) { return s < c.step; });
   if (it == changes.begin()) return StepInput{};
   return std::prev(it)->input;
+}
+
+uint32_t ReplayRecording::controlStep() const {
+  for (const Change& c : changes)
+    if (c.input.canControl) return c.step;
+  return stepCount;
+}
+
+engine::DriveInput ReplayRecording::quantised(engine::DriveInput d) {
+  auto q = [](float v) { return std::round(v * kInputSteps) / kInputSteps; };
+  d.throttle = q(d.throttle), d.brake = q(d.brake), d.steer = q(d.steer);
+  return d;
 }
 
 void ReplayRecording::add(uint32_t step, const StepInput& input) {
@@ -86,7 +104,15 @@ void ReplayRecorder::hook(VehicleController& v) {
     ReplayRecorder* r = self.get();
     if (!r || r->finished_) return;
     r->vehicle_ = car;
+    // The pedals and the wheel in steps of 1/1024 (far finer than a hand or a screen can
+    // set them), so that the recording holds exactly what the physics got in a few bytes.
+    in.drive = ReplayRecording::quantised(in.drive);
     r->rec_.add(r->steps_, in);
+    if (r->steps_ % ReplayRecording::kTrackSteps == 0)
+      if (VehicleController* c = car.get()) {
+        const Vec3 p = c->transform().position();
+        r->rec_.track.push_back({p.x, p.y, p.z, c->transform().eulerAngles().y});
+      }
     ++r->steps_;
   };
 }
@@ -104,8 +130,17 @@ void ReplayRecorder::finish(bool failed) {
   if (VehicleController* v = vehicle_.get()) {
     rec_.endPosition = v->transform().position();
     rec_.endEuler = v->transform().eulerAngles();
+    const BayPlace bay = findActiveBay();
+    if (!failed && bay.found) {
+      const Vec3 gap = bay.centreWorld - rec_.endPosition;
+      rec_.precision = PrecisionScore::score(std::sqrt(gap.x * gap.x + gap.z * gap.z) * 100,
+                                             PrecisionScore::headingError(rec_.endEuler.y, bay.headingDeg));
+    }
   }
   lastSlot() = rec_;
+  if (!failed && BestRun::offer(rec_))
+    Log::info("a new best run of this level and vehicle (precision " + std::to_string(rec_.precision) + ", " +
+              std::to_string(rec_.stepCount * 0.02) + " s) is kept");
 }
 
 void ReplayRecorder::onDestroy() {

@@ -1,6 +1,7 @@
 #include "assists/SteeringChooser.h"
 
 #include "gameui/ui_kit.h"
+#include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

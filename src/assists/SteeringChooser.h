@@ -6,7 +6,14 @@
 // the player chose.) It covers no other button, so the menu works as ever while it shows.
 #include <string_view>
 
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
 
 class SteeringChooser : public engine::Behaviour {
   SPOTON_COMPONENT(SteeringChooser, engine::Behaviour)

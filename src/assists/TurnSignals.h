@@ -8,7 +8,9 @@
 // wins over the stalk). The lamps flash at kFlashHz on unscaled time, so they keep flashing in
 // the pause menu as a parked car's would. A soft relay tick sounds on each flash while the
 // vehicle sound is on and the game runs.
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class AudioSource;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "level/CameraLerpSR.h"
+#include "platform/core/world_create.h"
+#include "platform/engine.h"
 #include "platform/app/camera.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/orbit_camera.h"

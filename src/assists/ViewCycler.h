@@ -9,7 +9,9 @@
 // Nothing happens while the level's intro flight is running.
 #include <array>
 
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Camera;

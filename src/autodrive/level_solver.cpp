@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "level/LevelManager.h"
+#include "level/ParkingBay.h"
 #include "level/ParkingDestination.h"
+#include "level/TrafficCar.h"
 #include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
@@ -46,10 +48,53 @@ ParkingDestination* activeGoal() {
   return nullptr;
 }
 
+ParkingBay* activeBay() {
+  ParkingDestination* goal = activeGoal();
+  return goal ? goal->gameObject().getComponent<ParkingBay>() : nullptr;
+}
+
+// The vehicle stands still in a parked pose (the bay's own judgement; a goal without a bay
+// has no hold).
+bool standingParked() {
+  ParkingBay* bay = activeBay();
+  return bay && bay->vehicleStandsParked();
+}
+
+// How long to wait for the hold, with room for a frame or two of settling.
+double holdWaitSeconds() {
+  ParkingBay* bay = activeBay();
+  return (bay ? bay->holdSeconds : 0) + 1.0;
+}
+
 }  // namespace
 
 LevelSolver::LevelSolver(engine::Engine& engine) : engine_(engine) {}
 LevelSolver::~LevelSolver() = default;
+
+bool LevelSolver::trafficInTheWay(const Pose2& origin) const {
+  constexpr double kAheadM = 5.0, kKeepClearM = 1.5;
+  std::vector<TrafficCar*> moving;
+  for (TrafficCar* c : engine::world::findObjectsOfType<TrafficCar>())
+    if (c->isActiveAndEnabled() && !c->waiting) moving.push_back(c);
+  if (moving.empty()) return false;
+  std::vector<Pose2> sweep = follower_->posesAhead(kAheadM);
+  sweep.insert(sweep.begin(), planner_->rearOf(origin));
+  const VehicleShape& v = problem_.vehicle;
+  for (TrafficCar* c : moving) {
+    // The car where it is and where it will be in the next seconds, grown by a safe gap.
+    for (double aheadS = 0; aheadS <= 3.0; aheadS += 0.5) {
+      const double d = c->distanceM + c->speedKmh / 3.6 * aheadS;
+      const engine::Vec2 p = TrafficCar::PointAt(c->route, static_cast<float>(d));
+      const double theta = thetaFromYawDeg(TrafficCar::YawAt(c->route, static_cast<float>(d), c->lengthM));
+      const auto car = orientedRectangle({p.x, p.y}, theta, c->widthM / 2 + kKeepClearM, c->lengthM / 2 + kKeepClearM);
+      for (const Pose2& rear : sweep) {
+        const auto body = orientedRectangle(planner_->bodyCentre(rear), rear.theta, v.widthM / 2, v.lengthM / 2);
+        if (overlaps(body.data(), 4, car.data(), 4)) return true;
+      }
+    }
+  }
+  return false;
+}
 
 bool LevelSolver::pressButtons(std::string& note) {
   LevelManager* lm = LevelManager::StaticInstance.get();
@@ -174,7 +219,7 @@ bool LevelSolver::replan(const Pose2& from, SolveReport& report) {
     report.plannedReversals = path.reversals;
     report.difficulty = difficultyOf(path, *planner_, problem_);
     report.holdSeconds = problem_.holdSeconds;
-    report.carefulSeconds = carefulSeconds(path, problem_.holdSeconds);
+    report.carefulSeconds = carefulSeconds(path, problem_.holdSeconds) + problem_.trafficGiveWaySeconds;
   }
   follower_->setPath(path);
   return true;
@@ -219,6 +264,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   double t = 0, nextReport = 0;
   const bool trace = std::getenv("SPOTON_SOLVER_TRACE") != nullptr;
   bool waitingToReplan = false;
+  int holdFrames = 0;
   double lastClearance = report.smallestClearanceM;
   while (t < maxSeconds && !engine_.quitRequested()) {
     lm = LevelManager::StaticInstance.get();
@@ -240,7 +286,15 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     reading.clearanceM = lastClearance;
     reading.dt = kDt;
 
-    if ((follower_->wantsReplan() || follower_->finished()) && std::abs(reading.forwardSpeedMps) < 0.05) {
+    // At the end of the path in the bay the vehicle stands on the brakes and waits out the
+    // bay's hold; only a path that ended outside the lines is planned again.
+    if (follower_->finished() && standingParked()) {
+      if (++holdFrames * kDt > holdWaitSeconds()) {
+        report.note = "stood parked but the level did not complete";
+        break;
+      }
+    } else if ((follower_->wantsReplan() || follower_->finished()) && std::abs(reading.forwardSpeedMps) < 0.05) {
+      holdFrames = 0;
       if (waitingToReplan || follower_->finished() || follower_->wantsReplan()) {
         report.events.push_back(follower_->finished() ? "the path ended outside the goal" : "replan: " + follower_->lostReason());
         if (report.plans >= kMaxPlans) {
@@ -254,10 +308,23 @@ SolveReport LevelSolver::solve(double maxSeconds) {
         waitingToReplan = false;
       }
     }
+    // Moving traffic near the way ahead: stand and let it pass (a car waiting for this vehicle
+    // stands still, so it is passed).
+    if (trafficInTheWay(reading.origin)) {
+      DriveCommand wait;
+      wait.brake = 1;
+      wait.reverse = engine::VehicleController::reverseGear;
+      drive(wait);
+      engine_.step(kDt);
+      t += kDt;
+      report.trafficWaitSeconds += kDt;
+      continue;
+    }
     const DriveCommand cmd = follower_->update(reading);
     drive(cmd);
     engine_.step(kDt);
     t += kDt;
+    if (onStep) onStep();
     const double clearance = bodyClearance();
     lastClearance = clearance;
     report.smallestClearanceM = std::min(report.smallestClearanceM, clearance);

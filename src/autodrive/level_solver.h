@@ -33,8 +33,9 @@ struct SolveReport {
   double plannedLengthM = 0;       // of the first plan
   int plannedReversals = 0;        // of the first plan
   Difficulty difficulty;           // of the first plan
-  double carefulSeconds = 0;       // a careful person driving the first plan, the hold included
+  double carefulSeconds = 0;       // a careful person driving the first plan, the hold and giving way included
   double holdSeconds = 0;          // the bay's hold
+  double trafficWaitSeconds = 0;   // stood letting moving traffic pass
   std::string note;                // what went wrong, when something did
   std::vector<std::string> events; // plans, replans and their reasons, in order
 };
@@ -74,6 +75,8 @@ class LevelSolver {
 
   // Called about once a second of game time while driving (the headless demo prints it).
   std::function<void(const SolverProgress&)> onProgress;
+  // Called after every engine step of the drive (the determinism test hashes the state there).
+  std::function<void()> onStep;
 
   // Plays the loaded level until it is complete or failed, or `maxSeconds` of game time pass.
   SolveReport solve(double maxSeconds);
@@ -84,6 +87,8 @@ class LevelSolver {
   bool pressButtons(std::string& note);
   bool replan(const Pose2& from, SolveReport& report);
   void drive(const DriveCommand& cmd);
+  // A moving traffic car is near the vehicle or the next metres of its path, or soon will be.
+  bool trafficInTheWay(const Pose2& origin) const;
 
   engine::Engine& engine_;
   ParkingProblem problem_;

@@ -6,6 +6,7 @@
 #include "level/LevelCrashed.h"
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
+#include "level/TrafficCar.h"
 #include "platform/core/reflect.h"
 #include "platform/core/reflect_json.h"
 #include "platform/engine.h"
@@ -139,11 +140,16 @@ ParkingProblem extractParkingProblem() {
     }
   }
 
+  for (TrafficCar* t : engine::world::findObjectsOfType<TrafficCar>())
+    if (t->isActiveAndEnabled() && t->speedKmh > 0) p.trafficGiveWaySeconds += (t->lengthM + 3.0) / (t->speedKmh / 3.6);
+
   const engine::VehicleSpec& data = car->vehicleSpec();
   const double vehicleTopM = data.bodyCentreM.y + data.bodySizeM.y / 2;
   const engine::GameObject* carObject = &car->gameObject();
   for (engine::GameObject* o : engine::world::allSceneObjects(false)) {
     if (isUnder(o, carObject)) continue;
+    // Traffic moves: the driver watches it instead of planning round where it stands now.
+    if (o->getComponent<TrafficCar>()) continue;
     for (engine::Collider* c : o->getComponents<engine::Collider>()) {
       if (!c->isActiveAndEnabled()) continue;
       if (c->isTrigger() && !o->getComponent<LevelCrashed>()) continue;

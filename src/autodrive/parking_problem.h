@@ -42,6 +42,9 @@ struct ParkingProblem {
   std::vector<Pose2> goals;
   bool oneWay = false;  // the bay takes one parked heading only
   double holdSeconds = 1.0;  // how long the vehicle must stand parked before the level completes
+  // What a driver gives the lot's moving traffic: letting each car pass once (its length and a
+  // gap each side, at its pace).
+  double trafficGiveWaySeconds = 0;
   std::vector<ConvexPolygon> obstacles;
   std::vector<std::string> obstacleNames;
   int levelIndex = -1, vehicleIndex = -1;
@@ -51,8 +54,9 @@ struct ParkingProblem {
 
 // Reads the level that is playing in the current engine (after its first frame). Obstacles are the
 // enabled, non-trigger colliders on active objects that stand up from the ground (top above
-// 0.08 m) and start below the vehicle's roof, apart from the player's vehicle; the trigger
-// volumes that fail a level (water) count as obstacles too.
+// 0.08 m) and start below the vehicle's roof, apart from the player's vehicle and the lot's
+// moving traffic (the solver watches that as it drives); the trigger volumes that fail a level
+// (water) count as obstacles too.
 ParkingProblem extractParkingProblem();
 
 }  // namespace autodrive

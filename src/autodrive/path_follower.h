@@ -55,6 +55,13 @@ class PathFollower {
   // Changes of direction driven so far (over every path given).
   int reversalsDriven() const { return reversals_; }
   double crossTrackErrorM() const { return crossTrack_; }
+  // The rear-axle poses of the path from where the vehicle is, about `aheadM` of them (across
+  // runs: what the vehicle will sweep next).
+  std::vector<Pose2> posesAhead(double aheadM) const {
+    std::vector<Pose2> out;
+    for (size_t i = index_; i < points_.size() && out.size() * 0.1 < aheadM; ++i) out.push_back(points_[i].pose);
+    return out;
+  }
   // The curvature the path asks for where the vehicle is (1/m, in the path's own sense).
   double pathCurvature() const { return points_.empty() ? 0 : points_[std::min(index_ + 1, points_.size() - 1)].curvature; }
 

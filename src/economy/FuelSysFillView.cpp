@@ -2,6 +2,7 @@
 
 #include "economy/FuelSysMediator.h"
 #include "economy/FuelSysViewFragment.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/horizontal_layout_group.h"

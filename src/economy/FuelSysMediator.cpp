@@ -14,6 +14,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/single_instance.h"
+#include "platform/core/world_create.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/time/device_clock.h"
 #include "state/PrefKeys.h"
@@ -161,6 +162,11 @@ bool FuelSysMediator::IsEnoughForNextTask() { return currentFuel - levelFuelCost
 
 void FuelSysMediator::ConsumeFuel() {
   if (!InfiFuel()) CurrentFuel(currentFuel - levelFuelCost);
+}
+
+void FuelSysMediator::ChargeEngineStart(int mode) {
+  if (!EngineStartCostsFuel(mode)) return;
+  if (FuelSysMediator* fuel = Instance()) fuel->ConsumeFuel();
 }
 
 void FuelSysMediator::OpenFillFuelPanel() {

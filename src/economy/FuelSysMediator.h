@@ -106,6 +106,12 @@ class FuelSysMediator : public engine::Behaviour {
   void BuyFuelWithAD();
   // One level's fuel, unless the window runs.
   void ConsumeFuel();
+  // Starting a level's engine costs one level's fuel (ConsumeFuel) in career (mode 1) and time
+  // challenge (mode 2); free driving (mode 3) costs nothing.
+  static bool EngineStartCostsFuel(int mode) { return mode == 1 || mode == 2; }
+  // The start-engine button's charge in `mode`, made to the fuel model alive at the press (a
+  // level's own model removes itself when one is kept from earlier); none alive: nothing.
+  static void ChargeEngineStart(int mode);
 
   void onCreate() override;
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/core/world_create.h"
 #include "platform/render/panel_style.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

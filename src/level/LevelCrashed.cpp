@@ -1,6 +1,7 @@
 #include "level/LevelCrashed.h"
 
 #include "ads/ADManager.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/player_prefs.h"

@@ -1,6 +1,7 @@
 #include "level/LevelHint.h"
 
 #include "level/LevelManager.h"
+#include "platform/engine.h"
 #include "platform/ui/text.h"
 #include "state/GameState.h"
 

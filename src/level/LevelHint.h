@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
 
 namespace engine {
 class Text;

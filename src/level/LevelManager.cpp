@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tween.h"
 #include "platform/vehicle/chase_camera.h"
@@ -98,6 +99,17 @@ void LevelManager::reflect(engine::Reflector<LevelManager>& r) {
 
 void LevelManager::setActive(const ObjectRef& o, bool on) {
   if (engine::GameObject* g = o.get()) g->setActive(on);
+}
+
+void LevelManager::dock(engine::GameObject& button, engine::Vec2 topLeft) {
+  auto* rt = button.getComponent<engine::RectTransform>();
+  if (!rt || rt->sizeDelta().x <= 0) return;
+  // Scaled as a whole, so its picture keeps its proportions; the caption is too small to read
+  // there and goes (the icon says the rest).
+  rt->place({0, 0}, topLeft, rt->sizeDelta(), {0, 0});
+  const float scale = dockedSizePx / rt->sizeDelta().x;
+  button.transform().setLocalScale({scale, scale, 1});
+  if (engine::GameObject* caption = button.findChild("Text")) caption->setActive(false);
 }
 
 bool LevelManager::isActive(const ObjectRef& o) {
@@ -264,7 +276,7 @@ void LevelManager::startEngineButton() {
   if (engine::Image* img = startEnBtnImg.get()) img->setSprite(startEnBtnSprite);
   if (engine::UiTween* anim = startEngineAnim.get()) {
     anim->kill();
-    anim->gameObject().transform().setLocalScale({1, 1, 1});
+    dock(anim->gameObject(), startEngineDock);
   }
   SoundController::Play(&SoundController::playBackSound);
   Time::setTimeScale(1);
@@ -281,7 +293,7 @@ void LevelManager::SeatBeltButton() {
   isSeatBeltON = true;
   if (engine::UiTween* anim = SeatBeltAnim.get()) {
     anim->kill();
-    anim->gameObject().transform().setLocalScale({1, 1, 1});
+    dock(anim->gameObject(), seatBeltDock);
   }
   SoundController::Play(&SoundController::playBackSound);
   setActive(help2, false);

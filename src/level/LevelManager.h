@@ -62,6 +62,10 @@ class LevelManager : public engine::Behaviour {
   Ref<engine::UiTween> SeatBeltAnim, startEngineAnim;
   Ref<engine::Image> startEnBtnImg;
   std::string startEnBtnSprite;  // shown on the start-engine button once the engine runs
+  // Where the start-engine and seat-belt buttons go once used, out of the way of the road and
+  // the guide lines: their top-left corner on the canvas (1280x720 reference), and their size.
+  engine::Vec2 startEngineDock{190, 168}, seatBeltDock{190, 240};
+  float dockedSizePx = 60;
   ObjectRef FreemodeStand;       // stays only in free driving
   ObjectRef loadingObj;          // loading indicator
   ObjectRef healthObj;           // the energy display
@@ -115,6 +119,7 @@ class LevelManager : public engine::Behaviour {
   void applySteering();
   void hideBanner();
   static void showInterstitial();
+  void dock(engine::GameObject& button, engine::Vec2 topLeft);
   static void setActive(const ObjectRef& o, bool on);
   static bool isActive(const ObjectRef& o);
 };

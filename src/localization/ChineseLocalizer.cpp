@@ -3,6 +3,7 @@
 #include "localization/ChineseLocalization.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect_json.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/ui/text.h"
 

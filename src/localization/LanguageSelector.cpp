@@ -1,5 +1,6 @@
 #include "localization/LanguageSelector.h"
 #include "platform/core/reflect_json.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 
 engine::Handle<LanguageSelector> LanguageSelector::instance;

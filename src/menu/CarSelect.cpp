@@ -1,5 +1,6 @@
 #include "menu/CarSelect.h"
 
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/text.h"

@@ -1,6 +1,7 @@
 #include "menu/LevelSelect.h"
 
 #include "level/LevelManager.h"
+#include "localization/ChineseLocalization.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
@@ -14,6 +15,7 @@ void LevelSelect::reflect(engine::Reflector<LevelSelect>& r) {
       .field("loadingObj", &LevelSelect::loadingObj)
       .field("freeCOin", &LevelSelect::freeCOin)
       .field("bestTime", &LevelSelect::bestTime)
+      .field("parTexts", &LevelSelect::parTexts)
       .field("temp", &LevelSelect::temp)
       .handler("LoadLevel", &LevelSelect::LoadLevel)
       .handler("NoMOde", &LevelSelect::NoMOde)
@@ -31,7 +33,22 @@ void styleButton(engine::GameObject& button, const std::string& sprite, const en
 
 }  // namespace
 
+void LevelSelect::onEnable() { ShowParTimes(); }
+
+void LevelSelect::ShowParTimes() {
+  const int vehicle = PlayerPrefs::GetInt(PrefKeys::CarID);
+  for (size_t i = 0; i < parTexts.size(); ++i) {
+    engine::Text* t = parTexts[i].get();
+    if (!t) continue;
+    int seconds = 0;
+    if (i < parSeconds.size() && vehicle >= 0 && static_cast<size_t>(vehicle) < parSeconds[i].size())
+      seconds = parSeconds[i][static_cast<size_t>(vehicle)];
+    t->setText(seconds > 0 ? ChineseLocalization::FormatParTime(seconds) : std::string());
+  }
+}
+
 void LevelSelect::onStart() {
+  ShowParTimes();
   const int mode = PlayerPrefs::GetInt(PrefKeys::Mode);
   if (mode != 1 && mode != 2) return;
   temp = PlayerPrefs::GetInt(mode == 1 ? PrefKeys::LevelNum : PrefKeys::LevelNumTM);

@@ -9,6 +9,9 @@
 // black text; the others unSeleImg with white text). The count is not read again while the menu
 // lives.
 //
+// Each button also says the level's par time for the chosen vehicle, refreshed whenever the page
+// is shown (the vehicle may have changed in between).
+//
 // A level button writes the chosen level ("LevelID" / "LevelIDTIME") and starts loading the
 // first scene of the level's band in the background: 1 for levels 0-9, 3 for 10-19, 5 for
 // 20-29. Career buttons are not checked here (their lock covers catch the pointer); a
@@ -37,6 +40,10 @@ class LevelSelect : public engine::Behaviour {
   // Present on the page, used by nothing.
   engine::Handle<engine::GameObject> freeCOin;
   std::vector<engine::Handle<engine::Text>> bestTime;
+  // The par time of each level (what a careful driver takes), by vehicle index, and the small
+  // text on each button that shows it for the vehicle chosen when the page is shown.
+  std::vector<std::vector<int>> parSeconds;
+  std::vector<engine::Handle<engine::Text>> parTexts;
 
   // The level buttons (id from 0).
   void LoadLevel(int id);
@@ -46,6 +53,9 @@ class LevelSelect : public engine::Behaviour {
   void FreeGift() { NoMOde(); }
 
   void onStart() override;
+  void onEnable() override;
+  // Writes the chosen vehicle's par times into the buttons' texts.
+  void ShowParTimes();
 
   int OpenLevelCount() const { return temp; }
 

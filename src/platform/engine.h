@@ -1,6 +1,8 @@
 #pragma once
-// Everything game code needs from the engine core, in one include (the engine's own class,
-// core/engine.h, is not part of it: game code reaches the running engine through world.h).
+// The engine core's lookups, components and clock in one include, for .cpp files (a header
+// includes what it uses). Not part of it: the engine's own class, core/engine.h (game code
+// reaches the running engine through world.h), and making and removing objects,
+// core/world_create.h, which the code that does it includes itself.
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

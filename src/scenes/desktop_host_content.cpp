@@ -84,6 +84,12 @@ engine::DesktopHostSetup desktopHostSetup(const engine::Config& config) {
     engine::Log::error("host.rewarded_seconds = " + std::to_string(seconds) + " is outside 1..120; using 15");
   }
   s.skipAfterSeconds = std::min(s.skipAfterSeconds, s.rewardedSeconds);
+  const int gap = config.getInt("host.interstitial_gap_seconds", 60);
+  if (gap >= 0 && gap <= 600) {
+    s.interstitialGapSeconds = static_cast<float>(gap);
+  } else {
+    engine::Log::error("host.interstitial_gap_seconds = " + std::to_string(gap) + " is outside 0..600; using 60");
+  }
   return s;
 }
 

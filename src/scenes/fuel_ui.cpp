@@ -7,6 +7,7 @@
 #include "economy/RoundMetorPart.h"
 #include "gameui/ui_kit.h"
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/horizontal_layout_group.h"

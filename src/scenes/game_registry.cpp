@@ -7,6 +7,7 @@
 #include "ads/chart_Ads.h"
 #include "localization/ChineseLocalizer.h"
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "scenes/fuel_ui.h"
 #include "scenes/level_scenes.h"

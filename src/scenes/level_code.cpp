@@ -7,55 +7,6 @@
 namespace {
 
 constexpr unsigned char kVersion = 1;
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-std::string base64url(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() * 4 + 2) / 3);
-  uint32_t acc = 0;
-  int bits = 0;
-  for (unsigned char c : bytes) {
-    acc = (acc << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += kAlphabet[(acc >> bits) & 63];
-    }
-  }
-  if (bits > 0) out += kAlphabet[(acc << (6 - bits)) & 63];
-  return out;
-}
-
-int sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '-') return 62;
-  if (c == '_') return 63;
-  return -1;
-}
-
-// Nothing for a character outside the alphabet; `cut` set when the text ends mid-byte.
-std::optional<std::string> unbase64url(std::string_view text, bool& cut) {
-  cut = false;
-  std::string out;
-  out.reserve(text.size() * 3 / 4);
-  uint32_t acc = 0;
-  int bits = 0;
-  for (char c : text) {
-    const int v = sextet(c);
-    if (v < 0) return std::nullopt;
-    acc = ((acc << 6) | static_cast<uint32_t>(v)) & 0xFFFFFF;
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
-  // A last character carries at most 4 spare bits, and they are zero in a code this game wrote.
-  cut = bits >= 6 || (acc & ((1u << bits) - 1)) != 0;
-  return out;
-}
 
 size_t codePoints(std::string_view s) {
   size_t n = 0;
@@ -103,7 +54,7 @@ std::string LevelCode::encode(const LevelLayout& layout) {
   bytes += engine::deflateBytes(json);
   const uint32_t crc = engine::crc32Of(json);
   for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((crc >> shift) & 0xFF);
-  return std::string(kPrefix) + base64url(bytes);
+  return std::string(kPrefix) + engine::base64UrlEncode(bytes);
 }
 
 LevelCodeResult LevelCode::decode(std::string_view pasted) {
@@ -121,7 +72,7 @@ LevelCodeResult LevelCode::decode(std::string_view pasted) {
   if (code.size() > kMaxCodeChars) return fail(LevelCodeError::TooLong, "the code is longer than 2400 characters");
   if (code.compare(0, kPrefix.size(), kPrefix) != 0) return fail(LevelCodeError::NotACode, "a level code starts with SPOT-");
   bool cut = false;
-  const auto bytes = unbase64url(std::string_view(code).substr(kPrefix.size()), cut);
+  const auto bytes = engine::base64UrlDecode(std::string_view(code).substr(kPrefix.size()), cut);
   if (!bytes) return fail(LevelCodeError::NotACode, "the code holds characters a level code never has");
   if (cut || bytes->size() < 1 + 2 + 4) return fail(LevelCodeError::Damaged, "the code is cut short");
   if (static_cast<unsigned char>((*bytes)[0]) != kVersion)

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "level/ParkingBay.h"
+#include "level/TrafficCar.h"
 #include "platform/core/asset_paths.h"
 #include "platform/core/log.h"
 #include "platform/vehicle/vehicle_library.h"
@@ -225,8 +226,10 @@ void surroundings(const LevelLayout& l, Builder& b) {
       const float mouth = backIn ? 1.0f : -1.0f;
       const ObstacleKind edge = l.bayKind == BayKind::ReverseBay ? ObstacleKind::Kerb : ObstacleKind::Wall;
       const float back = -mouth * (hd + kEndClearM);
-      // The closed end: a kerb, a garage wall, or the dock.
+      // The closed end: a kerb, a garage wall, or the dock (a wall or dock there is driven into
+      // at a parking speed, or it is a crash).
       b.runBetween(edge, {-side - kRunThickM, back}, {side + kRunThickM, back}, {0, -mouth});
+      if (edge == ObstacleKind::Wall) b.out.obstacles.back().endWall = true;
       // The sides: full length, or the dock's short bumpers.
       const float sideEnd = l.bayKind == BayKind::LoadingDock ? -mouth * hd * 0.2f : mouth * hd;
       for (float s : {-1.0f, 1.0f}) b.runBetween(edge, {s * side, back}, {s * side, sideEnd}, {s, 0});
@@ -278,9 +281,13 @@ float timeLimitFor(const LevelLayout& l, const VehicleFootprint& v) {
 }
 
 float parSecondsFor(const LevelLayout& l, const VehicleFootprint& v) {
-  for (const auto& [name, seconds] : l.parSecondsByVehicle)
+  float car = 0;
+  for (const auto& [name, seconds] : l.parSecondsByVehicle) {
     if (name == v.name) return seconds;
-  return 0;
+    if (name == "car") car = seconds;
+  }
+  // A vehicle the file does not name drives the car's layout at its own size, as the limits do.
+  return std::ceil(car * std::max(1.0f, std::pow(v.lengthM / 4.4f, 0.7f)));
 }
 
 namespace {
@@ -323,6 +330,14 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
     }
   }
   b.out.start = {b.world(l.startL.position * L), l.bay.yawDeg + l.startL.yawDeg};
+  for (const TrafficSpec& t : l.traffic) {
+    TrafficRoute r;
+    for (const Vec2& p : t.loopL) r.points.push_back(b.world(p * L));
+    r.speedKmh = t.speedKmh;
+    r.sizeM = b.parkedSize();
+    r.startM = t.startShare * TrafficCar::RouteLength(r.points);
+    b.out.traffic.push_back(std::move(r));
+  }
 
   // Everything must come out as real numbers in the float range.
   auto finite = [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) < 1e5f && std::abs(p.y) < 1e5f; };
@@ -351,6 +366,23 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
     }
   }
   if (overlaps(startQuad, bayQuad, 0.0f)) return fail(fieldError("start", "the start is on the bay"));
+  // A traffic car's whole way round keeps off the bay, the start and every obstacle.
+  for (size_t k = 0; k < b.out.traffic.size(); ++k) {
+    const TrafficRoute& r = b.out.traffic[k];
+    const std::string field = "traffic " + std::to_string(k) + ".loop";
+    const float total = TrafficCar::RouteLength(r.points);
+    if (!(total > 0) || !std::isfinite(total) || total > 1e4f) return fail(fieldError(field, "must be a loop of some length"));
+    for (float d = 0; d < total; d += 0.25f) {
+      const Quad carQuad = corners(TrafficCar::PointAt(r.points, d), TrafficCar::YawAt(r.points, d, r.sizeM.z), r.sizeM.x, r.sizeM.z);
+      if (overlaps(carQuad, bayQuad)) return fail(fieldError(field, "the traffic car's way crosses the bay"));
+      if (overlaps(carQuad, startQuad, 0.0f)) return fail(fieldError(field, "the traffic car's way crosses the start"));
+      for (int road = 0; road < 2; ++road) {
+        const std::vector<ObstacleSpec>& list = road ? extra : b.out.obstacles;
+        for (size_t i = 0; i < list.size(); ++i)
+          if (overlaps(carQuad, footprintOf(list[i]))) return fail(fieldError(field, "the traffic car's way runs into " + describe(i, road)));
+      }
+    }
+  }
   return b.out;
 }
 
@@ -529,6 +561,22 @@ class Reader {
     return f;
   }
 
+  // A traffic car: its loop (bay frame, vehicle lengths), pace and starting share.
+  TrafficSpec trafficCar(const json& o, const std::string& where) {
+    TrafficSpec t;
+    if (!o.is_object()) {
+      fail(where, "must be an object");
+      return t;
+    }
+    t.loopL = list<Vec2>(o, where, "loop", [this](const json& p, const std::string& w) { return pair(p, w, "loop").value_or(Vec2(0, 0)); });
+    if (!failed() && (t.loopL.size() < 3 || t.loopL.size() > 64)) fail(where, "field \"loop\" must list 3..64 points");
+    t.speedKmh = number(o, where, "speedKmh", "speedKmh", t.speedKmh, false);
+    if (!failed() && !(t.speedKmh >= 1 && t.speedKmh <= 15)) fail(where, "field \"speedKmh\" must be 1..15");
+    t.startShare = number(o, where, "start", "start", 0, false);
+    if (!failed() && !(t.startShare >= 0 && t.startShare < 1)) fail(where, "field \"start\" must be at least 0 and below 1");
+    return t;
+  }
+
   LevelLayout level(const json& o, const std::string& where) {
     LevelLayout l;
     auto text = [&](const char* name) {
@@ -575,8 +623,10 @@ class Reader {
     if (!failed() && l.difficulty < 0) fail(where, "field \"difficulty\" must not be negative");
     ranged(l.difficulty, where, "difficulty", 0, kMaxDifficulty);
     l.backIn = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
+    l.bothWays = l.bayKind == BayKind::Perpendicular;
     if (const json* bay = member(o, where, "bay", false); bay && bay->is_object())
       if (const json* e = member(*bay, where, "entry", false)) {
+        l.bothWays = false;
         if (*e == "forward" && !l.backIn) l.backIn = false;
         else if (*e == "reverse" && (l.bayKind == BayKind::Perpendicular || l.bayKind == BayKind::Garage || l.backIn)) l.backIn = true;
         else fail(where, "field \"bay.entry\" must be forward or reverse (reverse bays and docks are backed into)");
@@ -586,7 +636,11 @@ class Reader {
       if (!r->is_boolean()) fail(where, "field \"needsReverse\" must be true or false");
       else l.needsReverse = r->get<bool>();
     }
+    l.holdSeconds = number(o, where, "holdSeconds", "holdSeconds", holdDefault, false);
+    if (!failed() && !(l.holdSeconds >= 0 && l.holdSeconds <= 30)) fail(where, "field \"holdSeconds\" must be 0..30 seconds");
     l.features = list<FeatureSpec>(o, where, "features", [this](const json& f, const std::string& w) { return feature(f, w); }, false);
+    l.traffic = list<TrafficSpec>(o, where, "traffic", [this](const json& t, const std::string& w) { return trafficCar(t, w); }, false);
+    if (!failed() && l.traffic.size() > 4) fail(where, "field \"traffic\" holds at most 4 cars");
     size_t objects = 0;
     for (const FeatureSpec& f : l.features) objects += static_cast<size_t>(std::max(1, f.count));
     if (!failed() && objects > kMaxLevelObjects)
@@ -629,6 +683,8 @@ class Reader {
       out.push_back(each((*v)[i], where + ": " + name + " " + std::to_string(i)));
     return out;
   }
+
+  float holdDefault = 1.0f;  // the file's holdSeconds, for levels that set none
 
  private:
   std::string_view source_;
@@ -674,6 +730,8 @@ LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourc
     if (const json* spawn = r.member(*free, "freeDriving", "spawn")) c.freeSpawn = r.placement(*spawn, "freeDriving", "spawn");
     if (const json* goal = r.member(*free, "freeDriving", "goal")) c.freeGoal = r.placement(*goal, "freeDriving", "goal");
   }
+  r.holdDefault = r.number(root, "file", "holdSeconds", "holdSeconds", 1.0f, false);
+  if (!r.failed() && !(r.holdDefault >= 0 && r.holdDefault <= 30)) r.fail("file", "field \"holdSeconds\" must be 0..30 seconds");
   const json* levels = r.member(root, "file", "levels");
   if (levels && levels->is_array() && levels->size() > static_cast<size_t>(LevelContent::kLevelCount)) {
     r.fail("file", "field \"levels\" must list " + std::to_string(LevelContent::kLevelCount) + " levels, it has " +

@@ -54,6 +54,7 @@ struct ObstacleSpec {
   ObstacleKind kind = ObstacleKind::Cone;
   GroundPlacement place;
   engine::Vec3 sizeM{0, 0, 0};  // 0: the kind's standard size
+  bool endWall = false;         // the closed end of a garage or a dock: driven into fast, a crash
   engine::Vec3 size() const;
 };
 
@@ -70,6 +71,14 @@ struct FeatureSpec {
   bool run = false;               // from..to given
   int count = 1;                  // objects along the run (cones, bollards, barriers, cars)
   float yawDeg = 0;
+};
+
+// A car that drives a closed loop round the lot and stops for the player: its route in the bay's
+// frame (vehicle lengths), its pace, and where on the loop it starts (0..1 of the way round).
+struct TrafficSpec {
+  std::vector<engine::Vec2> loopL;
+  float speedKmh = 8;
+  float startShare = 0;
 };
 
 struct LevelLayout {
@@ -90,7 +99,10 @@ struct LevelLayout {
   float difficulty = 0;
   bool backIn = false;            // the vehicle parks backed in: the bay's mouth is ahead of it
   bool needsReverse = false;      // the level cannot be finished without reversing
+  bool bothWays = false;          // the bay accepts the vehicle nose in or backed in (a plain perpendicular bay the task gives no way for)
+  float holdSeconds = 1.0f;       // standing parked this long completes (the level's, else the file's)
   std::vector<FeatureSpec> features;
+  std::vector<TrafficSpec> traffic;
 };
 
 // A vehicle as the layouts need it: its collision box on the ground.
@@ -109,11 +121,20 @@ struct BayRect {
   float widthM = 3.4f, lengthM = 6.0f;
 };
 
+// A traffic car's loop in world metres; the car is as big as the driven vehicle.
+struct TrafficRoute {
+  std::vector<engine::Vec2> points;
+  float speedKmh = 8;
+  float startM = 0;                 // along the loop from its first point
+  engine::Vec3 sizeM{1.8f, 1.45f, 4.4f};
+};
+
 // A layout in metres for one vehicle.
 struct BuiltLevel {
   BayRect bay;
   GroundPlacement start;
   std::vector<ObstacleSpec> obstacles;  // world placements, each with its size
+  std::vector<TrafficRoute> traffic;
 };
 
 // Builds a layout for a vehicle. `extraObstacles` (the road layout's own obstacles) take part
@@ -124,7 +145,8 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& layout, const VehicleFoo
 // The time challenge's limit of a layout for a vehicle: its own where the layout sets one,
 // else the car's, stretched with the vehicle's length.
 float timeLimitFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
-// The par time of a layout for a vehicle (seconds); 0 when the file gives none for it.
+// The par time of a layout for a vehicle (seconds): its own, else the car's stretched with the
+// vehicle's length; 0 when the file gives none.
 float parSecondsFor(const LevelLayout& layout, const VehicleFootprint& vehicle);
 
 // The share (0..1) of a vehicle's footprint at `vehicle` that lies inside the bay's lines, and

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "level/PaintMaterial.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_builder.h"
@@ -84,6 +85,9 @@ Theme themeFor(int buildIndex) {
       t.fogStartMetres = 60;
       t.fogEndMetres = 300;
       t.lampsLit = t.headlights = true;
+      // Pale kerbs catch the blue moonlight and read as glowing rails at night.
+      t.kerb = {0.38f, 0.38f, 0.37f, 1};
+      t.pavement = {0.34f, 0.34f, 0.34f, 1};
       break;
     case 4:  // warm evening: low orange sun, long shadows, lamps coming on
       t.look = Look::Evening;
@@ -190,8 +194,16 @@ Material material(Surface surface, const Theme& theme) {
     return m;
   };
   switch (surface) {
-    case Surface::Ground: return Material::ofColor(theme.ground, 0.05f);
-    case Surface::Road: return Material::ofColor(theme.road, 0.1f);
+    case Surface::Ground: {
+      Material m = Material::ofColor(theme.ground, 0.05f);
+      m.grain = 1;
+      return m;
+    }
+    case Surface::Road: {
+      Material m = Material::ofColor(theme.road, 0.1f);
+      m.grain = 0.6f;
+      return m;
+    }
     case Surface::Marking: return Material::ofColor(theme.marking, 0.1f);
     case Surface::Water: return Material::ofColor(theme.water, 0.9f);
     case Surface::BayMarker: return glow({0.15f, 0.95f, 0.35f, 0.5f}, 0.5f);
@@ -276,7 +288,8 @@ void obstacleLook(GameObject& o, ObstacleKind kind, Vec3 sizeM, const Theme& the
     case ObstacleKind::Kerb:
       // The kerbstone, with a low rail along it at the height the box reaches.
       addMesh(o, MeshShape::box({sizeM.x, 0.18f, sizeM.z}), Material::ofColor(theme.kerb, 0.2f), {0, 0.09f, 0});
-      addMesh(o, MeshShape::box({sizeM.x * 0.4f, 0.08f, sizeM.z}), material(Surface::Bollard, theme), {0, sizeM.y - 0.04f, 0});
+      addMesh(o, MeshShape::box({sizeM.x * 0.4f, 0.08f, sizeM.z}),
+              theme.lampsLit ? Material::ofColor(theme.kerb, 0.1f) : material(Surface::Bollard, theme), {0, sizeM.y - 0.04f, 0});
       break;
     case ObstacleKind::ParkedCar: {
       // One of the models in a colour picked by where it stands, so a row of them varies.
@@ -288,10 +301,33 @@ void obstacleLook(GameObject& o, ObstacleKind kind, Vec3 sizeM, const Theme& the
   }
 }
 
-void bayLook(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme) {
+void bayLook(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme, bool oneWay) {
   lot_props::bayMarkings(e, bay, sizeM, lot_props::BayKind::Goal, theme);
-  MeshRenderer& glow = addMesh(bay, MeshShape::plane(sizeM.x - 0.3f, sizeM.y - 0.3f), material(Surface::BayMarker, theme), {0, 0.02f, 0});
+  if (oneWay) lot_props::bayHeadingArrow(e, bay, sizeM, theme);
+  GameObject& glowObject = world::createObject(e, "BayGlow", &bay);
+  MeshRenderer& glow = addMesh(glowObject, MeshShape::plane(sizeM.x - 0.3f, sizeM.y - 0.3f), material(Surface::BayMarker, theme), {0, 0.02f, 0});
   glow.setCastShadows(false);
+  // The hold ring: segments laid end to end round the lines, a little outside them, clockwise
+  // from the middle of the entrance seen from above.
+  constexpr int kSegments = 24;
+  constexpr float kOutM = 0.4f;
+  GameObject& ring = world::createObject(e, "HoldRing", &bay);
+  const float hw = sizeM.x * 0.5f + kOutM, hl = sizeM.y * 0.5f + kOutM;
+  const Vec2 corners[] = {{0, -hl}, {-hw, -hl}, {-hw, hl}, {hw, hl}, {hw, -hl}, {0, -hl}};
+  float perimeter = 0;
+  for (int i = 0; i < 5; ++i) perimeter += glm::length(corners[i + 1] - corners[i]);
+  const float step = perimeter / kSegments;
+  for (int k = 0; k < kSegments; ++k) {
+    float at = (static_cast<float>(k) + 0.5f) * step;
+    int edge = 0;
+    while (edge < 4 && at > glm::length(corners[edge + 1] - corners[edge])) at -= glm::length(corners[edge + 1] - corners[edge]), ++edge;
+    const Vec2 a = corners[edge], b = corners[edge + 1], d = glm::normalize(b - a), c = a + d * at;
+    GameObject& seg = world::createObject(e, "Segment" + std::to_string(k), &ring);
+    seg.transform().setLocalPosition({c.x, 0.035f, c.y});
+    seg.transform().setLocalEulerAngles({0, glm::degrees(std::atan2(d.x, d.y)), 0});
+    addMesh(seg, MeshShape::plane(0.28f, step * 0.72f), material(Surface::BayMarker, theme)).setCastShadows(false);
+    seg.setActive(false);
+  }
 }
 
 namespace {
@@ -332,7 +368,9 @@ void pavingLook(GameObject& group, const level_paving::LevelPaving& paving, cons
   const int rim = outlineMesh(level_paving::roundedHull(paving.lot, 0.45f));
   const int top = outlineMesh(paving.lot);
   if (rim) addMesh(lot, MeshShape::custom(rim), Material::ofColor(theme.pavement, 0.1f), {0, kRimHeightM, 0}).setCastShadows(false);
-  if (top) addMesh(lot, MeshShape::custom(top), Material::ofColor(theme.lot, 0.1f), {0, kLotHeightM, 0}).setCastShadows(false);
+  Material asphalt = Material::ofColor(theme.lot, 0.1f);
+  asphalt.grain = 0.7f;
+  if (top) addMesh(lot, MeshShape::custom(top), asphalt, {0, kLotHeightM, 0}).setCastShadows(false);
 }
 
 void turningHeadLook(GameObject& track, const std::vector<GroundSlab>& slabs, const Theme& theme) {
@@ -401,6 +439,32 @@ void finishMarkerLook(Engine& e, GameObject& marker, const Theme& theme) {
   addMesh(arrow, MeshShape::cylinder(0.45f, 1.2f), material(Surface::FinishMarker, theme), {0, -1.2f, 0}).setCastShadows(false);
 }
 
+namespace {
+// The light the headlamps throw on the ground ahead, as a lamp's light alone cannot show it: it
+// strikes the road at a grazing angle and fades to nothing a few metres out. Two soft lobes, one
+// per lamp, each a faint outer glow and a brighter core (blended layers: the picture around them
+// stays as dark as the night), riding with the vehicle.
+void headlightPools(Engine& e, GameObject& vehicle, const VehicleSpec& spec) {
+  const int disc = outlineMesh(level_paving::roundedHull({{0, 0}}, 0.5f));
+  if (!disc) return;
+  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
+  const float reach = std::clamp(spec.bodySizeM.z * 1.6f, 7.0f, 12.0f);
+  GameObject& pools = world::createObject(e, "HeadlightPools", &vehicle);
+  struct Layer {
+    float width, length, ahead, alpha;
+  };
+  const Layer layers[] = {{3.0f, reach, 0.55f, 0.12f}, {1.7f, reach * 0.55f, 0.4f, 0.17f}};
+  for (float side : {-1.0f, 1.0f})
+    for (const Layer& l : layers) {
+      GameObject& pool = world::createObject(e, "Pool", &pools);
+      pool.transform().setLocalPosition({side * spec.bodySizeM.x * 0.3f, 0.05f, front + 0.4f + l.length * l.ahead});
+      Material m = Material::ofColor({1.0f, 0.93f, 0.75f, l.alpha}, 0);
+      m.emission = {0.55f, 0.5f, 0.38f, 1};
+      addMesh(pool, MeshShape::custom(disc, {l.width, 1, l.length}), m).setCastShadows(false);
+    }
+}
+}  // namespace
+
 Color defaultPaint(int vehicleIndex) {
   static const Color kPaints[] = {{0.95f, 0.45f, 0.05f, 1}, {0.95f, 0.8f, 0.1f, 1}, {0.15f, 0.4f, 0.8f, 1},
                                   {0.2f, 0.55f, 0.3f, 1},   {0.9f, 0.9f, 0.92f, 1}, {0.8f, 0.1f, 0.1f, 1}};
@@ -427,6 +491,7 @@ std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, cons
       l.spotAngleDegrees = 55;
       l.spotSoftness = 0.4f;
     }
+    headlightPools(e, vehicle, vehicleSpec);
   }
   return built.wheels;
 }

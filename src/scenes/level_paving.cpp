@@ -96,6 +96,16 @@ LevelPaving paveLevel(const LevelLayout& layout, const BuiltLevel& built, const 
   const Vec2 laneCentre = bay.place.position + outward * (edge + depth * 0.5f);
   addRect(pts, laneCentre, along, outward, halfWide, depth * 0.5f);
 
+  // The level's own features (a yard's kerbs, an island of parked cars) and the traffic's loops
+  // stand on the lot too, with room to drive round them.
+  for (const FeatureSpec& f : layout.features)
+    for (const Vec2& uv : {f.from, f.run ? f.to : f.from}) {
+      const Vec2 p = bay.place.position + right * (uv.x * L) + forward * (uv.y * L);
+      addRect(pts, p, right, forward, 0.5f * L, 0.5f * L);
+    }
+  for (const TrafficRoute& r : built.traffic)
+    for (const Vec2& p : r.points) addRect(pts, p, right, forward, r.sizeM.z * 0.5f + 1.0f, r.sizeM.z * 0.5f + 1.0f);
+
   LevelPaving out;
   // Rounded by half a length: the corners a vehicle cuts when it swings out of the lane.
   out.lot = roundedHull(pts, 1.0f + 0.5f * L);

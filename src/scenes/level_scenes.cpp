@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assists/LevelAssists.h"
+#include "autodrive/CustomLevelCheck.h"
 #include "assists/ViewCycler.h"
 #include "economy/FuelSysMediator.h"
 #include "economy/RewardedAdPanel.h"
@@ -14,6 +15,7 @@
 #include "level/ChangeCamView.h"
 #include "level/ChangeMaterials.h"
 #include "level/CollisionItem.h"
+#include "level/CustomLevelRun.h"
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/LevelHint.h"
@@ -30,6 +32,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -43,6 +46,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_library.h"
 #include "platform/vehicle/vehicle_spec.h"
+#include "level/TrafficCar.h"
 #include "scenes/level_content.h"
 #include "scenes/level_hud.h"
 #include "scenes/level_look.h"
@@ -58,6 +62,7 @@ namespace {
 
 constexpr Vec2 kFreeGoalSizeM{3.4f, 6.0f};
 constexpr float kBayTriggerHeightM = 2.0f;
+constexpr float kWallCrashKmh = 10.0f;
 constexpr float kGrassDropMetres = 0.04f;  // see buildWorld
 
 const AudioClip* clip(const char* name, float fallbackSeconds) {
@@ -95,8 +100,26 @@ GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& entry, c
     body.setAngularDrag(0.8f);
     body.setCenterOfMass({0, size.y * 0.3f, 0});
   }
-  o.addComponent<CollisionItem>();
+  CollisionItem& item = o.addComponent<CollisionItem>();
+  // A garage's end wall or a dock: driven into faster than a parking speed, the vehicle has crashed.
+  if (entry.endWall) item.crashAboveKmh = kWallCrashKmh;
   level_look::obstacleLook(o, entry.kind, size, theme);
+  return o;
+}
+
+// A car driving its loop round the lot: a kinematic body that pushes and is never pushed, and
+// a hit with it counts as one with any obstacle.
+GameObject& trafficCar(Engine& e, GameObject& parent, const TrafficRoute& route, int index, const Theme& theme) {
+  GameObject& o = box(e, "Traffic" + std::to_string(index), &parent, route.sizeM, false);
+  o.addComponent<Rigidbody>().setKinematic(true);
+  o.addComponent<CollisionItem>();
+  TrafficCar& car = o.addComponent<TrafficCar>();
+  car.route = route.points;
+  car.speedKmh = route.speedKmh;
+  car.widthM = route.sizeM.x;
+  car.lengthM = route.sizeM.z;
+  car.placeAt(route.startM);
+  level_look::obstacleLook(o, ObstacleKind::ParkedCar, route.sizeM, theme);
   return o;
 }
 
@@ -148,11 +171,11 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
 }
 
 GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, const GroundPlacement& at, Vec2 sizeM,
-                       const Theme& theme) {
+                       const Theme& theme, bool oneWay = false) {
   GameObject& g = box(e, name, parent, {sizeM.x, kBayTriggerHeightM, sizeM.y}, true);
   place(g, at);
   g.setTag("Manager");
-  level_look::bayLook(e, g, sizeM, theme);
+  level_look::bayLook(e, g, sizeM, theme, oneWay);
   return g;
 }
 
@@ -304,16 +327,22 @@ void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& e
   LevelManager& lm = build.lm;
   const LevelHud& hud = build.hud;
   const std::string n = std::to_string(i);
-  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme);
+  const LevelLayout& layout = content.levels[static_cast<size_t>(i)];
+  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme, !layout.bothWays);
   end.setActive(false);
-  // The trigger is laid out only while the vehicle stands parked in the lines.
+  // The trigger is laid out only once the vehicle has stood parked in the lines for the hold.
   end.getComponent<BoxCollider>()->setEnabled(false);
   ParkingBay& bay = end.addComponent<ParkingBay>();
   bay.widthM = l.bay.widthM;
   bay.lengthM = l.bay.lengthM;
+  bay.bothWays = layout.bothWays;
+  bay.backIn = layout.backIn;
+  bay.holdSeconds = layout.holdSeconds;
+  bay.refusalText = hud.parkRefusalText;
+  bay.refusalPanel = hud.parkRefusal;
   ParkingDestination& goal = end.addComponent<ParkingDestination>();
   wireGoal(goal, hud, m.finished);
-  const float limit = timeLimitFor(content.levels[static_cast<size_t>(i)], vehicleFootprint(driven));
+  const float limit = timeLimitFor(layout, vehicleFootprint(driven));
   goal.minutes = std::floor(limit / 60);
   goal.seconds = limit - goal.minutes * 60;
   m.goals.emplace_back(&goal);
@@ -341,6 +370,7 @@ LevelMarkers buildLevels(LevelBuild& build) {
     GameObject& group = world::createObject(e, "Level" + n, &levels);
     group.setActive(false);
     for (const ObstacleSpec& o : l.obstacles) obstacle(e, group, o, theme);
+    for (size_t k = 0; k < l.traffic.size(); ++k) trafficCar(e, group, l.traffic[k], static_cast<int>(k), theme);
     // The level's own lot: paved from its start to its bay, shown with the level.
     level_look::pavingLook(group, level_paving::paveLevel(build.content.levels[static_cast<size_t>(i)], l, vehicleFootprint(driven)), theme);
     lm.AllLevels.emplace_back(&group);
@@ -490,14 +520,8 @@ void bindDriveButtons(LevelBuild& build, SoundController& sounds) {
   const LevelHud& hud = build.hud;
   bindClick(*hud.pauseButton, lm, "PauseMenu1");
   bindClick(*hud.startEngine, lm, "startEngineButton");
-  // Starting the engine of a career or time-challenge level costs one level's fuel (free driving
-  // and the unlimited-fuel window cost nothing). Bound to whichever fuel model is alive when
-  // the button is pressed: the scene's own copy removes itself when one is kept from earlier.
-  hud.startEngine->onClick.addListener([] {
-    const int mode = PlayerPrefs::GetInt(PrefKeys::Mode);
-    if (mode != 1 && mode != 2) return;
-    if (FuelSysMediator* fuel = FuelSysMediator::Instance()) fuel->ConsumeFuel();
-  });
+  // Starting the engine costs fuel by the fuel model's rule (FuelSysMediator::ChargeEngineStart).
+  hud.startEngine->onClick.addListener([] { FuelSysMediator::ChargeEngineStart(PlayerPrefs::GetInt(PrefKeys::Mode)); });
   bindClick(*hud.seatBelt, lm, "SeatBeltButton");
   bindClick(*hud.hornButton, sounds, "PlayHornSound");
   ChangeCamView& view = hud.cameraButton->gameObject().addComponent<ChangeCamView>();
@@ -591,6 +615,13 @@ void buildLevelScene(Engine& e, int buildIndex) {
   bindPauseButtons(build, paints);
   bindResultButtons(build, markers);
 
+  // A level from a code leads nowhere in the career: no next level, no skip.
+  if (CustomLevelRun::active()) {
+    if (Button* next = build.hud.next.get()) next->gameObject().setActive(false);
+    if (Button* skip = build.hud.rewardedSkip.get()) skip->gameObject().setActive(false);
+    managerObject.addComponent<CustomLevelCheck>();
+  }
+
   // Last, once the HUD, the vehicles and the cameras exist.
   const LevelHud& hud = build.hud;
   const AssistsHud assistsHud{hud.canvas,        hud.controls,      hud.completePanel, hud.failedPanel,
@@ -607,9 +638,11 @@ void registerLevelScenes(Engine& engine) {
   // Known by name from the start, so that `inspect_static` answers for them in any scene
   // (the menu reads LevelManager's exit flags before any level has run).
   registerType<LevelManager>();
+  registerType<CustomLevelCheck>();
   registerType<LoadLev>();
   registerType<ParkingDestination>();
   registerType<ParkingBay>();
+  registerType<TrafficCar>();
   registerType<LevelHint>();
   registerType<EnergyBarSR>();
   registerType<CollisionItem>();

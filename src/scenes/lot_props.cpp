@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/CollisionItem.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_builder.h"
@@ -205,6 +206,13 @@ void bayMarkings(Engine& e, GameObject& bay, Vec2 sizeM, BayKind kind, const The
     const float letter = std::min(sizeM.x * 0.7f / 0.64f, sizeM.y * 0.35f);
     mark(e, p, letterP(), {0, y + 0.006f, sizeM.y * 0.08f}, 0, {letter, 1, letter}, theme.markingYellow);
   }
+}
+
+void bayHeadingArrow(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme) {
+  GameObject* p = bay.findChild("BayPaint");
+  GameObject& parent = p ? *p : world::createObject(e, "BayPaint", &bay);
+  const float across = std::min(1.6f, sizeM.x * 0.5f), along = std::min(2.4f, sizeM.y * 0.3f);
+  mark(e, parent, arrowMark(), {0, 0.031f, -sizeM.y * 0.28f}, 0, {across / 0.4f, 1, along}, theme.markingYellow);
 }
 
 // ---- roads ----------------------------------------------------------------------------------------

@@ -14,13 +14,19 @@
 #include "economy/RoundMetorPart.h"
 #include "economy/SliderMetorPart.h"
 #include "gameui/ui_kit.h"
+#include "level/CustomLevelRun.h"
 #include "level/SoundController.h"
 #include "menu/CarSelect.h"
 #include "menu/GameManager.h"
 #include "menu/GarageCamera.h"
 #include "menu/GarageCarItem.h"
 #include "menu/ImageRotationScript.h"
+#include "menu/BestRunButtons.h"
+#include "menu/LevelCodePaste.h"
 #include "menu/LevelSelect.h"
+#include "platform/core/world_create.h"
+#include "platform/vehicle/vehicle_library.h"
+#include "scenes/level_content.h"
 #include "menu/ShowLevelStar.h"
 #include "menu/SoundManager.h"
 #include "menu/StartPromp.h"
@@ -119,6 +125,8 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
   select.SelLevImg = kLevelSpriteTop;
   select.unSeleImg = kLevelSprite;
   select.loadingObj = loading;
+  // The career's best runs can be watched again (the time challenge keeps none).
+  BestRunButtons* best = careerStars ? &grid.addComponent<BestRunButtons>() : nullptr;
   for (int i = 0; i < LevelSelect::kButtons; ++i) {
     Vec2 centre{90.0f + 180.0f * static_cast<float>(i % 6), 50.0f + 100.0f * static_cast<float>(i / 6)};
     engine::GameObject& b = widget(grid, "Level" + std::to_string(i + 1), centredAt(centre), {160, 86});
@@ -134,7 +142,20 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
         stars.Stars.emplace_back(&pic);
       }
     }
+    // The par time, small, in the button's top corner (ShowParTimes writes it).
+    engine::Text& par = label(b, "Par", centredAt({120, 12}), {76, 22}, "", 15, {1, 1, 1, 0.8f}, engine::TextAnchor::MiddleRight);
+    select.parTexts.emplace_back(&par);
+    std::vector<int> byVehicle;
+    const LevelContent& levels = LevelLibrary::content();
+    for (int v = 0; v < engine::VehicleLibrary::count(); ++v)
+      byVehicle.push_back(static_cast<int>(parSecondsFor(levels.levels[static_cast<size_t>(i)], vehicleFootprint(v))));
+    select.parSeconds.push_back(std::move(byVehicle));
     engine::bindClick(button, select, "LoadLevel", i);
+    if (best) {
+      engine::Button& play = roundButton(b, "BestRun", centredAt({146, 14}), 34, "play", palette::kAccent);
+      engine::bindClick(play, *best, "PlayBest", i);
+      best->buttons.emplace_back(&play.gameObject());
+    }
   }
   // The lock covers come after the 30 buttons (the page's first 30 children must be the
   // buttons) and lie over them, so they catch the pointer instead of passing it on.
@@ -411,6 +432,12 @@ engine::GameObject& buildCareerLevels(MenuBuild& menu) {
   gm.levelAnim.emplace_back(&popIn(levelGrid(*careerPage.root, &loading, true), 0.92f));
   engine::bindClick(button(*careerPage.root, "Back", centredAt({110, 690}), {180, 56}, "BACK", palette::kMuted), gm,
                     "LeveltoSelMenu");
+  // A level someone shared: pasted from the clipboard, checked, played without saving.
+  engine::GameObject& codeRow = widget(*careerPage.root, "LevelCode", centredAt({820, 690}), {800, 56});
+  auto& paste = codeRow.addComponent<LevelCodePaste>();
+  paste.message = &label(codeRow, "Message", centredAt({260, 28}), {520, 50}, "", 22, palette::kText, engine::TextAnchor::MiddleRight);
+  engine::bindClick(button(codeRow, "Paste", centredAt({670, 28}), {250, 56}, "粘贴关卡代码", palette::kButton, 26), paste,
+                    "PasteLevelCode");
   careerPage.root->setActive(false);
   return *careerPage.root;
 }
@@ -702,6 +729,8 @@ engine::GameObject& buildStartPrompt(MenuBuild& menu) {
 }
 
 void buildMenu(engine::Engine& e) {
+  // Back from a level of a code: the save and the career's layout are the player's again.
+  CustomLevelRun::end();
   const MenuContent& content = menuContent();
   GarageCamera& garageCamera = buildShowroom(e);
   GameManager& gm = buildMenuServices(e, content);
@@ -729,6 +758,8 @@ void buildMenu(engine::Engine& e) {
 void RegisterMenuTypes() {
   engine::registerType<GameManager>();
   engine::registerType<LevelSelect>();
+  engine::registerType<LevelCodePaste>();
+  engine::registerType<BestRunButtons>();
   engine::registerType<ShowLevelStar>();
   engine::registerType<GarageCarItem>();
   engine::registerType<CarSelect>();

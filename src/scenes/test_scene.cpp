@@ -2,6 +2,7 @@
 // clicks into a label, a routine that ticks once a second of game time, and a box that falls
 // through a trigger onto the ground.
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/button.h"

@@ -10,6 +10,7 @@
 #include "level/PaintMaterial.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
@@ -32,7 +33,8 @@ constexpr float kBakedFarMetres = 25;
 constexpr float kFarSmallestPartMetres = 0.15f;
 
 // ---- the shared finishes ------------------------------------------------------------------------
-const Material kGlass = Material::ofColor({0.05f, 0.08f, 0.12f, 1}, 0.7f);
+// Tinted glass, glossy enough to mirror the sky (the renderer's reflection of it).
+const Material kGlass = Material::ofColor({0.04f, 0.06f, 0.09f, 1}, 0.95f);
 const Material kTrim = Material::ofColor({0.06f, 0.06f, 0.07f, 1}, 0.25f);
 const Material kGrey = Material::ofColor({0.32f, 0.33f, 0.35f, 1}, 0.3f);
 const Material kChrome = Material::ofColor({0.72f, 0.74f, 0.78f, 1}, 0.9f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"

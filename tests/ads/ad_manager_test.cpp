@@ -3,6 +3,7 @@
 #include "ads/ADManagerMessageSender.h"
 #include "platform/audio/audio_listener.h"
 #include "ads_fixture.h"
+#include "platform/core/world_create.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "pages/PolicyManager.h"
 #include "pages/UserAgreeMgr.h"
 #include "platform/config/config.h"
+#include "platform/core/world_create.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 

@@ -1,5 +1,6 @@
 // The consent keeper (adMobManager) and the second network's interstitials (chart_Ads).
 #include "ads_fixture.h"
+#include "platform/core/world_create.h"
 #include "platform/prefs/player_prefs.h"
 
 namespace {

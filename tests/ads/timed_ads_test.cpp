@@ -1,6 +1,7 @@
 // The timed advert (NativeTimer) and the placed advert (ADMaker).
 #include "ads/ADMaker.h"
 #include "ads_fixture.h"
+#include "platform/core/world_create.h"
 #include "platform/ui/button.h"
 
 namespace {

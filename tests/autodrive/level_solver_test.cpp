@@ -65,7 +65,9 @@ TEST_P(SolveLevel, ParksWithNoCollisionInsideTheTimeLimit) {
   const double limit = timeLimitFor(LevelLibrary::content().levels[static_cast<size_t>(level)], vehicleFootprint(vehicle));
 
   const LevelLayout& layout = LevelLibrary::content().levels[static_cast<size_t>(level)];
-  const bool mustReverse = layout.needsReverse || layout.bayKind == BayKind::Parallel;
+  // Parallel slots, the tasks the file marks, and every task of the last band (20-29) take
+  // reversing or a three-point turn.
+  const bool mustReverse = layout.needsReverse || layout.bayKind == BayKind::Parallel || level >= 20;
 
   autodrive::LevelSolver solver(*eng);
   const autodrive::SolveReport r = solver.solve(std::max(limit * 1.5, 120.0));
@@ -91,8 +93,11 @@ TEST_P(SolveLevel, ParksWithNoCollisionInsideTheTimeLimit) {
   // The figures scripts/make_levels.py writes into the level file (difficulty, par times).
   if (const char* path = std::getenv("SPOTON_LEVEL_FIGURES")) {
     if (FILE* f = std::fopen(path, "a")) {
-      std::fprintf(f, "{\"level\": %d, \"vehicle\": \"%s\", \"difficulty\": %.2f, \"careful\": %.2f, \"solver\": %.2f, \"reversals\": %d}\n",
-                   level, vehicleName(vehicle), r.difficulty.figure, r.carefulSeconds, r.levelSeconds, r.difficulty.reversals);
+      std::fprintf(f,
+                   "{\"level\": %d, \"title\": \"%s\", \"vehicle\": \"%s\", \"difficulty\": %.2f, \"careful\": %.2f, \"solver\": %.2f, "
+                   "\"reversals\": %d, \"mustReverse\": %s, \"forward\": \"%s\", \"hold\": %.1f, \"limit\": %.0f}\n",
+                   level, layout.title.c_str(), vehicleName(vehicle), r.difficulty.figure, r.carefulSeconds, r.levelSeconds, r.difficulty.reversals,
+                   mustReverse ? "true" : "false", forward.found ? "found" : forward.exhausted ? "none" : "gave up", r.holdSeconds, limit);
       std::fclose(f);
     }
   }
@@ -105,6 +110,7 @@ TEST_P(SolveLevel, ParksWithNoCollisionInsideTheTimeLimit) {
 
   std::string events;
   for (const std::string& e : r.events) events += "  " + e + "\n";
+  if (r.trafficWaitSeconds > 0) std::printf("stood %.1f s letting traffic pass\n", r.trafficWaitSeconds);
   EXPECT_TRUE(r.completed) << r.note << "\n" << events;
   EXPECT_FALSE(r.failed) << r.note;
   EXPECT_EQ(r.collisions, 0) << events;

@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/reflect_json.h"
+#include "platform/core/world_create.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

@@ -181,6 +181,38 @@ TEST_F(DesktopHostTest, AnInterstitialIsClosableAfterThreeSecondsAndPaysNothing)
   EXPECT_EQ(taken(), (std::vector<std::string>{"pause", "closed", "resume"}));
 }
 
+TEST_F(DesktopHostTest, InterstitialsComeAtMostOncePerGapAndAHeldBackOneClosesAtOnce) {
+  bridge().call("Interstitial");
+  seconds(3.1f);
+  ASSERT_TRUE(click("Advert/Close").ok);
+  steps(1);
+  taken();
+  // Time under the advert does not count toward the gap; time in the game does.
+  seconds(50);
+  bridge().call("Interstitial");
+  steps(1);
+  EXPECT_EQ(host().showing(), DesktopHost::Showing::Nothing);
+  EXPECT_EQ(taken(), (std::vector<std::string>{"closed"})) << "the game hears the slot close, its sound comes back";
+  // A rewarded video is never held back, and its time is not the game's.
+  bridge().call("Video");
+  seconds(20);
+  ASSERT_TRUE(click("Advert/Close").ok);
+  seconds(10.1f);
+  taken();
+  bridge().call("Interstitial");
+  steps(1);
+  EXPECT_EQ(host().showing(), DesktopHost::Showing::Interstitial) << "60 s of game time since the last";
+  // No cap at all.
+  seconds(3.1f);
+  ASSERT_TRUE(click("Advert/Close").ok);
+  steps(1);
+  DesktopHostSetup s = DesktopHost::setup();
+  s.interstitialGapSeconds = 0;
+  DesktopHost::configure(s);
+  bridge().call("Interstitial");
+  EXPECT_EQ(host().showing(), DesktopHost::Showing::Interstitial);
+}
+
 TEST_F(DesktopHostTest, ASecondVideoTakesThePlaceOfTheFirstAndAnInterstitialWaitsItsTurnOut) {
   bridge().call("Video");
   seconds(10);

@@ -3,6 +3,7 @@
 // layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,30 @@ TEST(LevelContent, EveryLevelBuildsForEveryVehicleWithBaysItFits) {
   EXPECT_GE(reversing, 12);
   EXPECT_EQ(kinds.size(), 7u) << "every kind of bay is played";
   EXPECT_EQ(starts.size(), 30u) << "every level starts somewhere of its own";
+}
+
+// A vehicle the level file gives no limit (the garage's others) gets the car's, stretched by its
+// length to the power 0.7 and never shortened; the par time stretches alike, rounded up.
+TEST(LevelContent, LimitsAndParTimesOfUnnamedVehiclesStretchWithTheirLength) {
+  LevelLayout l;
+  l.timeLimitSeconds = 30;
+  l.timeLimitsByVehicle = {{"bus", 70}};
+  l.parSecondsByVehicle = {{"car", 20}, {"bus", 45}};
+  const struct {
+    const char* name;
+    float lengthM, limit, par;
+  } cases[] = {
+      {"car", 4.4f, 30, 20},   // the car's own
+      {"bus", 12, 70, 45},     // named in the file
+      {"mini", 3.0f, 30, 20},  // shorter than the car: the car's
+      {"van", 8.8f, 49, 33},   // twice the car's length: 30 x 2^0.7 = 48.7, 20 x 2^0.7 = 32.5
+      {"truck", 11, 57, 38},   // 30 x 2.5^0.7 = 57.0 (0.6 would give 52, 0.8 62), 20 x 2.5^0.7 = 38.0
+  };
+  for (const auto& c : cases) {
+    const VehicleFootprint fp{c.name, 0, 2, c.lengthM, 0};
+    EXPECT_FLOAT_EQ(timeLimitFor(l, fp), c.limit) << c.name;
+    EXPECT_FLOAT_EQ(parSecondsFor(l, fp), c.par) << c.name;
+  }
 }
 
 TEST(LevelContent, DrivingTestSizesFollowTheVehicle) {
@@ -229,6 +254,32 @@ TEST(LevelContent, AnUnreadableFileLeavesAPlainLayoutForEveryLevel) {
   std::filesystem::remove(path);
   LevelLibrary::reset();
   engine::Log::setStderrEnabled(true);
+}
+
+}  // namespace
+
+namespace {
+
+// The career gets harder: the solver's difficulty figure (written into the file from its plans)
+// rises through each band of ten, each band is harder than the one before on average, the last
+// band is harder than every forward task, and the final challenge is the hardest of all.
+TEST(LevelContent, TheCareerGetsHarderBandByBand) {
+  const auto& levels = LevelLibrary::content().levels;
+  ASSERT_EQ(levels.size(), 30u);
+  double bandMean[3] = {};
+  float forwardMax = 0, hardest = 0;
+  for (int i = 0; i < 30; ++i) {
+    const float d = levels[static_cast<size_t>(i)].difficulty;
+    EXPECT_GT(d, 0) << "level " << i << " has no measured difficulty";
+    if (i % 10) EXPECT_GT(d, levels[static_cast<size_t>(i - 1)].difficulty) << "level " << i << " is no harder than the one before";
+    bandMean[i / 10] += d / 10.0;
+    if (i < 10) forwardMax = std::max(forwardMax, d);
+    hardest = std::max(hardest, d);
+  }
+  EXPECT_LT(bandMean[0], bandMean[1]);
+  EXPECT_LT(bandMean[1], bandMean[2]);
+  for (int i = 20; i < 30; ++i) EXPECT_GT(levels[static_cast<size_t>(i)].difficulty, forwardMax) << "level " << i;
+  EXPECT_EQ(levels[29].difficulty, hardest);
 }
 
 }  // namespace

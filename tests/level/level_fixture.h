@@ -17,6 +17,7 @@
 #include "level/ParkingDestination.h"
 #include "level/SoundController.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
 #include "platform/host/scripted_host.h"

@@ -136,8 +136,20 @@ TEST_F(LevelTest, StartingTheEngineLetsTheVehicleDriveAndUnpausesTheSound) {
   EXPECT_FLOAT_EQ(Time::timeScale(), 1);
   EXPECT_FALSE(AudioListener::isPaused());
   EXPECT_TRUE(pulse.isKilled());
-  EXPECT_EQ(pulse.gameObject().transform().localScale(), Vec3(1, 1, 1));
   EXPECT_EQ(lm().startEnBtnImg->sprite(), "check");
+  // Used, the start-engine and then the seat-belt button leave the middle of the screen (the
+  // road and the guide lines behind the vehicle) for a small spot at its left edge.
+  click("Canvas/Controller/SeatBeltButton");
+  for (const char* path : {"Canvas/Controller/StartEngineButton", "Canvas/Controller/SeatBeltButton"}) {
+    GameObject& button = object(path);
+    const auto& rt = *button.getComponent<RectTransform>();
+    const float shownPx = rt.sizeDelta().x * button.transform().localScale().x;
+    EXPECT_LE(shownPx, 64.0f) << path;
+    EXPECT_EQ(rt.anchorMin(), Vec2(0, 0)) << path;
+    EXPECT_LT(rt.anchoredPosition().x + shownPx, 1280.0f / 3) << path << " still reaches the middle third";
+    EXPECT_TRUE(button.activeInHierarchy()) << path << ": the icon still says the engine runs";
+  }
+  EXPECT_FALSE(object("Canvas/Controller/StartEngineButton/Text").activeSelf()) << "no START caption once it runs";
   // The back sound came while the listener was still paused; the engine sound after it plays.
   ASSERT_TRUE(SoundController::Static);
   EXPECT_TRUE(SoundController::Static->isPlaying());

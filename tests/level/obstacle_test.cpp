@@ -61,13 +61,16 @@ TEST_F(ObstacleTest, ABusAtEighteenKmhKnocksAConeAsideAndDrivesOn) {
 TEST_F(ObstacleTest, LeaningOnAWallWhilePivotingIsOneHit) {
   // The truck noses into the outside of a garage's side wall and keeps pushing, swinging its
   // wheel from lock to lock for half a minute.
-  choose(1, 4, 2);
-  load();
+  // The first garage of the career.
+  int level = 0;
+  while (LevelLibrary::content().levels[static_cast<size_t>(level)].bayKind != BayKind::Garage) ++level;
+  choose(1, level, 2);
+  load(LevelManager::SceneForLevel(level));
   startDriving();
   seconds(2.1f);  // the obstacles have found the goal
   const int allowance = goal().CollisionCount;
-  Transform& bay = lm().EndPos[4]->transform();
-  const BuiltLevel built = LevelLibrary::built(4, 2);
+  Transform& bay = lm().EndPos[static_cast<size_t>(level)]->transform();
+  const BuiltLevel built = LevelLibrary::built(level, 2);
   const Vec3 right = bay.rotation() * Vec3(1, 0, 0);
   // Facing the wall, its nose 0.2 m off the wall's outer face.
   const float face = built.bay.widthM / 2 + 0.3f + 0.3f;

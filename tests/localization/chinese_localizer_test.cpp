@@ -5,6 +5,7 @@
 #include "localization/ChineseLocalization.h"
 #include "localization/ChineseLocalizer.h"
 #include "platform/core/reflect_json.h"
+#include "platform/core/world_create.h"
 #include "platform/text/font_lookup.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"

@@ -8,6 +8,7 @@
 #include "localization/Localizor.h"
 #include "localization/MyDictionary.h"
 #include "localization/MyLocFileIO.h"
+#include "platform/core/world_create.h"
 #include "support/engine_fixture.h"
 
 TEST(MLanguageNames, RoundTripExactlyAndRejectOthers) {

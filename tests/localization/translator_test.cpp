@@ -10,6 +10,7 @@
 #include "localization/LocalizeFragment.h"
 #include "localization/Localizor.h"
 #include "localization/MyLocFileIO.h"
+#include "platform/core/world_create.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"

@@ -4,6 +4,7 @@
 #include "menu/CarSelect.h"
 #include "menu/GarageCamera.h"
 #include "menu_fixture.h"
+#include "platform/core/world_create.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui_tween.h"
 #include "state/PrefKeys.h"

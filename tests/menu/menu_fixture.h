@@ -20,6 +20,7 @@
 #include "level/LevelManager.h"
 #include "level/SoundController.h"
 #include "menu/StartPromp.h"
+#include "platform/core/world_create.h"
 #include "platform/host/host_bridge.h"
 #include "platform/host/scripted_host.h"
 #include "platform/prefs/player_prefs.h"

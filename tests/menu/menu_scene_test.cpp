@@ -6,7 +6,9 @@
 #include "economy/RewardedAdPanel.h"
 #include "menu/GameManager.h"
 #include "menu/GarageCarItem.h"
+#include "localization/ChineseLocalization.h"
 #include "menu/LevelSelect.h"
+#include "scenes/level_content.h"
 #include "menu/SoundManager.h"
 #include "menu_fixture.h"
 #include "platform/app/application.h"
@@ -372,6 +374,27 @@ TEST_F(MenuFlowTest, TimeChallengeRefusesLevelsAtOrAboveItsOpenCount) {
   click("Canvas/LevelPageTime/Levels/Level3");
   EXPECT_EQ(prefInt(PrefKeys::LevelIDTIME), 2);
   EXPECT_EQ(sceneAfterLoad(), 1);
+}
+
+TEST_F(MenuFlowTest, EachLevelButtonShowsTheParTimeOfTheChosenVehicle) {
+  setPrefInt(PrefKeys::FirstRun, 3);
+  setPrefInt(PrefKeys::LevelNumTM, 30);
+  setPrefInt(PrefKeys::CarID, 0);
+  startMenu();
+  toLevelPage("TimeChallenge");
+  const LevelContent& levels = LevelLibrary::content();
+  auto par = [&](int level, int vehicle) {
+    return ChineseLocalization::FormatParTime(static_cast<int>(parSecondsFor(levels.levels[static_cast<size_t>(level)], vehicleFootprint(vehicle))));
+  };
+  ASSERT_GT(parSecondsFor(levels.levels[29], vehicleFootprint(1)), parSecondsFor(levels.levels[29], vehicleFootprint(0)));
+  EXPECT_EQ(text("Canvas/LevelPageTime/Levels/Level1/Par"), par(0, 0));
+  EXPECT_EQ(text("Canvas/LevelPageTime/Levels/Level30/Par"), par(29, 0));
+  // The bus chosen in between: the page shown again says the bus's times.
+  setPrefInt(PrefKeys::CarID, 1);
+  engine::GameObject& page = obj("Canvas/LevelPageTime");
+  page.setActive(false);
+  page.setActive(true);
+  EXPECT_EQ(text("Canvas/LevelPageTime/Levels/Level30/Par"), par(29, 1));
 }
 
 TEST_F(MenuFlowTest, StartingALevelWithoutAModeShowsTheIndicatorAndLoadsNothing) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 #include "support/engine_fixture.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"

@@ -507,3 +507,38 @@ TEST_F(ToneMapping, BrightSurfacesRollOffInsteadOfClipping) {
   EXPECT_GT(white - grey, 20) << "white " << white << " grey " << grey;
   EXPECT_LT(std::max(white, grey), 765) << "nothing clips to pure white";
 }
+
+// A ground with grain varies in shade across it, in broad patches; the same ground without
+// grain is one flat colour.
+class GroundGrain : public SmallWindowTest {};
+
+TEST_F(GroundGrain, GrainyGroundVariesAndFlatGroundDoesNot) {
+  engine::GameObject& env = engine::GameObject::create("Day");
+  env.addComponent<engine::SceneLighting>().fog = false;
+  engine::GameObject& sun = engine::GameObject::create("Sun");
+  sun.transform().setLocalEulerAngles({90, 0, 0});
+  sun.addComponent<engine::Light>().setIntensity(1.0f);
+  engine::Material m = engine::Material::ofColor({0.4f, 0.5f, 0.3f, 1}, 0);
+  engine::MeshRenderer& ground = engine::GameObject::create("Ground").addComponent<engine::MeshRenderer>(engine::MeshShape::plane(200, 200), m);
+  engine::GameObject& cam = engine::GameObject::create("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({0, 60, 0});
+  cam.transform().lookAt({0, 0, 0.001f});
+  cam.addComponent<engine::Camera>().fieldOfViewDegrees = 60;
+  setQuality(0);
+  auto spread = [&] {
+    steps(1);
+    const engine::RgbaImage img = frame();
+    int lo = 765, hi = 0;
+    for (int y = img.height / 8; y < img.height * 7 / 8; y += 4)
+      for (int x = img.width / 8; x < img.width * 7 / 8; x += 4) {
+        lo = std::min(lo, brightness(pixel(img, x, y)));
+        hi = std::max(hi, brightness(pixel(img, x, y)));
+      }
+    return hi - lo;
+  };
+  EXPECT_LE(spread(), 3) << "a flat colour";
+  m.grain = 1;
+  ground.setMaterial(m);
+  EXPECT_GE(spread(), 25) << "patches of lighter and darker ground";
+}

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/world_create.h"
 #include "platform/ui/slider.h"
 #include "ui_fixture.h"
 

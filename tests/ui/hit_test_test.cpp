@@ -2,6 +2,7 @@
 // automation click.
 #include <gtest/gtest.h>
 
+#include "platform/core/world_create.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 #include "ui_fixture.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/physics.h"

@@ -8,6 +8,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/scheduler.h"
+#include "platform/core/world_create.h"
 
 namespace engine {
 namespace {

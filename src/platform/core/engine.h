@@ -22,6 +22,9 @@ namespace engine {
 
 class Scheduler;
 class SceneManager;
+namespace world {
+class BuildScope;  // world_create.h
+}  // namespace world
 
 class Engine {
  public:

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/world_create.h"
 
 namespace engine {
 namespace world {

@@ -3,6 +3,8 @@
 // queries, its platform systems, scenes, routines and clock. The engine's own class (engine.h)
 // is for the engine's parts, the programs that run an engine and the code that sets one up;
 // everything else comes through here, so reworking the engine's class rebuilds little of the game.
+// Making and removing objects (createObject, templates, build scopes, destroy) is in
+// world_create.h, so that code that only looks objects up does not rebuild when those change.
 //
 // Each function acts on the current engine (the one running a frame or its start, or else the
 // one made last) and throws std::logic_error when there is none.
@@ -30,10 +32,7 @@ namespace world {
 Engine& current();
 Engine* currentOrNull();
 
-// ---- objects ------------------------------------------------------------------------------
-// A new object in engine `e`, in the scene being built or else the active scene, under `parent`
-// (or at the top level). GameObject::create does the same in the current engine.
-GameObject& createObject(Engine& e, std::string name, GameObject* parent = nullptr);
+// ---- looking objects up ---------------------------------------------------------------------
 // Active objects only; `nameOrPath` may be "Root/Child/Leaf".
 GameObject* find(std::string_view nameOrPath);
 GameObject* findByName(std::string_view name, bool includeInactive);
@@ -52,24 +51,6 @@ template <class T>
 std::vector<T*> findObjectsOfType(bool includeInactive = false);
 // Number of live objects and components.
 size_t liveObjectCount();
-
-// ---- object templates -------------------------------------------------------------------
-void registerTemplate(std::string name, std::function<GameObject&(Engine&)> build);
-GameObject* loadTemplate(std::string_view name);
-
-// While a build scope is open, life-cycle calls of new objects wait until it closes, so that
-// builders can wire references between objects before anything runs. Scopes nest.
-class BuildScope {
- public:
-  BuildScope();  // on the current engine
-  explicit BuildScope(Engine& e);
-  ~BuildScope();
-  BuildScope(const BuildScope&) = delete;
-  BuildScope& operator=(const BuildScope&) = delete;
-
- private:
-  Engine& e_;
-};
 
 // ---- systems, scenes, routines, clock, messages -------------------------------------------
 // A platform system of type T, created on first use.
@@ -91,14 +72,6 @@ EngineSystem* findSystemByType(std::type_index type);
 EngineSystem& addSystem(std::unique_ptr<EngineSystem> system, std::type_index type);
 
 }  // namespace world
-
-// Shorthands for game code.
-void destroy(GameObject& object);  // deferred to the end of the frame, children with it
-void destroy(Component& component);
-// Moves the object's top-level ancestor to the persistent set that survives scene loads.
-void keepAcrossLoads(GameObject& object);
-// A fresh copy of a template in the active scene; nullptr (and an error logged) for an unknown name.
-GameObject* instantiate(std::string_view templateName, GameObject* parent = nullptr);
 
 // ---- templates ------------------------------------------------------------------------------
 

@@ -187,6 +187,12 @@ bool DesktopHost::call(const HostCall& c) {
     return true;
   }
   if (among(s.interstitialPlacements, m)) {
+    if (sinceInterstitial_ >= 0 && sinceInterstitial_ < s.interstitialGapSeconds && showing_ != Showing::Rewarded &&
+        showing_ != Showing::Interstitial) {
+      Log::info("desktop host: advert " + m + " held back, the last one was " + secondsText(sinceInterstitial_) + " s ago");
+      send(kAnswerObject, "VideoClose_CallBack");
+      return true;
+    }
     openAdvert(m, false);
     return true;
   }
@@ -327,6 +333,7 @@ void DesktopHost::openAdvert(const std::string& placement, bool rewarded) {
   const DesktopHostSetup& s = setup();
   // A second request while one is up takes its place: one overlay, one close.
   showing_ = rewarded ? Showing::Rewarded : Showing::Interstitial;
+  if (!rewarded) sinceInterstitial_ = 0;
   placement_ = placement;
   elapsed_ = 0;
   if (!s.adverts.empty()) {
@@ -591,7 +598,9 @@ void DesktopHost::beginFrame() {
   const float dt = engine_.time().unscaledDeltaSeconds;
   InputSystem* input = engine_.findSystem<InputSystem>();
   const bool back = input && input->keyUp(kBackKey);
-  if (showing_ == Showing::Rewarded || showing_ == Showing::Interstitial) {
+  const bool advertUp = showing_ == Showing::Rewarded || showing_ == Showing::Interstitial;
+  if (!advertUp && sinceInterstitial_ >= 0) sinceInterstitial_ += dt;
+  if (advertUp) {
     if (back) input->consumeKey(kBackKey);
     elapsed_ += dt;
     const bool done = elapsed_ >= (showing_ == Showing::Rewarded ? setup().rewardedSeconds : setup().closableAfterSeconds);

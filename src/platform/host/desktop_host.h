@@ -8,7 +8,11 @@
 //                         Video_CallBack and VideoClose_CallBack. A skip button (after
 //                         skipAfterSeconds), Escape or the back key close it early and send
 //                         only VideoClose_CallBack: no reward.
-//   interstitials         the same overlay without a reward, closable after closableAfterSeconds.
+//   interstitials         the same overlay without a reward, closable after closableAfterSeconds;
+//                         at most one per interstitialGapSeconds of time with no advert up, as
+//                         advert services cap them. One asked for sooner is not shown: the host
+//                         answers VideoClose_CallBack at once, as a phone's host does when the
+//                         service has nothing to fill the slot with.
 //   banners               a thin strip that moves to where it covers no control; it takes no
 //                         clicks.
 //   pages                 user agreement / privacy policy (one scrollable page with a tab for
@@ -66,6 +70,7 @@ struct DesktopHostSetup {
   float rewardedSeconds = 15;
   float skipAfterSeconds = 5;
   float closableAfterSeconds = 3;              // interstitials
+  float interstitialGapSeconds = 60;           // 0: no cap
 };
 
 class DesktopHost final : public Host {
@@ -119,6 +124,7 @@ class DesktopHost final : public Host {
   Showing showing_ = Showing::Nothing;
   std::string placement_;
   float elapsed_ = 0;
+  float sinceInterstitial_ = -1;  // real seconds with no advert up since the last one; < 0: none yet
   float bannerCheck_ = 0;
   bool covered_ = false;
   bool eraseOnUnload_ = false;

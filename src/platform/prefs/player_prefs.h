@@ -21,6 +21,11 @@ class PlayerPrefs {
   static void SetString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
   static void Save();
+  // A scratch session of the store (see PrefsStore::beginScratch): nothing written until
+  // EndScratch reaches the save.
+  static void BeginScratch();
+  static void EndScratch();
+  static bool InScratch();
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -432,24 +433,30 @@ PrefsStore::~PrefsStore() {
 
 // ---- values -------------------------------------------------------------------------------
 
-int32_t PrefsStore::getInt(std::string_view key, int32_t def) const {
+const PrefValue* PrefsStore::find(std::string_view key) const {
+  if (scratch_) {
+    auto it = scratch_->find(key);
+    if (it != scratch_->end()) return &it->second;
+  }
   auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  const int32_t* v = std::get_if<int32_t>(&it->second.value);
-  return v ? *v : def;
+  return it == values_.end() ? nullptr : &it->second.value;
+}
+
+int32_t PrefsStore::getInt(std::string_view key, int32_t def) const {
+  const PrefValue* v = find(key);
+  const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+  return i ? *i : def;
 }
 
 float PrefsStore::getFloat(std::string_view key, float def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  const float* v = std::get_if<float>(&it->second.value);
-  return v ? *v : def;
+  const PrefValue* v = find(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : def;
 }
 
 std::string PrefsStore::getString(std::string_view key, std::string_view def) const {
-  auto it = values_.find(key);
-  if (it != values_.end())
-    if (const std::string* v = std::get_if<std::string>(&it->second.value)) return *v;
+  const PrefValue* v = find(key);
+  if (const std::string* t = v ? std::get_if<std::string>(v) : nullptr) return *t;
   return std::string(def);
 }
 
@@ -458,6 +465,10 @@ void PrefsStore::setFloat(std::string_view key, float value) { set(key, value); 
 void PrefsStore::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
 
 void PrefsStore::set(std::string_view key, PrefValue value) {
+  if (scratch_) {
+    scratch_->insert_or_assign(std::string(key), std::move(value));
+    return;
+  }
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), Slot{}).first;
   else if (sameValue(it->second.value, value)) return;
@@ -468,29 +479,44 @@ void PrefsStore::set(std::string_view key, PrefValue value) {
   }
 }
 
-bool PrefsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
 std::optional<PrefType> PrefsStore::typeOf(std::string_view key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return std::nullopt;
-  return static_cast<PrefType>(it->second.value.index());
+  const PrefValue* v = find(key);
+  if (!v) return std::nullopt;
+  return static_cast<PrefType>(v->index());
+}
+
+void PrefsStore::beginScratch() {
+  if (!scratch_) scratch_.emplace();
+  scratchAchievements_.clear();
+}
+
+void PrefsStore::endScratch() {
+  scratch_.reset();
+  scratchAchievements_.clear();
 }
 
 std::vector<PrefEntry> PrefsStore::entries() const {
   std::vector<PrefEntry> out;
   out.reserve(values_.size());
-  for (const auto& [key, slot] : values_) out.push_back({key, slot.value});
+  for (const auto& [key, slot] : values_)
+    if (!scratch_ || !scratch_->count(key)) out.push_back({key, slot.value});
+  if (scratch_) {
+    for (const auto& [key, value] : *scratch_) out.push_back({key, value});
+    std::sort(out.begin(), out.end(), [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
+  }
   return out;
 }
 
 nlohmann::json PrefsStore::toJson() const {
   nlohmann::json out = nlohmann::json::object();
-  for (const auto& [key, slot] : values_) {
+  for (const PrefEntry& e : entries()) {
     nlohmann::json value;
-    if (const int32_t* i = std::get_if<int32_t>(&slot.value)) value = *i;
-    else if (const float* f = std::get_if<float>(&slot.value)) value = std::isfinite(*f) ? engine::toJson(*f) : nlohmann::json();
-    else value = std::get<std::string>(slot.value);
-    out[key] = {{"type", prefTypeName(static_cast<PrefType>(slot.value.index()))}, {"value", std::move(value)}};
+    if (const int32_t* i = std::get_if<int32_t>(&e.value)) value = *i;
+    else if (const float* f = std::get_if<float>(&e.value)) value = std::isfinite(*f) ? engine::toJson(*f) : nlohmann::json();
+    else value = std::get<std::string>(e.value);
+    out[e.key] = {{"type", prefTypeName(e.type())}, {"value", std::move(value)}};
   }
   return out;
 }
@@ -498,12 +524,15 @@ nlohmann::json PrefsStore::toJson() const {
 // ---- achievements -------------------------------------------------------------------------
 
 bool PrefsStore::unlockAchievement(std::string_view id) {
+  if (scratch_) return !achievements_.count(id) && scratchAchievements_.emplace(id).second;
   if (!achievements_.emplace(id).second) return false;
   dirtyAchievements_.emplace_back(id);
   return true;
 }
 
-bool PrefsStore::isAchievementUnlocked(std::string_view id) const { return achievements_.find(id) != achievements_.end(); }
+bool PrefsStore::isAchievementUnlocked(std::string_view id) const {
+  return achievements_.find(id) != achievements_.end() || scratchAchievements_.find(id) != scratchAchievements_.end();
+}
 
 std::vector<std::string> PrefsStore::unlockedAchievements() const { return {achievements_.begin(), achievements_.end()}; }
 

@@ -100,6 +100,14 @@ class PrefsStore {
   // save is about to be deleted).
   void discardPending();
 
+  // A scratch session: from beginScratch() on, writes (achievements too) go to a layer of their
+  // own that reads see first and that is never written to disk; endScratch() forgets it, and
+  // the store reads as it did before. For runs that must change nothing in the save (a level
+  // from a shared code, the solver's demonstration). Calls do not nest.
+  void beginScratch();
+  void endScratch();
+  bool inScratch() const { return scratch_.has_value(); }
+
   // Keys changed since the last successful flush.
   size_t pendingCount() const { return dirtyKeys_.size() + dirtyAchievements_.size(); }
   bool inMemoryOnly() const { return db_ == nullptr; }
@@ -135,6 +143,9 @@ class PrefsStore {
 
   using Values = std::map<std::string, Slot, std::less<>>;
   Values values_;
+  std::optional<std::map<std::string, PrefValue, std::less<>>> scratch_;
+  std::set<std::string, std::less<>> scratchAchievements_;
+  const PrefValue* find(std::string_view key) const;
   // Entries of values_ changed since the last flush; map nodes never move and nothing deletes.
   std::vector<Values::value_type*> dirtyKeys_;
   std::set<std::string, std::less<>> achievements_;

@@ -13,6 +13,9 @@ struct Material {
   float smoothness = 0.25f;
   // Light the surface gives off itself (lamps, glowing bay markers); rgb added after lighting.
   Color emission{0, 0, 0, 1};
+  // 0 a flat colour .. 1: the colour varies across the surface in broad patches and a fine
+  // speckle, as grass, snow, sand and asphalt do (worked out from the position: no texture).
+  float grain = 0;
   // Surfaces with colour alpha below 1 are drawn after the opaque ones, blended, and cast no
   // shadow.
   bool transparent() const { return color.a < 0.999f; }

@@ -386,7 +386,7 @@ void ScenePass::hash(FrameHash& h) const {
     const Material& m = it.material;
     const float f[] = {m.color.r,      m.color.g,      m.color.b,    m.color.a,    m.accentColor.r,
                        m.accentColor.g, m.accentColor.b, m.smoothness, m.emission.r, m.emission.g,
-                       m.emission.b};
+                       m.emission.b, m.grain};
     h.add(f, sizeof f);
     h.addValue(it.castShadows);
   }
@@ -401,7 +401,7 @@ void ScenePass::fill(Instance& out, const Item& item) {
   const Vec3 accent = toLinear(Vec3(m.accentColor.r, m.accentColor.g, m.accentColor.b));
   const Vec3 glow = toLinearUnbounded(glm::max(Vec3(m.emission.r, m.emission.g, m.emission.b), Vec3(0)));
   const float c[4] = {color.x, color.y, color.z, m.color.a};
-  const float a[4] = {accent.x, accent.y, accent.z, m.color.a};
+  const float a[4] = {accent.x, accent.y, accent.z, std::clamp(m.grain, 0.0f, 1.0f)};
   const float e[4] = {glow.x, glow.y, glow.z, std::clamp(m.smoothness, 0.0f, 1.0f)};
   std::memcpy(out.color, c, sizeof c);
   std::memcpy(out.accent, a, sizeof a);

@@ -17,4 +17,10 @@ std::string deflateBytes(std::string_view data);
 std::optional<std::string> inflateBytes(std::string_view data, size_t maxBytes);
 uint32_t crc32Of(std::string_view data);
 
+// URL-safe base64 without padding (A-Z a-z 0-9 - _): text that survives a chat and a URL.
+std::string base64UrlEncode(std::string_view bytes);
+// Nothing for a character outside the alphabet; `cut` is set when the text ends mid-byte
+// (spare bits not zero, or a lone last character).
+std::optional<std::string> base64UrlDecode(std::string_view text, bool& cut);
+
 }  // namespace engine

@@ -46,6 +46,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vEmission;
+out float vGrain;
 #if SHADOW_TAPS > 0
 uniform mat4 uShadowMatrix0;
 uniform mat4 uShadowMatrix1;
@@ -58,7 +59,9 @@ void main() {
   vec4 world = model * vec4(aPosition * iShape.xyz + aNormal * iShape.w, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-  vColor = mix(iColor, iAccent, aAccent);
+  // The accent's alpha carries the surface's grain; the colour's alpha is the transparency.
+  vColor = vec4(mix(iColor.rgb, iAccent.rgb, aAccent), iColor.a);
+  vGrain = iAccent.a;
   vEmission = iEmission;
 #if SHADOW_TAPS > 0
   // Orthographic light: no division needed later.
@@ -74,6 +77,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vEmission;
+in float vGrain;
 uniform vec3 uSunDirection;   // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
@@ -167,6 +171,25 @@ float lobe(float x, float n) {
   return t * t;
 }
 
+// A repeatable pseudo-random value in 0..1 for a cell of the ground (no sine: its precision
+// varies between drivers far from the origin).
+float cellHash(vec2 p) {
+  p = fract(p * vec2(0.1031, 0.1030));
+  p += dot(p, p.yx + 33.33);
+  return fract((p.x + p.y) * p.x);
+}
+
+// The ground's grain: broad patches of lighter and darker (worn asphalt, drifts, dry grass),
+// and a fine speckle near the camera that fades before it could shimmer in the distance.
+float grainShade(vec2 xz, float eyeDistance) {
+  vec2 cell = floor(xz * 0.16), f = fract(xz * 0.16);
+  f = f * f * (3.0 - 2.0 * f);
+  float patches = mix(mix(cellHash(cell), cellHash(cell + vec2(1.0, 0.0)), f.x),
+                      mix(cellHash(cell + vec2(0.0, 1.0)), cellHash(cell + vec2(1.0, 1.0)), f.x), f.y);
+  float speckle = cellHash(floor(xz * 5.0)) * clamp(1.0 - eyeDistance * 0.03, 0.0, 1.0);
+  return 1.0 + vGrain * ((patches - 0.5) * 0.3 + (speckle - 0.5) * 0.12);
+}
+
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -185,6 +208,12 @@ void main() {
   float specular = lobe(max(dot(n, normalize(uSunDirection + v)), 0.0), shininess) * smoothness * 0.9;
   vec3 light = ambient + uSunColor * (ndl * visible);
   vec3 shine = uSunColor * (specular * visible * step(0.0, ndl));
+  // Glossy surfaces (glass above all) mirror the sky, more so at a grazing angle: the sky's
+  // colour above the horizon, the ground's below, weighted by a cheap Fresnel term.
+  float facing = 1.0 - max(dot(n, v), 0.0);
+  float fresnel = 0.08 + 0.92 * facing * facing * facing;
+  vec3 mirrored = mix(uAmbientGround, uAmbientSky, clamp(reflect(-v, n).y * 0.5 + 0.5, 0.0, 1.0));
+  shine += mirrored * (fresnel * smoothness * smoothness * 0.7);
 #if LAMPS
   ivec2 tile = clamp(ivec2((gl_FragCoord.xy - uLampTileGrid.xy) * uLampTileGrid.zw), ivec2(0), ivec2(15, 8));
   int tileIndex = tile.y * 16 + tile.x;
@@ -202,7 +231,9 @@ void main() {
     shine += uLampColor[i].rgb * (lobe(max(dot(n, normalize(l + v)), 0.0), shininess) * smoothness * fall);
   }
 #endif
-  vec3 color = vColor.rgb * light + shine + vEmission.rgb;
+  vec3 albedo = vColor.rgb;
+  if (vGrain > 0.0) albedo *= grainShade(vWorld.xz, eyeDistance);
+  vec3 color = albedo * light + shine + vEmission.rgb;
   float fog = clamp((eyeDistance - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   color = mix(color, uFogColor, fog);
   fragColor = vec4(toScreen(color), vColor.a);

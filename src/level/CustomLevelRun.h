@@ -1,0 +1,29 @@
+#pragma once
+// A level from outside the career (a pasted level code) played in place of career level 0's
+// layout. It pays nothing, unlocks nothing and writes nothing: the save is in a scratch session
+// from the start of the run (PlayerPrefs::BeginScratch) until the menu comes back, which ends
+// it and puts the career's layout back. While it runs the complete panel offers no next level
+// and the failed panel no skip (both would lead into the career).
+//
+// A wart kept on purpose: a setting changed during such a run (the sound switches on the
+// pause panel) is forgotten with the rest when the run ends.
+#include <string>
+
+#include "scenes/level_content.h"
+
+class CustomLevelRun {
+ public:
+  CustomLevelRun() = delete;
+  static constexpr int kSlot = 0;
+
+  // Sets the layout in place, opens the scratch session, chooses career level 0 and loads its
+  // scene. Refused, changing nothing, when the layout cannot be built (`error` says why).
+  static bool start(const LevelLayout& layout, std::string* error);
+  // Back to the career: the scratch session and the layout end. Harmless when none runs.
+  static void end();
+  static bool active();
+  // Why the last run was given up before it began (the solver found no way in), for the
+  // level page to show; empty otherwise. Taking it clears it.
+  static std::string takeRefusal();
+  static void refuse(const std::string& message);
+};
