@@ -107,9 +107,9 @@ L("倒车入车库", "倒车进入车库，车头朝外", "garage", (6, 58), 180
 L("侧方停车（窄位）", "车位更短：一次倒进路边车位", "parallel", (-6, 50), 0, (1.1, 1.2), (-1.1, -3.2), 0, 60, side="left")
 L("倒车靠台", "沿车道开过平台，倒车靠台", "loading_dock", (-10, 52), 90, (0.9, 0.9), (2.6, 1.5), -90, 60, lane=1.8)
 dead = [kerb((-0.9, -0.7), (-0.9, -4.6)), kerb((0.9, -0.7), (0.9, -4.6)), wall((-0.9, -4.6), (0.9, -4.6))]
-L("死胡同掉头", "在死胡同里三点掉头，再开进车位", "perpendicular", (0, 30), 180, (1.0, 1.0), (0, -3.4), 180, 70, dead, needsReverse=True)
+L("死胡同掉头", "在死胡同里三点掉头，再开进车位", "perpendicular", (0, 30), 180, (1.0, 1.0), (0, -3.4), 180, 70, dead, entry="forward", needsReverse=True)
 outbay = [car((-0.62, -2.8)), car((0.62, -2.8)), kerb((-1.2, -3.45), (1.2, -3.45))]
-L("倒车出库", "先倒车出库，再向前停进对面车位", "perpendicular", (0, 62), 0, (1.0, 1.0), (0, -2.8), 180, 60, outbay, needsReverse=True)
+L("倒车出库", "先倒车出库，再向前停进对面车位", "perpendicular", (0, 62), 0, (1.0, 1.0), (0, -2.8), 180, 60, outbay, entry="forward", needsReverse=True)
 
 # ---------------- expert 20..29 ----------------
 L("倒车入库（考试·左）", "考试尺寸：开过库位，向左后倒车入库", "reverse_bay", (4, 58), 180, (0.6, 0.7), (2.6, 1.35), -90, 75, lane=1.5)
@@ -189,11 +189,14 @@ out["about"] = ("Level layouts of the level scenes, by level index (0..29, the s
   "barriers, parked cars (one, or count of them from..to) and kerbs or walls from..to. The bay kind brings its own kerbs, walls "
   "and parked neighbours. timeLimitSeconds is the time challenge's limit with the car (other vehicles: stretched with their "
   "length unless timeLimitsByVehicle names them); parSecondsByVehicle the time a careful driver takes on the solver's path, shown "
-  "on the level page; difficulty the figure of the solver's plans (mean of the vehicles), rising through the career. track1 is the road of levels 0-4, 10-14 and 20-24, track2 (with its own "
+  "on the level page; difficulty the figure of the solver's plans (mean of the vehicles), rising through the career. A plain "
+  "perpendicular bay accepts the vehicle either way round unless bay.entry (forward or reverse) says which; holdSeconds (the "
+  "file's, or a level's own) is how long the vehicle has to stand still parked before the level is complete. track1 is the road of levels 0-4, 10-14 and 20-24, track2 (with its own "
   "obstacles, world metres) the road of the others.")
 out["tracks"]["track2Obstacles"] = [{"kind": "barrier", "position": [x, z], "yaw": 90} for z in (124, 130, 136, 142) for x in (-7.2, 7.2)]
 out["stones"] = [[10, 165], [-11, 178], [13, 192], [-14, 200]]
 out["stonePiles"] = [[-13, 186], [15, 205]]
+out["holdSeconds"] = old.get("holdSeconds", 1.0)
 out["levels"] = levels
 s = json.dumps(out, ensure_ascii=False, indent=1)
 open(FILE, 'w').write(s + "\n")

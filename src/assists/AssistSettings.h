@@ -17,6 +17,7 @@ enum class Switch {
   Rumble,        // gamepad rumble on collisions
   Signals,       // indicator, hazard and horn buttons on the HUD
   Views,         // the view button (top and cockpit views) and its key
+  Ghost,         // the best run of the level and vehicle drives along as a see-through ghost
 };
 
 struct SwitchInfo {

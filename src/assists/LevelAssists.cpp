@@ -11,6 +11,10 @@
 #include "assists/ParkingSensors.h"
 #include "assists/PrecisionScore.h"
 #include "assists/ReplayRecorder.h"
+#include "assists/BestRun.h"
+#include "assists/GhostCar.h"
+#include "platform/prefs/player_prefs.h"
+#include "state/PrefKeys.h"
 #include "assists/TurnSignals.h"
 #include "assists/ViewCycler.h"
 #include "gameui/ui_kit.h"
@@ -75,6 +79,7 @@ void registerAssistTypes() {
   registerType<PrecisionScore>();
   registerType<ReplayRecorder>();
   registerType<ReplayPlayer>();
+  registerType<GhostCar>();
   registerType<TurnSignals>();
   registerType<DrivingKeys>();
   registerType<CollisionRumble>();
@@ -155,6 +160,20 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   if (GameObject* card = cardOf(hud.completeRetry)) {
     Text& line = label(*card, "PrecisionLine", at(kTop, {-90, 432}), {520, 44}, "", 24, kGold);
     precision.line = &line;
+  }
+
+  // ---- the best run as a ghost ---------------------------------------------------------------------
+  // Not in a replay, nor in a level from a code (whose level index stands for another layout).
+  if (!replay && AssistSettings::on(AssistSettings::Switch::Ghost) && !PlayerPrefs::InScratch()) {
+    const int mode = PlayerPrefs::GetInt(PrefKeys::Mode);
+    if (mode == 1 || mode == 2) {
+      const int level = PlayerPrefs::GetInt(mode == 1 ? PrefKeys::LevelID : PrefKeys::LevelIDTIME);
+      if (auto best = BestRun::load(mode, level, PlayerPrefs::GetInt(PrefKeys::CarID)); best && !best->track.empty()) {
+        GhostCar& ghost = assists.addComponent<GhostCar>();
+        ghost.run = std::move(*best);
+        ghost.vehicles = vehicles;
+      }
+    }
   }
 
   // ---- replay ------------------------------------------------------------------------------------

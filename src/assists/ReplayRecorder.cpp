@@ -48,6 +48,12 @@ StepInput ReplayRecording::at(uint32_t step) const {
   return std::prev(it)->input;
 }
 
+uint32_t ReplayRecording::controlStep() const {
+  for (const Change& c : changes)
+    if (c.input.canControl) return c.step;
+  return stepCount;
+}
+
 engine::DriveInput ReplayRecording::quantised(engine::DriveInput d) {
   auto q = [](float v) { return std::round(v * kInputSteps) / kInputSteps; };
   d.throttle = q(d.throttle), d.brake = q(d.brake), d.steer = q(d.steer);
@@ -102,6 +108,11 @@ void ReplayRecorder::hook(VehicleController& v) {
     // set them), so that the recording holds exactly what the physics got in a few bytes.
     in.drive = ReplayRecording::quantised(in.drive);
     r->rec_.add(r->steps_, in);
+    if (r->steps_ % ReplayRecording::kTrackSteps == 0)
+      if (VehicleController* c = car.get()) {
+        const Vec3 p = c->transform().position();
+        r->rec_.track.push_back({p.x, p.y, p.z, c->transform().eulerAngles().y});
+      }
     ++r->steps_;
   };
 }

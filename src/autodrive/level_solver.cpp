@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "level/LevelManager.h"
+#include "level/ParkingBay.h"
 #include "level/ParkingDestination.h"
 #include "level/TrafficCar.h"
 #include "platform/core/engine.h"
@@ -45,6 +46,24 @@ ParkingDestination* activeGoal() {
   for (ParkingDestination* g : engine::world::findObjectsOfType<ParkingDestination>())
     if (g->isActiveAndEnabled()) return g;
   return nullptr;
+}
+
+ParkingBay* activeBay() {
+  ParkingDestination* goal = activeGoal();
+  return goal ? goal->gameObject().getComponent<ParkingBay>() : nullptr;
+}
+
+// The vehicle stands still in a parked pose (the bay's own judgement; a goal without a bay
+// has no hold).
+bool standingParked() {
+  ParkingBay* bay = activeBay();
+  return bay && bay->vehicleStandsParked();
+}
+
+// How long to wait for the hold, with room for a frame or two of settling.
+double holdWaitSeconds() {
+  ParkingBay* bay = activeBay();
+  return (bay ? bay->holdSeconds : 0) + 1.0;
 }
 
 }  // namespace
@@ -245,6 +264,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   double t = 0, nextReport = 0;
   const bool trace = std::getenv("SPOTON_SOLVER_TRACE") != nullptr;
   bool waitingToReplan = false;
+  int holdFrames = 0;
   double lastClearance = report.smallestClearanceM;
   while (t < maxSeconds && !engine_.quitRequested()) {
     lm = LevelManager::StaticInstance.get();
@@ -266,7 +286,15 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     reading.clearanceM = lastClearance;
     reading.dt = kDt;
 
-    if ((follower_->wantsReplan() || follower_->finished()) && std::abs(reading.forwardSpeedMps) < 0.05) {
+    // At the end of the path in the bay the vehicle stands on the brakes and waits out the
+    // bay's hold; only a path that ended outside the lines is planned again.
+    if (follower_->finished() && standingParked()) {
+      if (++holdFrames * kDt > holdWaitSeconds()) {
+        report.note = "stood parked but the level did not complete";
+        break;
+      }
+    } else if ((follower_->wantsReplan() || follower_->finished()) && std::abs(reading.forwardSpeedMps) < 0.05) {
+      holdFrames = 0;
       if (waitingToReplan || follower_->finished() || follower_->wantsReplan()) {
         report.events.push_back(follower_->finished() ? "the path ended outside the goal" : "replan: " + follower_->lostReason());
         if (report.plans >= kMaxPlans) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "level/ParkingBay.h"
 #include "level/ParkingDestination.h"
 #include "localization/ChineseLocalization.h"
 #include "platform/core/world_create.h"
@@ -17,7 +18,9 @@
 void CollisionItem::reflect(engine::Reflector<CollisionItem>& r) {
   r.field("triggerManager", &CollisionItem::triggerManager)
       .field("CanCollid", &CollisionItem::CanCollid)
-      .field("inContact", &CollisionItem::inContact);
+      .field("inContact", &CollisionItem::inContact)
+      .field("crashAboveKmh", &CollisionItem::crashAboveKmh)
+      .field("lastCrashKmh", &CollisionItem::lastCrashKmh);
 }
 
 void CollisionItem::onCreate() { startRoutine(findGoal()); }
@@ -101,6 +104,16 @@ void CollisionItem::onCollisionEnter(const engine::Collision& collision) {
     contactStep_ = physicsStep();
     player_ = &collision.gameObject();
   }
+  // Every new contact shakes a parked vehicle: its hold in the bay starts again, cool-down or not.
+  for (ParkingBay* bay : engine::world::findObjectsOfType<ParkingBay>())
+    if (bay->isActiveAndEnabled()) bay->vehicleHit();
+  // Driven into a garage's end wall or a dock too fast: a crash, whatever the allowance.
+  const float impactKmh = std::abs(glm::dot(collision.relativeVelocity, collision.contactNormal)) * 3.6f;
+  if (crashAboveKmh > 0 && impactKmh > crashAboveKmh) {
+    lastCrashKmh = impactKmh;
+    if (ParkingDestination* goal = triggerManager ? triggerManager.get() : findGoalNow()) failLevel(*goal);
+    return;
+  }
   if (CanCollid) return;
   ParkingDestination* goal = triggerManager.get();
   if (goal) goal->CollisionCount -= 1;
@@ -113,13 +126,23 @@ void CollisionItem::onCollisionEnter(const engine::Collision& collision) {
   };
   label(goal->CollisionCount);
   if (goal->CollisionCount >= 0) return;
-
-  // Past the allowance: the level is lost and can no longer be completed.
-  if (engine::GameObject* panel = goal->FailedMenu.get()) panel->setActive(true);
-  if (engine::GameObject* controls = goal->Controller.get()) controls->setActive(false);
-  if (engine::GameObject* player = engine::world::findWithTag("Player"))
-    if (auto* body = player->getComponent<engine::Rigidbody>()) body->setKinematic(true);
+  // Past the allowance: the level is lost.
   goal->CollisionCount = 0;
   label(0);
-  engine::destroy(*goal);
+  failLevel(*goal);
+}
+
+ParkingDestination* CollisionItem::findGoalNow() {
+  if (engine::GameObject* manager = engine::world::findWithTag("Manager")) triggerManager = manager->getComponent<ParkingDestination>();
+  return triggerManager.get();
+}
+
+void CollisionItem::failLevel(ParkingDestination& goal) {
+  // The level is lost and can no longer be completed: the failure panel, no controls, the
+  // vehicle held where it stands.
+  if (engine::GameObject* panel = goal.FailedMenu.get()) panel->setActive(true);
+  if (engine::GameObject* controls = goal.Controller.get()) controls->setActive(false);
+  if (engine::GameObject* player = engine::world::findWithTag("Player"))
+    if (auto* body = player->getComponent<engine::Rigidbody>()) body->setKinematic(true);
+  engine::destroy(goal);
 }

@@ -117,6 +117,11 @@ OrderedMap<std::string, std::string> buildExact() {
        "广告能帮助我们制作更多可供你免费游玩的游戏。"},
       {"You can choose to revoke your permission any time you want through the App's settings.",
        "你可以随时在应用设置中撤销授权。"},
+      // Why a park is refused (the HUD under the clock, while the vehicle stands in the bay).
+      {"STAND STILL", "请停稳"},
+      {"WRONG WAY ROUND", "车头方向不对"},
+      {"REVERSE IN", "请倒车入库"},
+      {"OVER A LINE", "压线"},
   };
   OrderedMap<std::string, std::string> table;
   for (const auto& [en, cn] : rows) table.add(en, cn);
@@ -195,6 +200,10 @@ std::string ChineseLocalization::FormatDistance(int meters) { return std::to_str
 std::string ChineseLocalization::FormatParTime(int seconds) { return "参考 " + std::to_string(seconds) + " 秒"; }
 std::string ChineseLocalization::FormatGear(int gear) { return std::to_string(gear) + " 挡"; }
 std::string ChineseLocalization::FormatCollision(int count) { return "碰撞：" + std::to_string(count); }
+std::string ChineseLocalization::FormatNotFullyIn(int percentInside) {
+  return "车身未完全进入车位 (" + std::to_string(percentInside) + "%)";
+}
+std::string ChineseLocalization::FormatAngleOff(int degrees) { return "角度偏差过大 (" + std::to_string(degrees) + "°)"; }
 std::string ChineseLocalization::FormatVersion(std::string_view version) { return "版本 " + std::string(version); }
 std::string ChineseLocalization::GuestName() { return Translate("Welcome Guest"); }
 

@@ -31,6 +31,8 @@ class ChineseLocalization {
   static std::string FormatParTime(int seconds);     // "参考 25 秒": a level's par time
   static std::string FormatGear(int gear);           // "3 挡"
   static std::string FormatCollision(int count);     // "碰撞：-3" (full-width colon)
+  static std::string FormatNotFullyIn(int percentInside);  // "车身未完全进入车位 (82%)"
+  static std::string FormatAngleOff(int degrees);          // "角度偏差过大 (23°)"
   static std::string FormatVersion(std::string_view version);  // "版本 1.0.2"
   static std::string GuestName();                    // "欢迎游客"
 
@@ -45,7 +47,7 @@ class ChineseLocalization {
   // Forgets the cached font (tests that swap the font lookup).
   static void ResetFontCache();
 
-  // English -> Chinese, in the order the table is built (64 rows).
+  // English -> Chinese, in the order the table is built (68 rows).
   static const OrderedMap<std::string, std::string>& ExactTranslations();
 
   static const engine::Regex& StageRegex();

@@ -226,8 +226,10 @@ void surroundings(const LevelLayout& l, Builder& b) {
       const float mouth = backIn ? 1.0f : -1.0f;
       const ObstacleKind edge = l.bayKind == BayKind::ReverseBay ? ObstacleKind::Kerb : ObstacleKind::Wall;
       const float back = -mouth * (hd + kEndClearM);
-      // The closed end: a kerb, a garage wall, or the dock.
+      // The closed end: a kerb, a garage wall, or the dock (a wall or dock there is driven into
+      // at a parking speed, or it is a crash).
       b.runBetween(edge, {-side - kRunThickM, back}, {side + kRunThickM, back}, {0, -mouth});
+      if (edge == ObstacleKind::Wall) b.out.obstacles.back().endWall = true;
       // The sides: full length, or the dock's short bumpers.
       const float sideEnd = l.bayKind == BayKind::LoadingDock ? -mouth * hd * 0.2f : mouth * hd;
       for (float s : {-1.0f, 1.0f}) b.runBetween(edge, {s * side, back}, {s * side, sideEnd}, {s, 0});
@@ -621,8 +623,10 @@ class Reader {
     if (!failed() && l.difficulty < 0) fail(where, "field \"difficulty\" must not be negative");
     ranged(l.difficulty, where, "difficulty", 0, kMaxDifficulty);
     l.backIn = l.bayKind == BayKind::ReverseBay || l.bayKind == BayKind::LoadingDock;
+    l.bothWays = l.bayKind == BayKind::Perpendicular;
     if (const json* bay = member(o, where, "bay", false); bay && bay->is_object())
       if (const json* e = member(*bay, where, "entry", false)) {
+        l.bothWays = false;
         if (*e == "forward" && !l.backIn) l.backIn = false;
         else if (*e == "reverse" && (l.bayKind == BayKind::Perpendicular || l.bayKind == BayKind::Garage || l.backIn)) l.backIn = true;
         else fail(where, "field \"bay.entry\" must be forward or reverse (reverse bays and docks are backed into)");
@@ -632,6 +636,8 @@ class Reader {
       if (!r->is_boolean()) fail(where, "field \"needsReverse\" must be true or false");
       else l.needsReverse = r->get<bool>();
     }
+    l.holdSeconds = number(o, where, "holdSeconds", "holdSeconds", holdDefault, false);
+    if (!failed() && !(l.holdSeconds >= 0 && l.holdSeconds <= 30)) fail(where, "field \"holdSeconds\" must be 0..30 seconds");
     l.features = list<FeatureSpec>(o, where, "features", [this](const json& f, const std::string& w) { return feature(f, w); }, false);
     l.traffic = list<TrafficSpec>(o, where, "traffic", [this](const json& t, const std::string& w) { return trafficCar(t, w); }, false);
     if (!failed() && l.traffic.size() > 4) fail(where, "field \"traffic\" holds at most 4 cars");
@@ -678,6 +684,8 @@ class Reader {
     return out;
   }
 
+  float holdDefault = 1.0f;  // the file's holdSeconds, for levels that set none
+
  private:
   std::string_view source_;
   std::string error_;
@@ -722,6 +730,8 @@ LevelContent parseLevelContent(std::string_view jsonText, std::string_view sourc
     if (const json* spawn = r.member(*free, "freeDriving", "spawn")) c.freeSpawn = r.placement(*spawn, "freeDriving", "spawn");
     if (const json* goal = r.member(*free, "freeDriving", "goal")) c.freeGoal = r.placement(*goal, "freeDriving", "goal");
   }
+  r.holdDefault = r.number(root, "file", "holdSeconds", "holdSeconds", 1.0f, false);
+  if (!r.failed() && !(r.holdDefault >= 0 && r.holdDefault <= 30)) r.fail("file", "field \"holdSeconds\" must be 0..30 seconds");
   const json* levels = r.member(root, "file", "levels");
   if (levels && levels->is_array() && levels->size() > static_cast<size_t>(LevelContent::kLevelCount)) {
     r.fail("file", "field \"levels\" must list " + std::to_string(LevelContent::kLevelCount) + " levels, it has " +

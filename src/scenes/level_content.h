@@ -54,6 +54,7 @@ struct ObstacleSpec {
   ObstacleKind kind = ObstacleKind::Cone;
   GroundPlacement place;
   engine::Vec3 sizeM{0, 0, 0};  // 0: the kind's standard size
+  bool endWall = false;         // the closed end of a garage or a dock: driven into fast, a crash
   engine::Vec3 size() const;
 };
 
@@ -98,6 +99,8 @@ struct LevelLayout {
   float difficulty = 0;
   bool backIn = false;            // the vehicle parks backed in: the bay's mouth is ahead of it
   bool needsReverse = false;      // the level cannot be finished without reversing
+  bool bothWays = false;          // the bay accepts the vehicle nose in or backed in (a plain perpendicular bay the task gives no way for)
+  float holdSeconds = 1.0f;       // standing parked this long completes (the level's, else the file's)
   std::vector<FeatureSpec> features;
   std::vector<TrafficSpec> traffic;
 };

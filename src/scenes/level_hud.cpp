@@ -80,6 +80,12 @@ GameObject& buildReadouts(HudBuild& b) {
   h.stage = &hudLabel(hud, "StageText", at(kTop, {0, 14}), {260, 40}, "", 26);
   h.clock = &hudLabel(hud, "ClockText", at(kTop, {0, 60}), {180, 44}, "00:00", 30);
   h.collisions = &hudLabel(hud, "CollisionText", at(kTopRight, {-20, 16}), {260, 40}, "Collision : 0", 22);
+  // Why the vehicle standing in the bay is not parked yet, under the clock.
+  GameObject& refusal = widget(hud, "ParkRefusal", at(kTop, {0, 112}), {520, 48});
+  hudImage(refusal, "ParkRefusalBack", at(kCentre, {0, 0}), {520, 48}, "pill", {0.35f, 0.05f, 0.05f, 0.7f});
+  h.parkRefusalText = &label(refusal, "ParkRefusalText", at(kCentre, {0, 0}), {500, 44}, "", 28);
+  h.parkRefusal = &refusal;
+  refusal.setActive(false);
   // The fuel gauge sits under the pause and camera buttons; it brings the fuel model with it.
   GameObject& gauge = buildFuelGauge(b.e, hud);
   if (auto* rt = gauge.getComponent<RectTransform>()) rt->place(kTopRight, {-20, 140}, {130, 130}, kTopRight);

@@ -29,6 +29,8 @@ struct LevelHud {
   // HUD readouts.
   Ref<engine::Text> stage, clock, collisions, distance, gear, energyLabel;
   ObjectRef energyDisplay;           // the energy (or fuel) display: label and bar
+  ObjectRef parkRefusal;             // why a park is refused: backing and label, hidden while there is none
+  Ref<engine::Text> parkRefusalText;
   Ref<engine::Image> energyBar;      // its fill: energy in career, time left in time challenge
   // On-screen controls.
   ObjectRef controls, steeringWheel, arrows;

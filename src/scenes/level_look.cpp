@@ -301,10 +301,33 @@ void obstacleLook(GameObject& o, ObstacleKind kind, Vec3 sizeM, const Theme& the
   }
 }
 
-void bayLook(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme) {
+void bayLook(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme, bool oneWay) {
   lot_props::bayMarkings(e, bay, sizeM, lot_props::BayKind::Goal, theme);
-  MeshRenderer& glow = addMesh(bay, MeshShape::plane(sizeM.x - 0.3f, sizeM.y - 0.3f), material(Surface::BayMarker, theme), {0, 0.02f, 0});
+  if (oneWay) lot_props::bayHeadingArrow(e, bay, sizeM, theme);
+  GameObject& glowObject = world::createObject(e, "BayGlow", &bay);
+  MeshRenderer& glow = addMesh(glowObject, MeshShape::plane(sizeM.x - 0.3f, sizeM.y - 0.3f), material(Surface::BayMarker, theme), {0, 0.02f, 0});
   glow.setCastShadows(false);
+  // The hold ring: segments laid end to end round the lines, a little outside them, clockwise
+  // from the middle of the entrance seen from above.
+  constexpr int kSegments = 24;
+  constexpr float kOutM = 0.4f;
+  GameObject& ring = world::createObject(e, "HoldRing", &bay);
+  const float hw = sizeM.x * 0.5f + kOutM, hl = sizeM.y * 0.5f + kOutM;
+  const Vec2 corners[] = {{0, -hl}, {-hw, -hl}, {-hw, hl}, {hw, hl}, {hw, -hl}, {0, -hl}};
+  float perimeter = 0;
+  for (int i = 0; i < 5; ++i) perimeter += glm::length(corners[i + 1] - corners[i]);
+  const float step = perimeter / kSegments;
+  for (int k = 0; k < kSegments; ++k) {
+    float at = (static_cast<float>(k) + 0.5f) * step;
+    int edge = 0;
+    while (edge < 4 && at > glm::length(corners[edge + 1] - corners[edge])) at -= glm::length(corners[edge + 1] - corners[edge]), ++edge;
+    const Vec2 a = corners[edge], b = corners[edge + 1], d = glm::normalize(b - a), c = a + d * at;
+    GameObject& seg = world::createObject(e, "Segment" + std::to_string(k), &ring);
+    seg.transform().setLocalPosition({c.x, 0.035f, c.y});
+    seg.transform().setLocalEulerAngles({0, glm::degrees(std::atan2(d.x, d.y)), 0});
+    addMesh(seg, MeshShape::plane(0.28f, step * 0.72f), material(Surface::BayMarker, theme)).setCastShadows(false);
+    seg.setActive(false);
+  }
 }
 
 namespace {

@@ -68,8 +68,10 @@ void turningHeadLook(engine::GameObject& track, const std::vector<GroundSlab>& s
 void dressGrounds(engine::Engine& e, const LevelContent& content, int vehicleIndex, engine::Vec2 freeGoalSizeM, const Theme& theme);
 // A building standing on `o`'s origin, filling `sizeM`.
 void buildingLook(engine::Engine& e, engine::GameObject& o, engine::Vec3 sizeM, int variant, const Theme& theme);
-// A parking bay's painted frame and glow; a finish marker's floating arrow.
-void bayLook(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, const Theme& theme);
+// A parking bay's painted frame, its glow ("BayGlow") and the ring of hold segments round its
+// lines ("HoldRing", hidden until a hold begins), and an arrow for a bay entered one way; a
+// finish marker's floating arrow.
+void bayLook(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, const Theme& theme, bool oneWay = false);
 void finishMarkerLook(engine::Engine& e, engine::GameObject& marker, const Theme& theme);
 
 // A vehicle's model (its body painted with `paint`) from its vehicle data, with its lamps

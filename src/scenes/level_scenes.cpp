@@ -62,6 +62,7 @@ namespace {
 
 constexpr Vec2 kFreeGoalSizeM{3.4f, 6.0f};
 constexpr float kBayTriggerHeightM = 2.0f;
+constexpr float kWallCrashKmh = 10.0f;
 constexpr float kGrassDropMetres = 0.04f;  // see buildWorld
 
 const AudioClip* clip(const char* name, float fallbackSeconds) {
@@ -99,7 +100,9 @@ GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& entry, c
     body.setAngularDrag(0.8f);
     body.setCenterOfMass({0, size.y * 0.3f, 0});
   }
-  o.addComponent<CollisionItem>();
+  CollisionItem& item = o.addComponent<CollisionItem>();
+  // A garage's end wall or a dock: driven into faster than a parking speed, the vehicle has crashed.
+  if (entry.endWall) item.crashAboveKmh = kWallCrashKmh;
   level_look::obstacleLook(o, entry.kind, size, theme);
   return o;
 }
@@ -168,11 +171,11 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
 }
 
 GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, const GroundPlacement& at, Vec2 sizeM,
-                       const Theme& theme) {
+                       const Theme& theme, bool oneWay = false) {
   GameObject& g = box(e, name, parent, {sizeM.x, kBayTriggerHeightM, sizeM.y}, true);
   place(g, at);
   g.setTag("Manager");
-  level_look::bayLook(e, g, sizeM, theme);
+  level_look::bayLook(e, g, sizeM, theme, oneWay);
   return g;
 }
 
@@ -324,16 +327,22 @@ void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& e
   LevelManager& lm = build.lm;
   const LevelHud& hud = build.hud;
   const std::string n = std::to_string(i);
-  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme);
+  const LevelLayout& layout = content.levels[static_cast<size_t>(i)];
+  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme, !layout.bothWays);
   end.setActive(false);
-  // The trigger is laid out only while the vehicle stands parked in the lines.
+  // The trigger is laid out only once the vehicle has stood parked in the lines for the hold.
   end.getComponent<BoxCollider>()->setEnabled(false);
   ParkingBay& bay = end.addComponent<ParkingBay>();
   bay.widthM = l.bay.widthM;
   bay.lengthM = l.bay.lengthM;
+  bay.bothWays = layout.bothWays;
+  bay.backIn = layout.backIn;
+  bay.holdSeconds = layout.holdSeconds;
+  bay.refusalText = hud.parkRefusalText;
+  bay.refusalPanel = hud.parkRefusal;
   ParkingDestination& goal = end.addComponent<ParkingDestination>();
   wireGoal(goal, hud, m.finished);
-  const float limit = timeLimitFor(content.levels[static_cast<size_t>(i)], vehicleFootprint(driven));
+  const float limit = timeLimitFor(layout, vehicleFootprint(driven));
   goal.minutes = std::floor(limit / 60);
   goal.seconds = limit - goal.minutes * 60;
   m.goals.emplace_back(&goal);

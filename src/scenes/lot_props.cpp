@@ -208,6 +208,13 @@ void bayMarkings(Engine& e, GameObject& bay, Vec2 sizeM, BayKind kind, const The
   }
 }
 
+void bayHeadingArrow(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme) {
+  GameObject* p = bay.findChild("BayPaint");
+  GameObject& parent = p ? *p : world::createObject(e, "BayPaint", &bay);
+  const float across = std::min(1.6f, sizeM.x * 0.5f), along = std::min(2.4f, sizeM.y * 0.3f);
+  mark(e, parent, arrowMark(), {0, 0.031f, -sizeM.y * 0.28f}, 0, {across / 0.4f, 1, along}, theme.markingYellow);
+}
+
 // ---- roads ----------------------------------------------------------------------------------------
 
 void roadMarkings(Engine& e, GameObject& road, const Rect& slab, const std::vector<Rect>& crossing, const std::vector<Rect>& keepClear,

@@ -20,7 +20,7 @@ namespace level_test {
 namespace {
 
 // The hash of the drives below on this build. Update it when a change to the drive is meant.
-constexpr std::uint64_t kExpectedDriveHash = 0x268aa12cee3057abULL;
+constexpr std::uint64_t kExpectedDriveHash = 0x5c22ae91e145cd84ULL;
 
 // FNV-1a over the exact bits of what it is fed.
 class Hash {

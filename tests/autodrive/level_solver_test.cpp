@@ -95,8 +95,9 @@ TEST_P(SolveLevel, ParksWithNoCollisionInsideTheTimeLimit) {
     if (FILE* f = std::fopen(path, "a")) {
       std::fprintf(f,
                    "{\"level\": %d, \"title\": \"%s\", \"vehicle\": \"%s\", \"difficulty\": %.2f, \"careful\": %.2f, \"solver\": %.2f, "
-                   "\"reversals\": %d}\n",
-                   level, layout.title.c_str(), vehicleName(vehicle), r.difficulty.figure, r.carefulSeconds, r.levelSeconds, r.difficulty.reversals);
+                   "\"reversals\": %d, \"mustReverse\": %s, \"forward\": \"%s\", \"hold\": %.1f, \"limit\": %.0f}\n",
+                   level, layout.title.c_str(), vehicleName(vehicle), r.difficulty.figure, r.carefulSeconds, r.levelSeconds, r.difficulty.reversals,
+                   mustReverse ? "true" : "false", forward.found ? "found" : forward.exhausted ? "none" : "gave up", r.holdSeconds, limit);
       std::fclose(f);
     }
   }

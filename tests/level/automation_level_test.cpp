@@ -44,14 +44,20 @@ TEST(LevelThroughAutomation, ACareerLevelIsPlayedFromStartToReward) {
   EXPECT_EQ(lm["isReadytoGo"], true);
   EXPECT_EQ(lm["isSeatBeltON"], true);
 
-  // Near the bay of level 1 (12 m ahead of it), then forward until the complete panel opens.
+  // Near the bay of level 1 (12 m ahead of it): forward, slowed to a crawl once it reaches the
+  // lines, on the brake once well inside them, until the complete panel opens (the vehicle has
+  // to stand parked for a moment first).
   ok(game, {{"cmd", "set_transform"}, {"target", {{"component", "VehicleController"}}},
             {"position", {0, 0, 22}}, {"euler", {0, 0, 0}}});
   ok(game, {{"cmd", "step"}, {"frames", 10}});
-  ok(game, {{"cmd", "drive"}, {"throttle", 0.6}});
   bool completed = false;
-  for (int i = 0; i < 40 && !completed; ++i) {
-    ok(game, {{"cmd", "step"}, {"frames", 10}});
+  for (int i = 0; i < 300 && !completed; ++i) {
+    const json bay = ok(game, {{"cmd", "inspect"}, {"target", {{"component", "ParkingBay"}}}})["fields"];
+    const double inside = bay["inside"].get<double>(), speed = bay["speedKmh"].get<double>();
+    if (inside > 0.95) ok(game, {{"cmd", "drive"}, {"brake", 1}});
+    else if (speed > (inside > 0.2 ? 3 : 10)) ok(game, {{"cmd", "drive"}, {"brake", 0.6}});
+    else ok(game, {{"cmd", "drive"}, {"throttle", inside > 0.2 ? 0.1 : 0.35}});
+    ok(game, {{"cmd", "step"}, {"frames", 5}});
     completed = isActive(game, "Canvas/CompletePanel");
   }
   ASSERT_TRUE(completed) << ok(game, {{"cmd", "vehicle"}});

@@ -2,6 +2,7 @@
 // and unlocks, the two clocks and the time-out, free driving's ring of scenes.
 #include "level_fixture.h"
 
+#include "level/ParkingBay.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/achievements.h"
 #include "scenes/level_content.h"
@@ -22,12 +23,16 @@ TEST_F(GoalTest, DrivingIntoTheBayCompletesTheCareerLevelOnce) {
   PlayerPrefs::SetInt(PrefKeys::Tcoins, 200);
   load();
   startDriving();
-  // Lined up 8 m short of the bay, then gently forward until it stands inside the lines.
+  // Lined up 8 m short of the bay, gently forward until it is inside the lines, then on the
+  // brake until the hold has run.
   Transform& bay = lm().EndPos[0]->transform();
   vehicle().transform().setPosition(bay.position() - bay.forward() * 8.0f);
   vehicle().transform().setRotation(bay.rotation());
   drive(0.35f);
-  ASSERT_TRUE(until([&] { return active(lm().levcomptObj); }, 20)) << "the vehicle never reached the bay";
+  ParkingBay& paint = *lm().EndPos[0]->getComponent<ParkingBay>();
+  ASSERT_TRUE(until([&] { return paint.inside > 0.97f; }, 20)) << "the vehicle never reached the bay";
+  drive(0, 1);
+  ASSERT_TRUE(until([&] { return active(lm().levcomptObj); }, 5)) << "the vehicle stood in the bay and nothing happened";
   const float clock = goal().seconds;
 
   EXPECT_FLOAT_EQ(Time::timeScale(), 0);

@@ -8,9 +8,11 @@
 #include "platform/text/font_lookup.h"
 #include "platform/text/regex.h"
 
-TEST(ChineseLocalizationTable, HoldsSixtyFourRowsInBuildOrder) {
+TEST(ChineseLocalizationTable, HoldsSixtyEightRowsInBuildOrder) {
   const auto& table = ChineseLocalization::ExactTranslations();
-  ASSERT_EQ(table.size(), 64u);
+  ASSERT_EQ(table.size(), 68u);
+  EXPECT_EQ(table.entryAt(64).second, "请停稳");
+  EXPECT_EQ(table.entryAt(67).second, "压线");
   EXPECT_EQ(table.entryAt(0).first, "Store");
   EXPECT_EQ(table.entryAt(51).first, "GDPR Settings\r");
   EXPECT_EQ(table.entryAt(60).first, "Copyright @ Spot On Studio 2026");
@@ -108,9 +110,12 @@ TEST(ChineseFormat, BuildsNumberedTexts) {
   EXPECT_EQ(ChineseLocalization::FormatVersion("1.0.2"), "版本 1.0.2");
   EXPECT_EQ(ChineseLocalization::FormatVersion(""), "版本 ");
   EXPECT_EQ(ChineseLocalization::GuestName(), "欢迎游客");
+  EXPECT_EQ(ChineseLocalization::FormatNotFullyIn(82), "车身未完全进入车位 (82%)");
+  EXPECT_EQ(ChineseLocalization::FormatAngleOff(23), "角度偏差过大 (23°)");
   // Formatted texts are already final: the applier leaves them alone.
   for (const std::string& s : {ChineseLocalization::FormatStage(7), ChineseLocalization::FormatDistance(5),
-                               ChineseLocalization::FormatCollision(2), ChineseLocalization::FormatVersion("2.1")})
+                               ChineseLocalization::FormatCollision(2), ChineseLocalization::FormatVersion("2.1"),
+                               ChineseLocalization::FormatNotFullyIn(82), ChineseLocalization::FormatAngleOff(23)})
     EXPECT_EQ(ChineseLocalization::Translate(s), s);
 }
 
