@@ -12,6 +12,7 @@
 #include "assists/PrecisionScore.h"
 #include "assists/ReplayRecorder.h"
 #include "assists/BestRun.h"
+#include "assists/CoachingPanel.h"
 #include "assists/GhostCar.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/PrefKeys.h"
@@ -80,6 +81,8 @@ void registerAssistTypes() {
   registerType<ReplayRecorder>();
   registerType<ReplayPlayer>();
   registerType<GhostCar>();
+  registerType<CoachingHits>();
+  registerType<CoachingPanel>();
   registerType<TurnSignals>();
   registerType<DrivingKeys>();
   registerType<CollisionRumble>();
@@ -181,6 +184,23 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     ReplayRecorder& recorder = assists.addComponent<ReplayRecorder>();
     recorder.completePanel = hud.completePanel;
     recorder.failedPanel = hud.failedPanel;
+    // Coaching after the run: the largest mistake against the solver's plan.
+    for (const auto& h : vehicles)
+      if (GameObject* car = h.get()) car->addComponent<CoachingHits>();
+    CoachingPanel& coach = assists.addComponent<CoachingPanel>();
+    coach.completePanel = hud.completePanel;
+    coach.failedPanel = hud.failedPanel;
+    coach.recorder = &recorder;
+    if (GameObject* card = cardOf(hud.completeRetry)) {
+      Text& line = label(*card, "CoachingLine", at(kTop, {0, 478}), {720, 40}, "", 22, kGold);
+      line.gameObject().setActive(false);
+      coach.completeLine = &line;
+    }
+    if (GameObject* card = cardOf(hud.failedRetry)) {
+      Text& line = label(*card, "CoachingLine", at(kBottom, {0, -178}), {600, 40}, "", 22, kGold);
+      line.gameObject().setActive(false);
+      coach.failedLine = &line;
+    }
     if (AssistSettings::on(AssistSettings::Switch::Replay)) {
       auto startReplay = [] { ReplayPlayer::startLastReplay(); };
       if (GameObject* card = cardOf(hud.completeRetry)) {
