@@ -220,7 +220,8 @@ std::optional<DailyLevel> generateDailyLevel(const DailyDate& date, std::string*
     for (auto& [name, par] : l.parSecondsByVehicle) {
       // The time challenge's limit a person can meet, as the career's are set.
       l.timeLimitsByVehicle.erase(std::remove_if(l.timeLimitsByVehicle.begin(), l.timeLimitsByVehicle.end(),
-                                                 [&](const auto& e) { return e.first == name; }),
+                                                 // (a copy: the web build's compiler cannot capture a structured binding)
+                                                 [vehicle = name](const auto& e) { return e.first == vehicle; }),
                                   l.timeLimitsByVehicle.end());
       l.timeLimitsByVehicle.emplace_back(name, static_cast<float>(personLimitSeconds(par)));
     }

@@ -465,7 +465,9 @@ async function main() {
     check(v0.wheel_control === true, "the level steers with the on-screen wheel", JSON.stringify({ wheel: v0.wheel_control }));
     const accelerator = await widgetCentre(page, "Canvas/Controller/Accelerator");
     const brake = await widgetCentre(page, "Canvas/Controller/Brake");
-    const wheel = await widgetCentre(page, "Canvas/Controller/SteeringWheel");
+    // The wheel by its name (wherever the HUD puts it).
+    const wheelPath = (await query(page, { cmd: "find", name: "SteeringWheel" })).objects[0].path;
+    const wheel = await widgetCentre(page, wheelPath);
     const rim = wheel.rect[2] * 0.35;
     const bayZ = bay.position[2];
     // One finger on a pedal (id 1), another on the wheel's rim (id 2), as a player holds a phone.
@@ -481,7 +483,7 @@ async function main() {
     let wheelAngle = null;  // the angle asked of the wheel, clockwise degrees; null: let go
     let fingerAngle = 0;    // where the finger is on the rim
     const wheelNow = async () => {
-      const z = (await query(page, { cmd: "object", target: { path: "Canvas/Controller/SteeringWheel" } })).euler[2];
+      const z = (await query(page, { cmd: "object", target: { path: wheelPath } })).euler[2];
       return -(((z + 540) % 360) - 180);
     };
     async function steer(degrees) {
