@@ -2,13 +2,16 @@
 // while the car reverses slowly between the obstacles, with both assists switched on and with
 // both off, headless (simulation only) and rendered (offscreen OpenGL, as a player sees it);
 // and the two assists' own per-frame work alone. Figures, not targets: the goal is that the
-// two together stay under 5 % of a frame.
+// two together stay under 5 % of a frame, and so does the best run's ghost.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "assists/AssistSettings.h"
+#include "assists/BestRun.h"
+#include "assists/GhostCar.h"
 #include "assists/GuideLines.h"
 #include "assists/ParkingSensors.h"
 #include "level/LevelManager.h"
@@ -57,6 +60,18 @@ struct ReversingLevel {
     PlayerPrefs::SetInt(PrefKeys::CarID, 0);
     AssistSettings::set(AssistSettings::Switch::Sensors, (assists & 1) != 0);
     AssistSettings::set(AssistSettings::Switch::GuideLines, (assists & 2) != 0);
+    AssistSettings::set(AssistSettings::Switch::Ghost, (assists & 4) != 0);
+    if (assists & 4) {
+      // A saved best run of a minute whose ghost circles near the start.
+      ReplayRecording run;
+      run.mode = 1, run.levelId = 6, run.carId = 0, run.buildIndex = 1, run.stepCount = 3000, run.precision = 90;
+      run.add(0, {{}, false, true});
+      for (uint32_t i = 0; i <= run.stepCount / ReplayRecording::kTrackSteps; ++i) {
+        const float a = static_cast<float>(i) * 0.01f;
+        run.track.push_back({6 * std::sin(a), 0, 60 + 6 * std::cos(a), a * 57.3f});
+      }
+      PlayerPrefs::SetString(BestRun::key(1, 6, 0), BestRun::toText(run));
+    }
     e.scenes().loadSceneNow(1);
     e.step(0.02);
     lm = LevelManager::StaticInstance.get();
@@ -92,12 +107,13 @@ void BM_ReversingFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  if ((state.range(0) & 4) && !level.e.findObjectOfType<GhostCar>()) state.SkipWithError("no ghost");
   auto* lines = level.e.findObjectOfType<GuideLines>();
   if ((state.range(0) & 2) && (!lines || !lines->showing)) state.SkipWithError("the guide lines did not show");
   if (Time::timeScale() != 1) state.SkipWithError("the level stopped running");
 }
-// assists: 0 none, 1 sensors, 2 guide lines, 3 both.
-BENCHMARK(BM_ReversingFrame)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+// assists: 0 none, 1 sensors, 2 guide lines, 3 both, 4 the best run's ghost alone.
+BENCHMARK(BM_ReversingFrame)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The same frame drawn (GPU work included); assists as above.
 void BM_ReversingFrameRendered(benchmark::State& state) {
@@ -114,13 +130,14 @@ void BM_ReversingFrameRendered(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReversingFrameRendered)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReversingFrameRendered)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The sensors' rays and HUD and the guide lines' path and pieces, called as a frame calls them.
 void BM_SensorsAndGuideLinesWork(benchmark::State& state) {
   ReversingLevel level(3);
   level.e.step(0.02);
   auto* sensors = level.e.findObjectOfType<ParkingSensors>();
+  if ((state.range(0) & 4) && !level.e.findObjectOfType<GhostCar>()) state.SkipWithError("no ghost");
   auto* lines = level.e.findObjectOfType<GuideLines>();
   for (auto _ : state) {
     sensors->onUpdate();

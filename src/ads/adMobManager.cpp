@@ -22,6 +22,7 @@ void adMobManager::reflect(engine::Reflector<adMobManager>& r) {
       .staticField("_instance", &_instance)
       .staticField("myAdmobInstance", &myAdmobInstance)
       .handler("SetGameConsent", &adMobManager::SetGameConsent)
+      .handler("SaveErased", &adMobManager::SaveErased)
       .handler("LoadBanner1", &adMobManager::LoadBanner1)
       .handler("showBannerView1", &adMobManager::showBannerView1)
       .handler("hideBannerView1", &adMobManager::hideBannerView1)
@@ -50,12 +51,16 @@ void adMobManager::onCreate() {
   _instance = this;
 }
 
+void adMobManager::SaveErased() {
+  value = PlayerPrefs::GetInt("myconcent", 0);
+  consent = consentFor(value);
+}
+
 void adMobManager::onStart() {
   if (_instance.get() != this || gameObject().isDestroyPending()) return;
-  value = PlayerPrefs::GetInt("myconcent", 0);
   engine::keepAcrossLoads(gameObject());
   myAdmobInstance = this;
-  consent = consentFor(value);
+  SaveErased();
   engine::Log::info("Ads requested");
 }
 

@@ -58,6 +58,8 @@ class adMobManager : public engine::Behaviour {
   void HandleOnAdClosedNext(const void* sender, const AdClosedEventArgs& args) { (void)sender, (void)args; }
   void HandleOnAdClosedRetry(const void* sender, const AdClosedEventArgs& args) { (void)sender, (void)args; }
 
+  // Reads the stored consent (on start, and again once the save has been deleted).
+  void SaveErased();
   void onCreate() override;
   void onStart() override;
 

@@ -7,7 +7,7 @@ const char* appUsage() {
   return "usage: spoton [--headless] [--automation] [--data-dir DIR] [--config FILE] [--seed N]\n"
          "              [--fullscreen] [--test-scene] [--demo-seconds S] [--demo-level N]\n"
          "              [--demo-vehicle car|bus|truck|INDEX] [--extract-chinese FILE] [--version] [--help]\n"
-         "              [--check-level FILE] [--level-code FILE]\n";
+         "              [--check-level FILE] [--level-code FILE] [--daily-level YYYY-MM-DD]\n";
 }
 
 std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& error) {
@@ -39,10 +39,10 @@ std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& er
       auto v = value("--extract-chinese");
       if (!v) return std::nullopt;
       o.extractChinese = *v;
-    } else if (a == "--check-level" || a == "--level-code") {
+    } else if (a == "--check-level" || a == "--level-code" || a == "--daily-level") {
       auto v = value(a.c_str());
       if (!v) return std::nullopt;
-      (a == "--check-level" ? o.checkLevel : o.levelCode) = *v;
+      (a == "--check-level" ? o.checkLevel : a == "--level-code" ? o.levelCode : o.dailyLevel) = *v;
     } else if (a == "--seed") {
       auto v = value("--seed");
       if (!v) return std::nullopt;

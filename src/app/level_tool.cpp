@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "autodrive/daily_level.h"
 #include "autodrive/level_check.h"
 #include "platform/core/engine.h"
 #include "platform/vehicle/vehicle_library.h"
@@ -75,4 +76,26 @@ int runCheckLevelTool(engine::Engine& eng, const std::string& path) {
   }
   for (const std::string& p : r.problems) std::printf("problem: %s\n", p.c_str());
   return 1;
+}
+
+int runDailyLevelTool(const std::string& text) {
+  const auto date = autodrive::DailyDate::parse(text);
+  if (!date) {
+    std::fprintf(stderr, "spoton: --daily-level needs a date as YYYY-MM-DD, not \"%s\"\n", text.c_str());
+    return 2;
+  }
+  std::string why;
+  const auto daily = autodrive::generateDailyLevel(*date, &why);
+  if (!daily) {
+    std::fprintf(stderr, "spoton: %s\n", why.c_str());
+    return 1;
+  }
+  static const char* days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+  std::printf("%s (%s): \"%s\", %s bay from career level %d, difficulty %.1f (the day's band %.0f..%.0f), accepted after %d candidate%s\n",
+              date->text().c_str(), days[date->weekday()], daily->layout.title.c_str(), bayKindName(daily->layout.bayKind),
+              daily->baseLevel, daily->difficulty, daily->band.low, daily->band.high, daily->attempts, daily->attempts == 1 ? "" : "s");
+  for (const auto& [name, par] : daily->layout.parSecondsByVehicle)
+    std::printf("  par %-5s %3.0f s, limit %3.0f s\n", name.c_str(), par, timeLimitFor(daily->layout, vehicleFootprint(name == "car" ? 0 : name == "bus" ? 1 : 2)));
+  std::printf("%s\n", LevelCode::encode(daily->layout).c_str());
+  return 0;
 }

@@ -12,3 +12,5 @@ class Engine;
 // file cannot be read or is not a level.
 int runCheckLevelTool(engine::Engine& engine, const std::string& path);
 int runLevelCodeTool(const std::string& path);
+// `--daily-level YYYY-MM-DD`: the daily level of that date, its figures and its code.
+int runDailyLevelTool(const std::string& date);

@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
 
   if (!opt.extractChinese.empty()) return runChineseExtractorTool(opt.extractChinese, std::cout);
   if (!opt.levelCode.empty()) return runLevelCodeTool(opt.levelCode);
+  if (!opt.dailyLevel.empty()) return runDailyLevelTool(opt.dailyLevel);
   // Checking a level plays it headless, on progress kept in memory, as the demo does.
   const bool checking = !opt.checkLevel.empty();
   if (checking) {

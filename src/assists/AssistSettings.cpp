@@ -18,6 +18,7 @@ const std::vector<SwitchInfo>& switches() {
       {Switch::Rumble, "AssistRumble", "手柄震动", true},
       {Switch::Signals, "AssistSignals", "转向灯与喇叭", true},
       {Switch::Views, "AssistViews", "更多视角", true},
+      {Switch::Ghost, "AssistGhost", "最佳成绩幽灵车", false},
   };
   return table;
 }

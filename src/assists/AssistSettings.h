@@ -17,6 +17,7 @@ enum class Switch {
   Rumble,        // gamepad rumble on collisions
   Signals,       // indicator, hazard and horn buttons on the HUD
   Views,         // the view button (top and cockpit views) and its key
+  Ghost,         // the best run of the level and vehicle drives along as a see-through ghost
 };
 
 struct SwitchInfo {
@@ -34,9 +35,12 @@ void set(Switch s, bool on);
 // Keyboard steering feel, in full locks per second (see VehicleController::keySteerRatePerS).
 inline constexpr std::string_view kSteerSensitivityKey = "AssistSteerSensitivity";  // float
 inline constexpr std::string_view kSteerReturnKey = "AssistSteerReturn";            // float
-inline constexpr float kDefaultSteerSensitivity = 2.5f;
+// Full locks a second, in series with the vehicle's own steering rate (see
+// VehicleController::keySteerRatePerS): 1.5 brings the car to full lock in about 0.9 s and the
+// bus in 1.3 s; at 5 the car takes 0.45 s, where holding a line gets hard.
+inline constexpr float kDefaultSteerSensitivity = 1.5f;
 inline constexpr float kDefaultSteerReturn = 4.0f;
-inline constexpr float kMinSteerRate = 0.5f, kMaxSteerRate = 10.0f;
+inline constexpr float kMinSteerRate = 0.5f, kMaxSteerRate = 5.0f;
 float steerSensitivity();
 float steerReturn();
 void setSteerSensitivity(float locksPerSecond);

@@ -97,7 +97,8 @@ void AssistsSettingsPage::takeKey(const std::string& key) {
   const int slot = waitingFor_ % KeyBindings::kSlots;
   waitingFor_ = -1;
   Text* status = keysStatus.get();
-  if (key == "Escape") {
+  if (key == Input::kBackKey) {
+    backTakenByWait_ = true;
     if (status) status->setText("");
     refresh();
     return;
@@ -115,6 +116,28 @@ void AssistsSettingsPage::takeKey(const std::string& key) {
     }
   }
   refresh();
+}
+
+bool AssistsSettingsPage::back() {
+  if (backTakenByWait_) {
+    backTakenByWait_ = false;
+    return true;
+  }
+  if (waitingFor_ >= 0) {
+    takeKey(Input::kBackKey);
+    backTakenByWait_ = false;
+    return true;
+  }
+  auto open = [](const Handle<GameObject>& h) { return h && h->activeInHierarchy(); };
+  if (open(keysPage)) {
+    CloseKeys();
+    return true;
+  }
+  if (open(assistsPage)) {
+    CloseAssists();
+    return true;
+  }
+  return false;
 }
 
 void AssistsSettingsPage::ResetKeys() {

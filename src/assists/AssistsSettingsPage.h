@@ -50,6 +50,11 @@ class AssistsSettingsPage : public engine::Behaviour {
   // Gives the key to the action and slot being waited for (what the next pressed key does).
   void takeKey(const std::string& key);
   bool waiting() const { return waitingFor_ >= 0; }
+  // The back key (Esc, the phone's back) acts on the topmost of these pages only: it cancels a
+  // key wait (and nothing else: the release of the Esc that cancelled one is taken too), else
+  // closes the keys page, else the assists page. False when neither page is open, so that the
+  // menu beneath takes the key.
+  bool back();
 
   void onUpdate() override;
 
@@ -57,6 +62,7 @@ class AssistsSettingsPage : public engine::Behaviour {
   void refresh();
   void stepFeel(bool sensitivity, float delta);
   int waitingFor_ = -1;
+  bool backTakenByWait_ = false;  // an Esc press cancelled a key wait; its release is not the menu's
 };
 
 AssistsSettingsPage& buildAssistsSettings(engine::Engine& e, engine::GameObject& canvasRoot);

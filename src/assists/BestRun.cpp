@@ -13,7 +13,7 @@ namespace BestRun {
 
 namespace {
 
-constexpr char kMagic[2] = {'R', '1'};
+constexpr char kMagic[2] = {'R', '2'};
 constexpr uint32_t kMaxSteps = 50 * 60 * 30;  // half an hour of physics steps
 constexpr size_t kMaxBytes = 1 << 20;         // what a saved run may unpack to
 
@@ -112,6 +112,19 @@ std::string toText(const ReplayRecording& r) {
     w.u8(static_cast<uint8_t>((c.input.drive.handbrake ? 1 : 0) | (c.input.drive.brakeReverses ? 2 : 0) | (c.input.reverseLever ? 4 : 0) |
                               (c.input.canControl ? 8 : 0)));
   }
+  // The ghost's track: millimetres and tenths of a degree, each sample as its change from the
+  // one before (small numbers, which DEFLATE packs well).
+  w.u32(static_cast<uint32_t>(r.track.size()));
+  int32_t last[4] = {0, 0, 0, 0};
+  for (const ReplayRecording::Pose& p : r.track) {
+    const int32_t now[4] = {static_cast<int32_t>(std::lround(p.x * 1000)), static_cast<int32_t>(std::lround(p.y * 1000)),
+                            static_cast<int32_t>(std::lround(p.z * 1000)), static_cast<int32_t>(std::lround(p.yawDeg * 10))};
+    for (int i = 0; i < 4; ++i) {
+      const int32_t d = now[i] - last[i];
+      w.varint((static_cast<uint32_t>(d) << 1) ^ static_cast<uint32_t>(d >> 31));
+      last[i] = now[i];
+    }
+  }
   std::string packed = engine::deflateBytes(w.out);
   const uint32_t crc = engine::crc32Of(w.out);
   for (int i = 0; i < 4; ++i) packed.push_back(static_cast<char>(crc >> (8 * i)));
@@ -154,6 +167,19 @@ std::optional<ReplayRecording> fromText(std::string_view text) {
         d.brake < 0 || d.brake > 1 || d.steer < -1 || d.steer > 1)
       return std::nullopt;
     r.changes.push_back(c);
+  }
+  const uint32_t samples = rd.u32();
+  if (!rd.ok || samples > r.stepCount / ReplayRecording::kTrackSteps + 1) return std::nullopt;
+  int64_t last[4] = {0, 0, 0, 0};
+  r.track.reserve(samples);
+  for (uint32_t i = 0; i < samples && rd.ok; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t z = rd.varint();
+      last[k] += static_cast<int32_t>((z >> 1) ^ (~(z & 1) + 1));
+      if (last[k] < -100000000 || last[k] > 100000000) return std::nullopt;  // 100 km off: not a level's
+    }
+    r.track.push_back({static_cast<float>(last[0]) / 1000, static_cast<float>(last[1]) / 1000, static_cast<float>(last[2]) / 1000,
+                       static_cast<float>(last[3]) / 10});
   }
   if (!rd.ok || !rd.atEnd()) return std::nullopt;
   return r;

@@ -11,6 +11,11 @@
 #include "assists/ParkingSensors.h"
 #include "assists/PrecisionScore.h"
 #include "assists/ReplayRecorder.h"
+#include "assists/BestRun.h"
+#include "assists/CoachingPanel.h"
+#include "assists/GhostCar.h"
+#include "platform/prefs/player_prefs.h"
+#include "state/PrefKeys.h"
 #include "assists/TurnSignals.h"
 #include "assists/ViewCycler.h"
 #include "gameui/ui_kit.h"
@@ -75,6 +80,9 @@ void registerAssistTypes() {
   registerType<PrecisionScore>();
   registerType<ReplayRecorder>();
   registerType<ReplayPlayer>();
+  registerType<GhostCar>();
+  registerType<CoachingHits>();
+  registerType<CoachingPanel>();
   registerType<TurnSignals>();
   registerType<DrivingKeys>();
   registerType<CollisionRumble>();
@@ -157,11 +165,42 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     precision.line = &line;
   }
 
+  // ---- the best run as a ghost ---------------------------------------------------------------------
+  // Not in a replay, nor in a level from a code (whose level index stands for another layout).
+  if (!replay && AssistSettings::on(AssistSettings::Switch::Ghost) && !PlayerPrefs::InScratch()) {
+    const int mode = PlayerPrefs::GetInt(PrefKeys::Mode);
+    if (mode == 1 || mode == 2) {
+      const int level = PlayerPrefs::GetInt(mode == 1 ? PrefKeys::LevelID : PrefKeys::LevelIDTIME);
+      if (auto best = BestRun::load(mode, level, PlayerPrefs::GetInt(PrefKeys::CarID)); best && !best->track.empty()) {
+        GhostCar& ghost = assists.addComponent<GhostCar>();
+        ghost.run = std::move(*best);
+        ghost.vehicles = vehicles;
+      }
+    }
+  }
+
   // ---- replay ------------------------------------------------------------------------------------
   if (!replay) {
     ReplayRecorder& recorder = assists.addComponent<ReplayRecorder>();
     recorder.completePanel = hud.completePanel;
     recorder.failedPanel = hud.failedPanel;
+    // Coaching after the run: the largest mistake against the solver's plan.
+    for (const auto& h : vehicles)
+      if (GameObject* car = h.get()) car->addComponent<CoachingHits>();
+    CoachingPanel& coach = assists.addComponent<CoachingPanel>();
+    coach.completePanel = hud.completePanel;
+    coach.failedPanel = hud.failedPanel;
+    coach.recorder = &recorder;
+    if (GameObject* card = cardOf(hud.completeRetry)) {
+      Text& line = label(*card, "CoachingLine", at(kTop, {0, 478}), {720, 40}, "", 22, kGold);
+      line.gameObject().setActive(false);
+      coach.completeLine = &line;
+    }
+    if (GameObject* card = cardOf(hud.failedRetry)) {
+      Text& line = label(*card, "CoachingLine", at(kBottom, {0, -178}), {600, 40}, "", 22, kGold);
+      line.gameObject().setActive(false);
+      coach.failedLine = &line;
+    }
     if (AssistSettings::on(AssistSettings::Switch::Replay)) {
       auto startReplay = [] { ReplayPlayer::startLastReplay(); };
       if (GameObject* card = cardOf(hud.completeRetry)) {

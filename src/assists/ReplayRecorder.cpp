@@ -10,6 +10,7 @@
 #include "assists/BestRun.h"
 #include "assists/PrecisionScore.h"
 #include "level/CollisionItem.h"
+#include "level/CustomLevelRun.h"
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/ParkingDestination.h"
@@ -46,6 +47,12 @@ StepInput ReplayRecording::at(uint32_t step) const {
   auto it = std::upper_bound(changes.begin(), changes.end(), step, [](uint32_t s, const Change& c) { return s < c.step; });
   if (it == changes.begin()) return StepInput{};
   return std::prev(it)->input;
+}
+
+uint32_t ReplayRecording::controlStep() const {
+  for (const Change& c : changes)
+    if (c.input.canControl) return c.step;
+  return stepCount;
 }
 
 engine::DriveInput ReplayRecording::quantised(engine::DriveInput d) {
@@ -102,6 +109,11 @@ void ReplayRecorder::hook(VehicleController& v) {
     // set them), so that the recording holds exactly what the physics got in a few bytes.
     in.drive = ReplayRecording::quantised(in.drive);
     r->rec_.add(r->steps_, in);
+    if (r->steps_ % ReplayRecording::kTrackSteps == 0)
+      if (VehicleController* c = car.get()) {
+        const Vec3 p = c->transform().position();
+        r->rec_.track.push_back({p.x, p.y, p.z, c->transform().eulerAngles().y});
+      }
     ++r->steps_;
   };
 }
@@ -127,6 +139,7 @@ void ReplayRecorder::finish(bool failed) {
     }
   }
   lastSlot() = rec_;
+  if (!failed && CustomLevelRun::active()) CustomLevelRun::noteCompleted(std::max(rec_.precision, 0), rec_.stepCount * 0.02);
   if (!failed && BestRun::offer(rec_))
     Log::info("a new best run of this level and vehicle (precision " + std::to_string(rec_.precision) + ", " +
               std::to_string(rec_.stepCount * 0.02) + " s) is kept");

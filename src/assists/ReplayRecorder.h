@@ -45,6 +45,16 @@ struct ReplayRecording {
   engine::Vec3 endEuler{0, 0, 0};
   bool failed = false;
   int precision = -1;  // the precision score of a completed run (-1: not rated)
+  // Where the vehicle stood every kTrackSteps steps from the first (what a ghost of the run
+  // follows; the inputs alone are what a replay drives).
+  struct Pose {
+    float x = 0, y = 0, z = 0, yawDeg = 0;
+  };
+  static constexpr uint32_t kTrackSteps = 5;
+  std::vector<Pose> track;
+  // The first step the driver had control (the engine on and the belt fastened); the
+  // recording's length when never.
+  uint32_t controlStep() const;
 
   // Recorded pedal and wheel values are whole multiples of 1 / kInputSteps.
   static constexpr float kInputSteps = 1024;

@@ -79,11 +79,16 @@ void FuelSysMediator::reflect(engine::Reflector<FuelSysMediator>& r) {
       .handler("ReleaseView", &FuelSysMediator::ReleaseView)
       .handler("BuyFuel", &FuelSysMediator::BuyFuel)
       .handler("BuyFuelWithAD", &FuelSysMediator::BuyFuelWithAD)
-      .handler("ConsumeFuel", &FuelSysMediator::ConsumeFuel);
+      .handler("ConsumeFuel", &FuelSysMediator::ConsumeFuel)
+      .handler("SaveErased", &FuelSysMediator::SaveErased);
 }
 
 void FuelSysMediator::onCreate() {
   if (!engine::claimSingleInstance(instance, *this)) return;
+  SaveErased();
+}
+
+void FuelSysMediator::SaveErased() {
   currentFuel = PlayerPrefs::GetFloat(PrefKeys::FuelSave, maxFuel);
   // A damaged save must not reach the refill price, which turns the missing fuel into an int.
   if (!std::isfinite(currentFuel) || currentFuel < 0 || currentFuel > maxFuel) {

@@ -106,6 +106,9 @@ class FuelSysMediator : public engine::Behaviour {
   void BuyFuelWithAD();
   // One level's fuel, unless the window runs.
   void ConsumeFuel();
+  // Reads the stored fuel (on creation, and again once the save has been deleted: this object
+  // outlives the scenes).
+  void SaveErased();
   // Starting a level's engine costs one level's fuel (ConsumeFuel) in career (mode 1) and time
   // challenge (mode 2); free driving (mode 3) costs nothing.
   static bool EngineStartCostsFuel(int mode) { return mode == 1 || mode == 2; }

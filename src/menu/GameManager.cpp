@@ -3,6 +3,7 @@
 #include "ads/ADManager.h"
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
+#include "assists/AssistsSettingsPage.h"
 #include "economy/FuelSysFillView.h"
 #include "level/LevelManager.h"
 #include "level/SoundController.h"
@@ -182,7 +183,12 @@ void GameManager::onUpdate() {
   if (engine::Input::getKeyUp(engine::Input::kBackKey)) {
     // The refill panel opens over whichever panel holds the fuel gauge, so it closes first.
     FuelSysFillView* refill = engine::world::findObjectOfType<FuelSysFillView>();
-    if (refill) {
+    // The assists and keys pages lie over the settings panel they are opened from: the key is
+    // theirs first.
+    AssistsSettingsPage* assists = engine::world::findObjectOfType<AssistsSettingsPage>(true);
+    if (assists && assists->back()) {
+      // Taken by the page on top.
+    } else if (refill) {
       refill->OnClosePress();
     } else if (shown(cashStoreObj)) {
       CashStoreHide();

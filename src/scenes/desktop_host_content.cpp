@@ -62,14 +62,14 @@ engine::DesktopHostSetup desktopHostSetup(const engine::Config& config) {
   for (const GarageEntry& g : menuContent().garage)
     s.adverts.push_back({"车库新车：" + vehicleDisplayName(g.name), "只需 " + coins(g.price) + "，在车库中挑选你的座驾", g.icon,
                          {g.color.r + 0.2f, g.color.g + 0.2f, g.color.b + 0.2f, 1}});
-  s.adverts.push_back({"生涯模式 " + std::to_string(levels) + " 关等你挑战", "停得越准，星星越多，金币越多", "trophy", orange});
+  s.adverts.push_back({"生涯模式 " + std::to_string(levels) + " 关等你挑战", "停得越快，星星越多，金币越多", "trophy", orange});
   s.adverts.push_back({"限时挑战：和时间赛跑", "在限定时间内停进车位，看看你能闯到第几关", "clock", blue});
   s.adverts.push_back({"小技巧：慢一点更准", "倒车时先看后视镜和倒车线，轻点油门，随时刹车", "car", blue});
 
   s.agreementText = pageText("user_agreement.txt");
   s.policyText = pageText("privacy_policy.txt");
   s.moreGames = {
-      {"生涯模式", std::to_string(levels) + " 个关卡，从空旷停车场到狭窄车位，每关按停车精准度评一到三星。", "trophy"},
+      {"生涯模式", std::to_string(levels) + " 个关卡，从空旷停车场到狭窄车位，每关按用时评一到三星：一分钟内三星，一分半内两星，两分钟内一星。", "trophy"},
       {"限时挑战", "同样的关卡，更紧的时间：在倒计时结束前停进车位。", "clock"},
       {"自由驾驶", "白天、夜晚和冬季三种天气，没有时间限制，随意练车。", "car"},
       {"车库", "越野车、面包车、跑车等多款车辆，用金币解锁。", "bus"},

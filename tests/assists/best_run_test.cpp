@@ -3,7 +3,10 @@
 // a later run of the game.
 #include <cmath>
 
+#include "assists/AssistSettings.h"
 #include "assists/BestRun.h"
+#include "assists/GhostCar.h"
+#include "platform/physics/collider.h"
 #include "assists/ReplayRecorder.h"
 #include "autodrive/level_solver.h"
 #include "level/level_fixture.h"
@@ -107,6 +110,62 @@ TEST_F(BestRunTest, TheBestRunReplaysToTheMillimetreAfterTheGameIsStartedAgain) 
   ASSERT_TRUE(until([&] { return player() && player()->done(); }, 120));
   EXPECT_LT(player()->endErrorMetres, 0.001f);
   EXPECT_LT(glm::length(world::findObjectOfType<VehicleController>()->transform().position() - end), 0.001f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+
+class GhostTest : public level_test::LevelTest {
+ protected:
+  ~GhostTest() override { ReplayRecorder::clearLast(); }
+  GhostCar* ghost() { return world::findObjectOfType<GhostCar>(); }
+  GameObject& ghostBody() { return object("GhostBody"); }
+};
+
+TEST_F(GhostTest, TheBestRunDrivesAlongFromWhenThePlayerHasControlToWhereItEnded) {
+  choose(1, 3, 0);
+  PlayerPrefs::SetInt(PrefKeys::LevelNum, 30);
+  load(LevelManager::SceneForLevel(3));
+  autodrive::LevelSolver solver(*eng);
+  ASSERT_TRUE(solver.solve(120).completed);
+  frames(3);
+  const ReplayRecording best = *BestRun::load(1, 3, 0);
+  ASSERT_FALSE(best.track.empty());
+
+  // Off by default.
+  load(LevelManager::SceneForLevel(3));
+  EXPECT_EQ(ghost(), nullptr);
+
+  AssistSettings::set(AssistSettings::Switch::Ghost, true);
+  load(LevelManager::SceneForLevel(3));
+  ASSERT_NE(ghost(), nullptr);
+  seconds(2);
+  const Vec3 waiting = ghostBody().transform().position();
+  EXPECT_FALSE(ghost()->started()) << "it waits for the player";
+  EXPECT_LT(glm::distance(waiting, vehicle().transform().position()), 0.2f) << "beside the player at the start";
+  startDriving();
+  seconds(3);
+  EXPECT_TRUE(ghost()->started());
+  EXPECT_GT(glm::distance(ghostBody().transform().position(), waiting), 0.3f) << "it drives off";
+  seconds(static_cast<float>(best.stepCount) * 0.02f);
+  EXPECT_LT(glm::distance(ghostBody().transform().position(), best.endPosition), 0.05f) << "and stands where the run ended";
+  // It touches nothing: no collider of its own.
+  EXPECT_EQ(ghostBody().getComponentInChildren<Collider>(), nullptr);
+}
+
+TEST(GhostPose, TurnsTheShortWayRoundBetweenSamplesAndJumpsWithTheLevelsPlacing) {
+  GhostCar g;
+  g.run.stepCount = 100;
+  g.run.track = {{0, 0, 0, 350}, {1, 0, 0, 10}, {40, 0, 0, 10}};
+  g.run.add(0, {{}, false, true});  // control from the first step
+  const ReplayRecording::Pose mid = g.poseAt(ReplayRecording::kTrackSteps / 2.0);
+  EXPECT_NEAR(mid.x, 0.5f, 1e-5);
+  EXPECT_NEAR(std::fmod(mid.yawDeg + 360, 360), 0, 1e-3);
+  EXPECT_NEAR(g.poseAt(ReplayRecording::kTrackSteps * 1.5).x, 40, 1e-6) << "no glide across a placing";
+  EXPECT_NEAR(g.poseAt(1000).x, 40, 1e-6) << "it stays at the end";
 }
 
 }  // namespace

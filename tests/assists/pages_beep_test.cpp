@@ -87,7 +87,7 @@ TEST_F(BeepTest, AHitRumblesThePadUnlessTheSwitchIsOff) {
 TEST_F(BeepTest, KeyboardSteeringEasesInAtTheSensitivityAndBackAtTheReturnSpeed) {
   ground();
   VehicleController& v = vehicle(0);
-  v.keySteerRatePerS = 2;    // full lock in half a second
+  v.keySteerRatePerS = 4;    // with the car's own 4 locks a second: full lock in half a second
   v.keySteerReturnPerS = 4;  // back from full lock in a quarter
   InputSystem& in = world::system<InputSystem>();
   in.queueKey("D", true);
@@ -104,6 +104,57 @@ TEST_F(BeepTest, KeyboardSteeringEasesInAtTheSensitivityAndBackAtTheReturnSpeed)
   in.queueKey("D", true);
   seconds(0.5f);
   EXPECT_FLOAT_EQ(v.driveInput().steer, 0.0f);
+}
+
+// Key steering at the default setting reaches full lock in about a second with every vehicle,
+// more slowly at speed, and every step of the setting changes how far the road wheels have
+// turned after a moment, for the slow-steering bus as for the car.
+TEST_F(BeepTest, KeySteeringTakesAboutASecondByDefaultAndEveryStepOfTheSettingCounts) {
+  struct Reading {
+    float fullLockSeconds;  // the key's value at 1
+    float wheelDegAfter;    // the road wheels after 0.3 s
+  };
+  auto hold = [this](int index, float sensitivity, float speedKmh) {
+    freshEngine();
+    ground();
+    VehicleController& v = vehicle(index, {0, 0, 0}, 0, true);
+    v.keySteerRatePerS = sensitivity;
+    v.keySteerReturnPerS = AssistSettings::kDefaultSteerReturn;
+    seconds(0.5f);
+    if (speedKmh > 0) {
+      drive(1);
+      for (int i = 0; i < 2000 && v.speedKmh() < speedKmh; ++i) steps(1);
+      drive(0.3f);
+    }
+    InputSystem& in = world::system<InputSystem>();
+    in.queueKey("D", true);
+    steps(1);  // the press arrives
+    Reading r{-1, 0};
+    for (int i = 1; i <= 250; ++i) {
+      steps(1);
+      if (i == 15) r.wheelDegAfter = v.steerAngleDeg();
+      if (r.fullLockSeconds < 0 && v.driveInput().steer >= 0.999f) r.fullLockSeconds = i * 0.02f;
+    }
+    in.queueKey("D", false);
+    seconds(1.0f);
+    EXPECT_FLOAT_EQ(v.driveInput().steer, 0.0f) << "released, the steering returns to the centre";
+    return r;
+  };
+  for (int index : {0, 1, 2}) {
+    SCOPED_TRACE(index);
+    const Reading standing = hold(index, AssistSettings::kDefaultSteerSensitivity, 0);
+    EXPECT_GT(standing.fullLockSeconds, 0.8f);
+    EXPECT_LT(standing.fullLockSeconds, 1.5f);
+    const Reading moving = hold(index, AssistSettings::kDefaultSteerSensitivity, 40);
+    EXPECT_GT(moving.fullLockSeconds, 1.5f * standing.fullLockSeconds) << "slower at 40 km/h";
+    float before = 0;
+    for (float setting = AssistSettings::kMinSteerRate; setting <= AssistSettings::kMaxSteerRate + 0.01f; setting += 0.5f) {
+      SCOPED_TRACE(setting);
+      const float deg = hold(index, setting, 0).wheelDegAfter;
+      EXPECT_GT(deg, before + 0.1f) << "this step of the setting changes nothing";
+      before = deg;
+    }
+  }
 }
 
 class PagesTest : public testing_support::EngineTest {

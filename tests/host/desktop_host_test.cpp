@@ -14,6 +14,7 @@
 #include "platform/host/host_bridge.h"
 #include "platform/input/input_system.h"
 #include "platform/prefs/prefs_system.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -267,6 +268,38 @@ TEST_F(DesktopHostTest, PageQueriesKeepTheButtonsAndTheMailboxFillsTheEmailLine)
   bridge().call("SetEmail", {"Email", "setEmail", "-1"});
   steps(1);
   EXPECT_EQ(mail.got.back(), "email -1") << "no address configured: the line hides";
+}
+
+// A page file with bytes that are no UTF-8 (cut sequences, stray continuation bytes, 0xFF) is
+// laid out as the same text with U+FFFD in their place: each row is valid and as wide as it is
+// measured, so no row is drawn over its neighbours or the tabs.
+TEST_F(DesktopHostTest, APageWithInvalidUtf8IsLaidOutWithReplacementCharacters) {
+  const std::string bad = "第一行\xE4\xB8\n" + std::string(120, '\x80') + "\n\xFF\xFE tail \xC0\xAF end\n" +
+                          std::string(60, '\xE4') + "\n最后一行";
+  std::string replaced;
+  for (size_t i = 0; i < bad.size();) {
+    size_t at = i;
+    const char32_t cp = engine::utf8::decodeAt(bad, i);
+    replaced += cp == engine::utf8::kReplacement && i - at == 1 ? std::string("\xEF\xBF\xBD") : bad.substr(at, i - at);
+  }
+  auto rowsOf = [this](const std::string& text) {
+    DesktopHostSetup s = DesktopHost::setup();
+    s.agreementText = text;
+    DesktopHost::configure(s);
+    EXPECT_TRUE(bridge().call("UserAgree"));
+    steps(1);
+    std::vector<std::string> rows;
+    for (int i = 0; GameObject* line = overlay("Page/Card/Lines/Line" + std::to_string(i)); ++i)
+      rows.push_back(line->getComponent<Text>()->text());
+    EXPECT_TRUE(click("Page/Card/Close").ok);
+    steps(1);
+    return rows;
+  };
+  const std::vector<std::string> got = rowsOf(bad), want = rowsOf(replaced);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got, want);
+  for (const std::string& row : got) EXPECT_TRUE(engine::utf8::isValid(row)) << row;
+  EXPECT_EQ(got[0], "第一行\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(DesktopHostTest, ThePolicyPageScrollsAndClosesWithTheGamePausedMeanwhile) {

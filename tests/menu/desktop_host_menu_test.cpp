@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "economy/FuelSysMediator.h"
 #include "menu_fixture.h"
 #include "platform/audio/audio_system.h"
 #include "platform/config/config.h"
@@ -142,6 +143,45 @@ TEST_F(DesktopMenuTest, DeletingTheAccountLeavesNothingOnDiskAndStartsAsOnAFirst
   click("DesktopHost/Page/Card/Close");
   EXPECT_EQ(engine::Time::timeScale(), 1);
   fs::remove_all(dir);
+}
+
+// The fuel model outlives the scenes: after the deletion it holds what a first run holds, and
+// the first fuel used saves what a first run's does, not the old save's nearly empty tank.
+TEST_F(DesktopMenuTest, DeletingTheAccountLeavesNoOldFuelInMemory) {
+  auto fuelAfterUse = [this](bool deleteFirst) {
+    startMenu();
+    dismissSplash();
+    EXPECT_TRUE(host().setMode("desktop"));
+    FuelSysMediator* fuel = FuelSysMediator::Instance();
+    EXPECT_NE(fuel, nullptr);
+    if (!fuel) return -1.0f;
+    if (deleteFirst) {
+      fuel->CurrentFuel(3);  // the old save, almost empty
+      click("Canvas/Home/Buttons/Info");
+      steps(20);
+      closeInterstitial();
+      click("Canvas/Info/Card/DeleteAccount");
+      click("Canvas/Info/Card/DeletePop/Yes");
+      steps(30);
+      closeInterstitial();
+      fuel = FuelSysMediator::Instance();
+      EXPECT_NE(fuel, nullptr);
+      if (!fuel) return -1.0f;
+    }
+    fuel->ConsumeFuel();  // an engine start
+    steps(2);
+    return PlayerPrefs::GetFloat(PrefKeys::FuelSave, -1);
+  };
+  const float afterDeletion = fuelAfterUse(true);
+  ASSERT_GE(afterDeletion, 0);
+  EXPECT_FLOAT_EQ(FuelSysMediator::Instance()->currentFuel, afterDeletion);
+  eng.reset();
+  resetSharedState();
+  eng.renew();
+  configureDesktopHost(engine::Config());
+  const float firstRun = fuelAfterUse(false);
+  EXPECT_FLOAT_EQ(afterDeletion, firstRun) << "as on a first run";
+  EXPECT_GT(afterDeletion, 3.0f);
 }
 
 }  // namespace

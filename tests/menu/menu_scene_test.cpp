@@ -2,6 +2,8 @@
 // level pages, settings, start prompt and the info panel's bridges.
 #include <gtest/gtest.h>
 
+#include "assists/AssistsSettingsPage.h"
+#include "assists/KeyBindings.h"
 #include "economy/FuelSysFillView.h"
 #include "economy/RewardedAdPanel.h"
 #include "menu/GameManager.h"
@@ -410,6 +412,45 @@ TEST_F(MenuFlowTest, StartingALevelWithoutAModeShowsTheIndicatorAndLoadsNothing)
 }
 
 // ---- settings -----------------------------------------------------------------------------------
+
+// Esc (the phone's back) closes the topmost page only: the keys page, then the assists page,
+// then the settings beneath; a key wait cancelled with Esc leaves every page open.
+TEST_F(MenuFlowTest, TheBackKeyClosesOnlyTheTopmostSettingsPage) {
+  startMenu();
+  dismissSplash();
+  click("Canvas/Home/Buttons/Settings");
+  click("Canvas/Settings/Card/Assists");
+  ASSERT_TRUE(shown("Canvas/AssistsSettings"));
+  backKey();
+  EXPECT_FALSE(shown("Canvas/AssistsSettings"));
+  EXPECT_TRUE(shown("Canvas/Settings")) << "the settings beneath stay";
+  EXPECT_FALSE(shown("Canvas/ExitDialog"));
+  backKey();
+  EXPECT_FALSE(shown("Canvas/Settings"));
+  EXPECT_FALSE(shown("Canvas/ExitDialog"));
+
+  click("Canvas/Home/Buttons/Settings");
+  click("Canvas/Settings/Card/Assists");
+  click("Canvas/AssistsSettings/Card/Keys");
+  ASSERT_TRUE(shown("Canvas/KeySettings"));
+  AssistsSettingsPage& page = component<AssistsSettingsPage>();
+  page.WaitForKey(static_cast<int>(KeyBindings::Action::Horn) * KeyBindings::kSlots);
+  ASSERT_TRUE(page.waiting());
+  backKey();
+  steps(2);
+  EXPECT_FALSE(page.waiting()) << "Esc cancels the wait";
+  EXPECT_TRUE(shown("Canvas/KeySettings")) << "and nothing else";
+  EXPECT_TRUE(shown("Canvas/AssistsSettings"));
+  EXPECT_TRUE(shown("Canvas/Settings"));
+  EXPECT_EQ(KeyBindings::current().keys(KeyBindings::Action::Horn)[0], "H");
+  backKey();
+  EXPECT_FALSE(shown("Canvas/KeySettings"));
+  EXPECT_TRUE(shown("Canvas/AssistsSettings"));
+  backKey();
+  EXPECT_FALSE(shown("Canvas/AssistsSettings"));
+  EXPECT_TRUE(shown("Canvas/Settings"));
+  EXPECT_FALSE(shown("Canvas/ExitDialog"));
+}
 
 TEST_F(MenuFlowTest, SettingsWithoutASteeringKeyChooseTouchArrows) {
   setPrefInt(PrefKeys::FirstRun, 3);  // an old store: no "controll" at all

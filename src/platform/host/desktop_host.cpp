@@ -1,4 +1,5 @@
 #include "platform/host/desktop_host.h"
+#include "platform/text/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,8 +103,8 @@ Button& button(GameObject& parent, const std::string& name, const std::string& t
 // ---- text -----------------------------------------------------------------------------------
 
 // The text split into rows that fit a page row: at line breaks, and within a long line at
-// the last space or between two CJK characters.
-std::vector<std::string> pageRows(const std::string& text) {
+// the last space or between two CJK characters. Expects valid UTF-8 (see layoutPageRows).
+std::vector<std::string> pageRowsOf(const std::string& text) {
   std::vector<std::string> rows;
   size_t start = 0;
   while (start <= text.size()) {
@@ -147,6 +148,18 @@ std::vector<std::string> pageRows(const std::string& text) {
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
 }
+
+}  // namespace
+
+std::vector<std::string> layoutPageRows(std::string_view text) {
+  // A page file is the operator's: bytes that are no UTF-8 would be measured as one thing and
+  // drawn as another (a row as wide as several, drawn over its neighbours).
+  return pageRowsOf(utf8::sanitized(text));
+}
+
+float pageRowWidthEms() { return kRowWidthEms; }
+
+namespace {
 
 std::string secondsText(float seconds) { return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, seconds)))); }
 
@@ -423,7 +436,7 @@ void DesktopHost::openPage(Page page) {
       break;
   }
   if (text.empty()) text = "（暂无内容）";
-  pageText_ = pageRows(text);
+  pageText_ = layoutPageRows(text);
   if (Text* t = pageTitle_.get()) t->setText(title);
   if (GameObject* t = tabs_.get()) t->setActive(page == Page::Agreement || page == Page::Policy);
   if (GameObject* t = tabs_.get()) {
@@ -485,7 +498,15 @@ void DesktopHost::confirmDeletion() {
     // No first scene to go back to: delete at once.
     eraseOnUnload_ = false;
     engine_.system<PrefsSystem>().eraseSave();
+    announceErasedSave();
   }
+}
+
+void DesktopHost::announceErasedSave() {
+  // What outlives the scenes (kept across loads) read the store when it was made: each object
+  // that keeps a stored value answers "SaveErased" by reading the fresh store again, so that
+  // none of the old save reaches the new one.
+  for (GameObject* o : engine_.allSceneObjects(true)) o->sendMessage(kSaveErasedMessage);
 }
 
 void DesktopHost::sceneObjectsUnloaded(int) {
@@ -494,6 +515,7 @@ void DesktopHost::sceneObjectsUnloaded(int) {
   std::string error;
   if (engine_.system<PrefsSystem>().eraseSave(&error))
     Log::info("desktop host: the save was deleted; starting as on a first run");
+  announceErasedSave();
   openPage(Page::DeleteAccount);
 }
 
@@ -562,22 +584,24 @@ void DesktopHost::placeBanner() {
     to = bestTo;
     return to - from;
   };
-  // The bottom edge, else the top one; clear of everything if it can be, else clear of the
-  // controls at least, else not shown at all.
+  // The bottom edge, else the top one, clear of everything; else a band further in from either
+  // edge (just under the top readouts, just over the bottom controls) that is clear of
+  // everything; else either edge clear of the controls at least; else not shown at all. A
+  // banner over a readout (the collision counter) hides what the player needs more than a
+  // strip of the 3D view does.
   const float margin = 8;
   float from = 0, to = 0, y = 0;
   bool placed = false;
-  for (const std::vector<Rect>* obstacles : {&content, &controls}) {
-    if (widestGap(*obstacles, 720 - kBannerHeight - margin, 720, from, to) >= kBannerMinWidth + 2 * margin) {
-      y = 720 - kBannerHeight / 2 - 2;
-    } else if (widestGap(*obstacles, 0, kBannerHeight + margin, from, to) >= kBannerMinWidth + 2 * margin) {
-      y = kBannerHeight / 2 + 2;
-    } else {
-      continue;
-    }
-    placed = true;
-    break;
-  }
+  auto fits = [&](const std::vector<Rect>& obstacles, float top) {
+    if (widestGap(obstacles, top, top + kBannerHeight + margin, from, to) < kBannerMinWidth + 2 * margin) return false;
+    y = top + (top < 360 ? margin / 2 : 0) + kBannerHeight / 2;
+    return placed = true;
+  };
+  const float bottomTop = 720 - kBannerHeight - margin;
+  placed = fits(content, bottomTop) || fits(content, 0);
+  // Inward in steps, a third of the screen at most from either edge.
+  for (float in = 8; !placed && in <= 240; in += 8) placed = fits(content, in) || fits(content, bottomTop - in);
+  if (!placed) placed = fits(controls, bottomTop) || fits(controls, 0);
   if (!placed) {
     b->setActive(false);  // nowhere to go without covering a control
     return;

@@ -28,6 +28,7 @@
 // The host knows nothing of the game: which host methods are placements of which kind, the
 // house adverts and the page texts come from the game's setup through configure().
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -73,8 +74,17 @@ struct DesktopHostSetup {
   float interstitialGapSeconds = 60;           // 0: no cap
 };
 
+// A page text (the agreement, the policy) as the page's rows: split at line breaks and where a
+// row is full; bytes that are no UTF-8 become U+FFFD first. Each row is valid UTF-8.
+std::vector<std::string> layoutPageRows(std::string_view text);
+// How wide a row may be, in ems (a CJK character is one, an ASCII one 0.55).
+float pageRowWidthEms();
+
 class DesktopHost final : public Host {
  public:
+  // Sent to every object once the player's save has been deleted and a fresh store is open:
+  // an object that keeps a value it read from the store reads it again.
+  static constexpr const char* kSaveErasedMessage = "SaveErased";
   // The setup every desktop host uses from now on (also the one already running).
   static void configure(DesktopHostSetup setup);
   static const DesktopHostSetup& setup();
@@ -106,6 +116,7 @@ class DesktopHost final : public Host {
   void scrollPage(int lines);
   void coverGame();
   void uncoverGame();
+  void announceErasedSave();
   void confirmDeletion();
   void updateAdvert();
   void placeBanner();

@@ -2,15 +2,59 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/automation/automation_server.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect_json.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/prefs/prefs_system.h"
 #include "platform/render/png_io.h"
 #include "platform/render/render_system.h"
 
 namespace engine {
+
+namespace {
+
+// The files the game keeps its progress and log in: the store with its WAL, shared-memory and
+// journal files, the data folder's lock, the log. A screenshot written over one of them would
+// truncate the save (and a later start would move it aside as damaged).
+std::vector<std::filesystem::path> guardedFiles(Engine& engine) {
+  std::vector<std::filesystem::path> out;
+  if (PrefsSystem* prefs = engine.findSystem<PrefsSystem>()) {
+    const std::filesystem::path db = prefs->store().databasePath();
+    if (!db.empty()) {
+      out.push_back(db);
+      for (const char* suffix : {"-wal", "-shm", "-journal"}) out.emplace_back(db.string() + suffix);
+      out.push_back(db.parent_path() / PrefsStore::kLockFileName);
+    }
+  }
+  if (const std::string log = Log::filePath(); !log.empty()) out.emplace_back(log);
+  return out;
+}
+
+// The path once links and "." / ".." are resolved as far as the parts exist.
+std::filesystem::path resolved(const std::filesystem::path& p) {
+  std::error_code ec;
+  std::filesystem::path r = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+  return ec ? p.lexically_normal() : r;
+}
+
+// Why `path` may not be written, or empty: it names (through links, or as another hard link
+// of the same file) one of the game's own files.
+std::string refusedTarget(Engine& engine, const std::string& path) {
+  const std::filesystem::path target = resolved(path);
+  for (const std::filesystem::path& f : guardedFiles(engine)) {
+    std::error_code ec;
+    if (target == resolved(f) || std::filesystem::equivalent(path, f, ec))
+      return "the screenshot path " + path + " is the game's own file " + f.string() +
+             " (its saved progress, lock or log); choose another path";
+  }
+  return {};
+}
+
+}  // namespace
 
 bool captureScreenshot(Engine& engine, const std::string& path, std::string* error) {
   // The file system would stop at the NUL and write some other file than the one named.
@@ -25,6 +69,10 @@ bool captureScreenshot(Engine& engine, const std::string& path, std::string* err
   }
   if (path.empty()) {
     if (error) *error = "the screenshot needs a file path";
+    return false;
+  }
+  if (std::string refused = refusedTarget(engine, path); !refused.empty()) {
+    if (error) *error = refused;
     return false;
   }
   if (!renderer->hasFrame()) renderer->renderNow();

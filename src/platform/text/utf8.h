@@ -74,6 +74,20 @@ inline bool isValid(std::string_view s) {
   return true;
 }
 
+// `s` with every byte that does not start a well-formed sequence replaced by U+FFFD, as the
+// walks above count it: a text that came from a file is made safe to measure and draw.
+inline std::string sanitized(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t pos = 0; pos < s.size();) {
+    const size_t before = pos;
+    const char32_t cp = decodeAt(s, pos);
+    if (cp == kReplacement && pos - before == 1) out += "\xEF\xBF\xBD";
+    else out.append(s, before, pos - before);
+  }
+  return out;
+}
+
 // True when any character is outside ASCII (equivalently: any byte is 0x80 or above).
 inline bool hasNonAscii(std::string_view s) {
   for (char c : s)

@@ -139,7 +139,12 @@ void VehicleController::readDevices() {
   keys.steer = keySteer_;
   keys.handbrake = anyHeld(this->keys.handbrake);
   keys.brakeReverses = true;
-  mixer_.offer(DriveDevice::Keyboard, keys);
+  // Pressing a steering key is a use of the keyboard on that frame: its eased value is still
+  // small then, and would otherwise only take the vehicle over from another device once it had
+  // moved by the mixer's threshold (and then jump there).
+  const bool steerKeyPressed = wantSteer != 0 && wantSteer != keyWantSteer_;
+  keyWantSteer_ = wantSteer;
+  mixer_.offer(DriveDevice::Keyboard, keys, steerKeyPressed);
 
   if (in.gamepadConnected()) {
     DriveInput pad;
@@ -152,6 +157,7 @@ void VehicleController::readDevices() {
   }
 
   DriveInput touch;
+  bool arrowPressed = false;
   if (pedalsReady) {
     touch.throttle = onScreen_.accelerator ? 1.0f : 0.0f;
     touch.brake = onScreen_.brake ? 1.0f : 0.0f;
@@ -160,10 +166,14 @@ void VehicleController::readDevices() {
   if (steeringWheelControl) touch.steer = onScreen_.wheel;
   else if (accelerometerSteering) touch.steer = in.hasAccelerometer() ? tiltSteer(in.acceleration()) : keys.steer;
   else {
-    arrowSteer_ = easeSteer(arrowSteer_, (onScreen_.right ? 1.0f : 0.0f) - (onScreen_.left ? 1.0f : 0.0f), dt);
+    const float wantArrow = (onScreen_.right ? 1.0f : 0.0f) - (onScreen_.left ? 1.0f : 0.0f);
+    arrowSteer_ = easeSteer(arrowSteer_, wantArrow, dt);
     touch.steer = arrowSteer_;
+    // Pressing an arrow, like pressing a key, is a use on that frame.
+    arrowPressed = wantArrow != 0 && wantArrow != arrowWantSteer_;
+    arrowWantSteer_ = wantArrow;
   }
-  mixer_.offer(DriveDevice::OnScreen, touch);
+  mixer_.offer(DriveDevice::OnScreen, touch, arrowPressed);
 
   if (const HeldDriveInput* held = e.findSystem<HeldDriveInput>()) {
     bool fresh = held->sequence() != heldSequenceSeen_;
@@ -179,11 +189,24 @@ void VehicleController::setSoundSwitches(bool gameMuted, bool vehicleMuted) {
   refreshSoundSettings();
 }
 
+float VehicleController::keySteerRate() const {
+  if (keySteerRatePerS <= 0) return 0;
+  // The vehicle's own limit: how many full locks a second its road wheels can turn.
+  const float own = spec_.steering.rateDegPerS / std::max(1.0f, spec_.steering.lockDeg);
+  // The keys' rate and the wheels' own in series: their times to full lock add up, so every
+  // setting changes the feel of every vehicle, however slow its own steering (a bus's wheels
+  // turn at 1.5 locks a second, a rate of 4 or of 10 would both end there).
+  const float rate = own > 0 ? 1.0f / (1.0f / keySteerRatePerS + 1.0f / own) : keySteerRatePerS;
+  // Slower at speed: a held key means a lane change at 50 km/h, not a parking turn.
+  const float over = std::max(0.0f, speedKmh_ - kKeySteerFullRateBelowKmh);
+  return rate / (1.0f + over / kKeySteerHalfRateOverKmh);
+}
+
 float VehicleController::easeSteer(float current, float wanted, float dt) const {
   if (keySteerRatePerS <= 0) return wanted;
   // Toward a held key at the steering rate (twice as fast when it crosses the centre), back to
   // the centre at the return rate.
-  const float rate = wanted == 0 ? (keySteerReturnPerS > 0 ? keySteerReturnPerS : 1e6f) : keySteerRatePerS;
+  const float rate = wanted == 0 ? (keySteerReturnPerS > 0 ? keySteerReturnPerS : 1e6f) : keySteerRate();
   const float step = rate * dt * (wanted * current < 0 ? 2.0f : 1.0f);
   return current + std::clamp(wanted - current, -step, step);
 }

@@ -102,9 +102,16 @@ class VehicleController final : public Behaviour {
   KeyLayout keys;
   // Keyboard and on-screen arrow steering: how fast the steering value moves toward a held
   // key's lock, and back to the centre once the keys are released, in full locks per second.
-  // 0 = at once (the keys then steer all or nothing).
+  // 0 = at once (the keys then steer all or nothing). The rate toward a lock is the player's
+  // setting in series with the vehicle's own steering rate (the times to full lock add: at 1.5
+  // the car needs about 0.9 s, the bus 1.3 s), and falls with speed above
+  // kKeySteerFullRateBelowKmh: half of it kKeySteerHalfRateOverKmh faster.
   float keySteerRatePerS = 0;
   float keySteerReturnPerS = 0;
+  static constexpr float kKeySteerFullRateBelowKmh = 10;
+  static constexpr float kKeySteerHalfRateOverKmh = 20;
+  // The rate toward a held key's lock now, full locks per second (0: at once).
+  float keySteerRate() const;
 
   // ---- the input each physics step takes ------------------------------------------------------
   // What one fixed step drives with: the merged input, the reverse lever and the can-control
@@ -177,6 +184,7 @@ class VehicleController final : public Behaviour {
   uint64_t heldSequenceSeen_ = 0;
   float keySteer_ = 0;    // the eased keyboard steering value
   float arrowSteer_ = 0;  // the eased on-screen arrows' steering value
+  float keyWantSteer_ = 0, arrowWantSteer_ = 0;  // what the keys and arrows asked for last frame
   float easeSteer(float current, float wanted, float dt) const;
   bool gameMuted_ = false;
   bool vehicleMuted_ = false;
