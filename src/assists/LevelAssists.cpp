@@ -14,6 +14,7 @@
 #include "assists/BestRun.h"
 #include "assists/CoachingPanel.h"
 #include "assists/GhostCar.h"
+#include "assists/PathAssist.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/PrefKeys.h"
 #include "assists/TurnSignals.h"
@@ -81,6 +82,7 @@ void registerAssistTypes() {
   registerType<ReplayRecorder>();
   registerType<ReplayPlayer>();
   registerType<GhostCar>();
+  registerType<PathAssist>();
   registerType<CoachingHits>();
   registerType<CoachingPanel>();
   registerType<TurnSignals>();
@@ -164,6 +166,9 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     Text& line = label(*card, "PrecisionLine", at(kTop, {-90, 432}), {520, 44}, "", 24, kGold);
     precision.line = &line;
   }
+
+  // ---- the solver's way in, on the ground (first band) -----------------------------------------------
+  if (!replay) assists.addComponent<PathAssist>();
 
   // ---- the best run as a ghost ---------------------------------------------------------------------
   // Not in a replay, nor in a level from a code (whose level index stands for another layout).
