@@ -10,6 +10,7 @@
 #include "assists/BestRun.h"
 #include "assists/PrecisionScore.h"
 #include "level/CollisionItem.h"
+#include "level/CustomLevelRun.h"
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/ParkingDestination.h"
@@ -138,6 +139,7 @@ void ReplayRecorder::finish(bool failed) {
     }
   }
   lastSlot() = rec_;
+  if (!failed && CustomLevelRun::active()) CustomLevelRun::noteCompleted(std::max(rec_.precision, 0), rec_.stepCount * 0.02);
   if (!failed && BestRun::offer(rec_))
     Log::info("a new best run of this level and vehicle (precision " + std::to_string(rec_.precision) + ", " +
               std::to_string(rec_.stepCount * 0.02) + " s) is kept");

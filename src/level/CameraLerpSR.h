@@ -1,16 +1,20 @@
 #pragma once
-// CameraLerpSR: the intro flight of the main camera at level start. Phase one swoops toward a
-// high view over the level's parking spot while zooming in (field of view down to 20); phase
-// two turns toward the driver's camera point and flies there while zooming back out toward 50.
-// When the camera has pitched up to the driver's view it hands over to the vehicle camera,
-// disables itself and turns the steering wheel on (LevelManager::ControllAnimMenu).
+// CameraLerpSR: the level's intro, before the engine starts. The main camera first looks
+// straight down on the level's bay from above (the view over the parking spot, turned so that
+// the way in from the start runs up the screen), holds there for kShowBaySeconds so the player
+// sees where to go, then travels to the driver's camera point behind the vehicle, easing in
+// and out, over kTravelSeconds. There it hands over to the vehicle camera, disables itself and
+// turns the steering wheel on (LevelManager::ControllAnimMenu).
 //
-// Runs on scaled time, so it stands still while the game is paused. Enabling the vehicle
-// camera some other way (the camera button) during phase two ends the flight for good,
-// without the hand-over call.
+// Starting the engine or a tap anywhere on the screen skips the rest of the intro: the hand-over
+// happens at once. Enabling the vehicle camera some other way (the camera button) ends the
+// intro for good, without the hand-over call.
+//
+// Runs on scaled time, so it stands still while the game is paused.
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/math.h"
 #include "platform/core/reflect.h"
 
 namespace engine {
@@ -23,21 +27,28 @@ class CameraLerpSR : public engine::Behaviour {
   using ObjectRef = engine::Handle<engine::GameObject>;
 
   ObjectRef target;      // moved to the driver's camera point of the level
-  ObjectRef targetView;  // moved to the high view over the parking spot
-  engine::Handle<engine::ChaseCamera> cameraSR;  // the vehicle camera, off until the flight ends
-  engine::Handle<CameraLerpSR> lerpSR;           // this component, disabled when the flight ends
+  ObjectRef targetView;  // moved to the view from above the parking spot
+  engine::Handle<engine::ChaseCamera> cameraSR;  // the vehicle camera, off until the intro ends
+  engine::Handle<CameraLerpSR> lerpSR;           // this component, disabled when the intro ends
   static bool islerpCompleted;
   std::vector<ObjectRef> playerCamPos;  // driver's camera point per level index
-  std::vector<ObjectRef> ParkCamPos;    // parking view point per level index
-  int counter = 0;                      // 0 in phase one, 1 once phase two has begun
+  std::vector<ObjectRef> ParkCamPos;    // parking view point per level index (at the bay's centre)
+  int counter = 0;                      // 0 while the bay is shown, 1 while travelling
+  float elapsedSeconds = 0;             // of the intro so far
 
   static constexpr float kHighViewHeight = 30;   // metres, of the view over the parking spot
-  static constexpr float kZoomedInFov = 20;      // degrees: phase one ends below it
-  static constexpr float kZoomDegreesPerSecond = 20;
+  static constexpr float kShowBaySeconds = 1.0f;
+  static constexpr float kTravelSeconds = 1.8f;
+  static constexpr float kBayViewFov = 50;
   static constexpr float kDriverFov = 50;
-  static constexpr float kLevelPitch = 12.88f;   // degrees: flatter than this ends the flight
+
+  // Ends the intro now with the hand-over (engine started, a tap).
+  void skip();
 
   void onCreate() override;
   void onStart() override;
   void onUpdate() override;
+
+ private:
+  void handOver();
 };

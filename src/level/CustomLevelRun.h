@@ -7,6 +7,7 @@
 //
 // A wart kept on purpose: a setting changed during such a run (the sound switches on the
 // pause panel) is forgotten with the rest when the run ends.
+#include <optional>
 #include <string>
 
 #include "scenes/level_content.h"
@@ -19,6 +20,18 @@ class CustomLevelRun {
   // Sets the layout in place, opens the scratch session, chooses career level 0 and loads its
   // scene. Refused, changing nothing, when the layout cannot be built (`error` says why).
   static bool start(const LevelLayout& layout, std::string* error);
+  // The same for a day's level: its result (precision, then time) is kept as that day's best
+  // under "Daily_<YYYY-MM-DD>" when the run ends, the one thing such a run writes.
+  static bool startDaily(const LevelLayout& layout, const std::string& date, std::string* error);
+  // A completed run's figures (the replay recorder reports them); kept for end().
+  static void noteCompleted(int precision, double seconds);
+  static std::string dailyKey(const std::string& date);
+  // A day's saved best: precision and seconds; nothing when the day was not done.
+  struct DayBest {
+    int precision = 0;
+    double seconds = 0;
+  };
+  static std::optional<DayBest> dayBest(const std::string& date);
   // Back to the career: the scratch session and the layout end. Harmless when none runs.
   static void end();
   static bool active();

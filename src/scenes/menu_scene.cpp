@@ -22,6 +22,7 @@
 #include "menu/GarageCarItem.h"
 #include "menu/ImageRotationScript.h"
 #include "menu/BestRunButtons.h"
+#include "menu/DailyChallenge.h"
 #include "menu/LevelCodePaste.h"
 #include "menu/LevelSelect.h"
 #include "platform/core/world_create.h"
@@ -433,11 +434,32 @@ engine::GameObject& buildCareerLevels(MenuBuild& menu) {
   engine::bindClick(button(*careerPage.root, "Back", centredAt({110, 690}), {180, 56}, "BACK", palette::kMuted), gm,
                     "LeveltoSelMenu");
   // A level someone shared: pasted from the clipboard, checked, played without saving.
-  engine::GameObject& codeRow = widget(*careerPage.root, "LevelCode", centredAt({820, 690}), {800, 56});
+  engine::GameObject& codeRow = widget(*careerPage.root, "LevelCode", centredAt({900, 690}), {640, 56});
   auto& paste = codeRow.addComponent<LevelCodePaste>();
-  paste.message = &label(codeRow, "Message", centredAt({260, 28}), {520, 50}, "", 22, palette::kText, engine::TextAnchor::MiddleRight);
-  engine::bindClick(button(codeRow, "Paste", centredAt({670, 28}), {250, 56}, "粘贴关卡代码", palette::kButton, 26), paste,
+  paste.message = &label(codeRow, "Message", centredAt({190, 28}), {380, 50}, "", 22, palette::kText, engine::TextAnchor::MiddleRight);
+  engine::bindClick(button(codeRow, "Paste", centredAt({520, 28}), {240, 56}, "粘贴关卡代码", palette::kButton, 26), paste,
                     "PasteLevelCode");
+  // 每日挑战: today's level, and the calendar of the last 30 days.
+  engine::GameObject& dailyRow = widget(*careerPage.root, "Daily", centredAt({380, 690}), {300, 56});
+  auto& daily = dailyRow.addComponent<DailyChallenge>();
+  daily.message = paste.message;
+  engine::bindClick(button(dailyRow, "Play", centredAt({80, 28}), {160, 56}, "每日挑战", palette::kAccent, 26), daily, "PlayToday");
+  engine::bindClick(button(dailyRow, "Calendar", centredAt({235, 28}), {130, 56}, "日历", palette::kButton, 26), daily, "ShowCalendar");
+  engine::GameObject* card = nullptr;
+  engine::UiTween* open = nullptr;
+  engine::GameObject& calendar = modalPanel(*careerPage.root, "DailyCalendar", {1000, 600}, &card, &open);
+  label(*card, "Title", centredAt({500, 40}), {900, 50}, "每日挑战 · 最近30天", 32);
+  for (int i = 0; i < DailyChallenge::kCalendarDays; ++i) {
+    const Vec2 centre{110.0f + 156.0f * static_cast<float>(i % 6), 120.0f + 80.0f * static_cast<float>(i / 6)};
+    engine::GameObject& cell = widget(*card, "Day" + std::to_string(i + 1), centredAt(centre), {146, 70});
+    addImage(cell, "button", palette::kButton);
+    daily.dayTexts.emplace_back(&label(cell, "Text", centredAt({73, 35}), {140, 66}, "", 20));
+    engine::Image& mark = icon(cell, "Done", centredAt({128, 16}), 22, "star", palette::kAccent);
+    daily.doneMarks.emplace_back(&mark.gameObject());
+  }
+  engine::bindClick(button(*card, "Close", centredAt({500, 555}), {200, 56}, "关闭", palette::kMuted), daily, "HideCalendar");
+  daily.calendarPanel = &calendar;
+  calendar.setActive(false);
   careerPage.root->setActive(false);
   return *careerPage.root;
 }
@@ -760,6 +782,7 @@ void RegisterMenuTypes() {
   engine::registerType<LevelSelect>();
   engine::registerType<LevelCodePaste>();
   engine::registerType<BestRunButtons>();
+  engine::registerType<DailyChallenge>();
   engine::registerType<ShowLevelStar>();
   engine::registerType<GarageCarItem>();
   engine::registerType<CarSelect>();

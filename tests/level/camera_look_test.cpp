@@ -33,55 +33,70 @@ class CameraTest : public LevelTest {
   }
 };
 
-TEST_F(CameraTest, TheIntroFlightEndsOnTheVehicleCamera) {
+// Where on the screen (0..1 across, 0..1 down) a world point shows through the main camera;
+// z < 0 when it is behind.
+Vec3 onScreen(const Camera& cam, Vec3 world, float aspect = 16.0f / 9.0f) {
+  const Transform& t = cam.transform();
+  const Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
+  const float tanHalf = std::tan(glm::radians(cam.fieldOfViewDegrees) / 2);
+  return {0.5f + local.x / (local.z * tanHalf * aspect) / 2, 0.5f - local.y / (local.z * tanHalf) / 2, local.z};
+}
+
+TEST_F(CameraTest, TheIntroShowsTheBayFromAboveThenTravelsToTheVehicle) {
   loadWatchingTheHandOver();
   GameObject& target = *intro().target;
-  GameObject& view = *intro().targetView;
   EXPECT_EQ(target.transform().position(), intro().playerCamPos[0]->transform().position());
-  Vec3 park = intro().ParkCamPos[0]->transform().position();
-  EXPECT_EQ(view.transform().position(), Vec3(park.x, 30, park.z));
-  EXPECT_NEAR(cameraObject().transform().eulerAngles().y, view.transform().eulerAngles().y, 0.01f);
+  const Vec3 bay = lm().EndPos[0]->transform().position();
 
-  seconds(1);
+  // First the bay, seen from straight above, in the middle of the picture.
+  frames(2);
   EXPECT_EQ(intro().counter, 0);
-  EXPECT_LT(camera().fieldOfViewDegrees, 45);
-  ASSERT_TRUE(until([&] { return !intro().enabled(); }, 20));
+  Vec3 p = onScreen(camera(), bay);
+  EXPECT_GT(p.z, 0);
+  EXPECT_NEAR(p.x, 0.5f, 0.02f);
+  EXPECT_NEAR(p.y, 0.5f, 0.02f);
+  EXPECT_GT(cameraObject().transform().position().y, 20);
+  EXPECT_GT(cameraObject().transform().eulerAngles().x, 85) << "looking down";
+  seconds(CameraLerpSR::kShowBaySeconds * 0.8f);
+  EXPECT_EQ(intro().counter, 0) << "the bay stays in view for a moment";
+
+  // Then on its way to the driver's point: lower, and the chase camera takes over there.
+  seconds(CameraLerpSR::kShowBaySeconds * 0.2f + CameraLerpSR::kTravelSeconds / 2);
+  EXPECT_EQ(intro().counter, 1);
+  EXPECT_LT(cameraObject().transform().position().y, 25);
+  EXPECT_FALSE(chase().enabled());
+  ASSERT_TRUE(until([&] { return !intro().enabled(); }, CameraLerpSR::kTravelSeconds));
   EXPECT_TRUE(chase().enabled());
   EXPECT_TRUE(CameraLerpSR::islerpCompleted);
   EXPECT_TRUE(vehicle().steeringWheelControl) << "the hand-over turns the steering wheel on";
 }
 
-TEST_F(CameraTest, ANarrowCameraSkipsTheFirstPhaseAndAFlatOneEndsAtOnce) {
+TEST_F(CameraTest, StartingTheEngineOrATapSkipsTheIntro) {
   loadWatchingTheHandOver();
-  camera().fieldOfViewDegrees = 15;
-  frames(1);
-  EXPECT_EQ(intro().counter, 1);
-  EXPECT_TRUE(intro().enabled());
-
-  loadWatchingTheHandOver();
-  camera().fieldOfViewDegrees = 15;
-  cameraObject().transform().setEulerAngles({5, 0, 0});
+  frames(3);
+  ASSERT_TRUE(intro().enabled());
+  lm().startEngineButton();
   frames(1);
   EXPECT_FALSE(intro().enabled());
+  EXPECT_TRUE(chase().enabled());
   EXPECT_TRUE(vehicle().steeringWheelControl);
+
+  loadWatchingTheHandOver();
+  frames(3);
+  ASSERT_TRUE(intro().enabled());
+  world::system<InputSystem>().queuePointer(PointerAction::Down, {640, 300});
+  frames(2);
+  EXPECT_FALSE(intro().enabled()) << "a tap skips it";
+  EXPECT_TRUE(CameraLerpSR::islerpCompleted);
 }
 
-TEST_F(CameraTest, TheCameraButtonEndsTheSecondPhaseWithoutTheHandOver) {
+TEST_F(CameraTest, TheCameraButtonEndsTheIntroWithoutTheHandOver) {
   loadWatchingTheHandOver();
-  // During the first phase the flight goes on whatever the vehicle camera does.
-  chase().setEnabled(true);
-  const float fov = camera().fieldOfViewDegrees;
-  frames(5);
-  EXPECT_LT(camera().fieldOfViewDegrees, fov);
-  chase().setEnabled(false);
-
-  camera().fieldOfViewDegrees = 15;
-  frames(1);
-  ASSERT_EQ(intro().counter, 1);
+  frames(3);
   click("Canvas/Controller/CameraButton");  // neither camera runs yet: the vehicle camera comes on
   EXPECT_TRUE(chase().enabled());
-  seconds(3);
-  EXPECT_TRUE(intro().enabled()) << "the flight stopped without finishing";
+  frames(2);
+  EXPECT_FALSE(intro().enabled());
   EXPECT_FALSE(CameraLerpSR::islerpCompleted);
   EXPECT_FALSE(vehicle().steeringWheelControl);
 }

@@ -89,6 +89,22 @@ TEST_F(CustomRunTest, APastedLevelPlaysParksAndLeavesTheSaveAsItWas) {
   EXPECT_NE(LevelLibrary::built(0, 1).bay.place.position.x, 10.0f);
 }
 
+TEST_F(CustomRunTest, ADaysLevelParkedKeepsItsBestForThatDayAndNothingElse) {
+  std::string why;
+  ASSERT_TRUE(CustomLevelRun::startDaily(openLot(), "2027-01-08", &why)) << why;
+  frames(3);
+  autodrive::LevelSolver solver(*eng);
+  ASSERT_TRUE(solver.solve(120).completed);
+  frames(3);
+  CustomLevelRun::end();
+  const auto best = CustomLevelRun::dayBest("2027-01-08");
+  ASSERT_TRUE(best) << "the recorder reported the parked run";
+  EXPECT_GT(best->precision, 50);
+  EXPECT_GT(best->seconds, 2.0);
+  EXPECT_EQ(prefInt(PrefKeys::Tcoins), 500);
+  EXPECT_FALSE(CustomLevelRun::dayBest("2027-01-07"));
+}
+
 TEST_F(CustomRunTest, ALevelWithNoWayInIsGivenUpBeforeThePlayerStarts) {
   LevelLayout walled = openLot();
   for (auto [from, to] : {std::pair{engine::Vec2(-0.8f, -0.9f), engine::Vec2(0.8f, -0.9f)}, {{0.8f, -0.9f}, {0.8f, 0.9f}},

@@ -57,3 +57,49 @@ TEST_F(LevelPageExtrasTest, ABadCodeOnTheClipboardIsRefusedOnThePage) {
 
 }  // namespace
 }  // namespace menutest
+
+#include "level/CustomLevelRun.h"
+#include "level/LevelManager.h"
+#include "state/PrefKeys.h"
+
+namespace menutest {
+namespace {
+
+TEST_F(LevelPageExtrasTest, TodaysLevelPlaysWithoutTouchingTheCareerAndItsBestFillsTheCalendar) {
+  toCareerPage();  // the clock stands at 2025-03-10, a Monday
+  const int coins = prefInt(PrefKeys::Tcoins), levelId = prefInt(PrefKeys::LevelID);
+  click("Canvas/LevelPage/Daily/Play");
+  steps(3);
+  ASSERT_TRUE(CustomLevelRun::active());
+  ASSERT_NE(LevelManager::StaticInstance.get(), nullptr);
+  EXPECT_EQ(LevelLibrary::content().levels[0].title, "每日挑战 3月10日");
+  // The run completes (as the recorder reports it), then the menu comes back.
+  CustomLevelRun::noteCompleted(71, 30.0);
+  CustomLevelRun::noteCompleted(88, 24.5);
+  CustomLevelRun::noteCompleted(88, 26.0);
+  CustomLevelRun::end();
+  EXPECT_EQ(prefInt(PrefKeys::Tcoins), coins);
+  EXPECT_EQ(prefInt(PrefKeys::LevelID), levelId);
+  const auto best = CustomLevelRun::dayBest("2025-03-10");
+  ASSERT_TRUE(best);
+  EXPECT_EQ(best->precision, 88);
+  EXPECT_DOUBLE_EQ(best->seconds, 24.5);
+
+  engine::world::scenes().loadSceneNow(0);
+  steps(2);
+  if (shown("Canvas/StartPrompt/Splash")) dismissSplash();
+  click("Canvas/Home/Buttons/Start");
+  click("Canvas/VehicleSelection/Modes/Career");
+  steps(3);
+  click("Canvas/LevelPage/Daily/Calendar");
+  ASSERT_TRUE(shown("Canvas/LevelPage/DailyCalendar"));
+  EXPECT_EQ(text("Canvas/LevelPage/DailyCalendar/Card/Day30/Text"), "3/10\n88分 24秒");
+  EXPECT_TRUE(shown("Canvas/LevelPage/DailyCalendar/Card/Day30/Done"));
+  EXPECT_EQ(text("Canvas/LevelPage/DailyCalendar/Card/Day1/Text"), "2/9\n未完成") << "thirty days, today last";
+  EXPECT_FALSE(shown("Canvas/LevelPage/DailyCalendar/Card/Day1/Done"));
+  click("Canvas/LevelPage/DailyCalendar/Card/Close");
+  EXPECT_FALSE(shown("Canvas/LevelPage/DailyCalendar"));
+}
+
+}  // namespace
+}  // namespace menutest

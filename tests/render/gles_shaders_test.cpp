@@ -50,9 +50,10 @@ TEST_F(GlesContext, EveryShaderBuildsAsGlslEs300) {
     const char* prelude;
     std::string defines;
   };
+  const std::string skyVertex = sh::skyVertexSource();
   std::vector<Program> programs = {
       {"shadow", sh::kShadowVertex, sh::kShadowFragment, nullptr, ""},
-      {"sky", sh::kSkyVertex, sh::kSkyFragment, sh::kColourPipeline, ""},
+      {"sky", skyVertex.c_str(), sh::kSkyFragment, nullptr, sh::skyDefines()},
       {"world text", sh::kWorldTextVertex, sh::kWorldTextFragment, nullptr, ""},
       {"edge filter", sh::kEdgeFilterVertex, sh::kEdgeFilterFragment, nullptr, ""},
   };

@@ -106,7 +106,9 @@ TEST_F(RenderSmoke, QualityLevelsSwitchShadowsAndAntiAliasing) {
   for (Case c : {Case{0, 0, false}, Case{2, 1024, false}, Case{3, 1024, true}, Case{5, 2048, true}}) {
     setQuality(c.level);
     steps(1);
-    EXPECT_EQ(renderer->stats().shadowMapSize, c.shadowMap) << "level " << c.level;
+    // A software renderer keeps the maps at 1024 (and the filter at four taps).
+    EXPECT_EQ(renderer->stats().shadowMapSize, renderer->softwareRenderer() ? std::min(c.shadowMap, 1024) : c.shadowMap)
+        << "level " << c.level;
     // Levels with anti-aliasing multisample on a GPU and filter the edges on a software renderer.
     EXPECT_EQ(renderer->stats().msaaSamples > 0, c.msaa && !renderer->softwareRenderer()) << "level " << c.level;
     EXPECT_EQ(renderer->stats().edgeFilter, c.msaa && renderer->softwareRenderer()) << "level " << c.level;

@@ -115,6 +115,14 @@ struct Target {
   }
 };
 
+// The shadow map of a scene drawn at `scale` (see the frame's comment where it is used).
+int shadowMapSizeAt(const QualityPreset& quality, float scale) {
+  const float wanted = static_cast<float>(quality.shadowMapSize) * scale;
+  int size = 256;
+  while (size * 2 < quality.shadowMapSize && static_cast<float>(size) * 1.41421356f < wanted) size *= 2;
+  return static_cast<float>(size) * 1.41421356f < wanted ? quality.shadowMapSize : size;
+}
+
 // The same view with the projection remade for another aspect (a camera drawing into part of
 // the screen).
 CameraView withAspect(const CameraView& v, const Camera* cam, float aspect) {
@@ -258,6 +266,31 @@ struct RenderSystem::Impl {
     counter.drawCalls++;
   }
 
+  int warmedKey = -1;  // the quality level and look the programs were last tried for
+  void warmUp(const QualityPreset& quality, const SceneEnvironment& env, GLuint sceneTarget, GLuint finalFbo,
+              gl::DrawCounter& counter) {
+    scene.warmUp(quality, env.sunShadows, sceneTarget, counter);
+    if (dynamicOn(quality) && sceneTarget != scaled.fbo && scaled.ensure(width, height, 0))
+      scene.warmUp(quality, env.sunShadows, scaled.fbo, counter);
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+    glViewport(0, 0, width, height);
+    ui.warmUp(counter);
+  }
+
+  // The shadows of the levels above 2 as a software renderer draws them: the four-tap filter
+  // and a map of at most 1024 texels a side, out to the level's own distance. A software
+  // renderer runs every tap of the wide filters for every pixel (it cannot skip the taps of a
+  // pixel away from an edge as a GPU does), which made the top level cost several times the
+  // middle one for a softer edge.
+  QualityPreset softwareQuality(const QualityPreset& q) const {
+    QualityPreset out = q;
+    if (software && out.shadowMapSize > 0) {
+      out.shadowFilterTaps = std::min(out.shadowFilterTaps, 4);
+      out.shadowMapSize = std::min(out.shadowMapSize, 1024);
+    }
+    return out;
+  }
+
   bool dynamicOn(const QualityPreset& q) const {
     return dynamicMode == DynamicResolution::On || (dynamicMode == DynamicResolution::Auto && q.dynamicResolution);
   }
@@ -285,7 +318,9 @@ struct RenderSystem::Impl {
     float sceneScale = fixedScale > 0 && !frameScene.cameras.empty() ? fixedScale : dynamic ? scale.scale() : 1.0f;
     int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
     int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
-    if ((sw != width || sh != height) && !scaled.ensure(sw, sh, 0)) {
+    // The scaled target keeps the window's size and the scene takes its lower-left part: a
+    // change of scale reallocates nothing (a software renderer stalls on new buffers).
+    if ((sw != width || sh != height) && !scaled.ensure(width, height, 0)) {
       Log::error("the scaled scene target is refused by the driver; drawing at full resolution");
       scale.setFloor(1);
       sceneScale = 1, sw = width, sh = height;
@@ -356,18 +391,42 @@ struct RenderSystem::Impl {
     const bool scaledScene = sw != width || sh != height;
     // A window whose depth buffer is too coarse for the scene (a browser may give 16 bits: the
     // road and the ground under it would fight) has the scene drawn into a buffer of our own.
-    const bool ownBuffer = scaledScene || (toWindow && !windowDepthEnough && !edge && samples == 0 && scaled.ensure(sw, sh, 0));
+    const bool ownBuffer = scaledScene || (toWindow && !windowDepthEnough && !edge && samples == 0 && scaled.ensure(width, height, 0));
     const GLuint sceneTarget = edge ? filtered.fbo : samples > 0 ? msaa.fbo : ownBuffer ? scaled.fbo : finalFbo;
 
-    // A scene drawn smaller gets a smaller shadow map with it, in steps of 256 texels: shadow
-    // texels per pixel of the picture stay as at full resolution, and so does the look, at a
-    // fraction of the memory each frame clears, writes and reads.
-    QualityPreset sceneQuality = quality;
-    if (sceneQuality.shadowMapSize > 0 && sceneScale < 1)
-      sceneQuality.shadowMapSize =
-          std::max(256, static_cast<int>(std::lround(static_cast<float>(quality.shadowMapSize) * sceneScale / 256)) * 256);
+    // A scene drawn smaller gets a smaller shadow map with it: shadow texels per pixel of the
+    // picture stay about as at full resolution, and so does the look, at a fraction of the
+    // memory each frame clears, writes and reads. In powers of two (the nearest, at least 256)
+    // or the level's own size: a software renderer compiles its texture reads anew for a map
+    // whose size is, or stops being, a power of two, a hitch of a few hundred milliseconds.
+    QualityPreset sceneQuality = softwareQuality(quality);
+    if (sceneQuality.shadowMapSize > 0 && sceneScale < 1) sceneQuality.shadowMapSize = shadowMapSizeAt(sceneQuality, sceneScale);
 
     gl::DrawCounter counter;
+    // The first frame of a scene with a camera (a level's first frame, the menu's), or the first
+    // at another quality level, builds and tries every program and state the scene may come to
+    // use, in each target it may draw into: no hitch later when a lamp comes into view or the
+    // scale first drops. That frame takes the time instead, while the level is being shown.
+    const int warmKey = (engine.scenes().activeBuildIndex() + 1) * 1024 + std::clamp(level, 0, kQualityLevelCount - 1) * 64 +
+                        static_cast<int>(method()) * 4 + (env.sunShadows ? 2 : 0) + (env.sky ? 1 : 0);
+    if (toWindow && !views.empty() && warmKey != warmedKey) {
+      warmedKey = warmKey;
+      gl::DrawCounter notCounted;  // the frame's figures are those of what it shows
+      warmUp(sceneQuality, env, sceneTarget, finalFbo, notCounted);
+      // Where the dynamic scale may draw the scene smaller: the whole scene once as such a
+      // frame draws it at the scale's floor (with the smallest shadow map it will have), into
+      // the scaled target and stretched onto the window, as a software renderer compiles the
+      // code of that path again (another target, another map, another stretch).
+      const float lowest = scale.floor();
+      const int ww = std::max(1, static_cast<int>(std::lround(width * lowest)));
+      const int wh = std::max(1, static_cast<int>(std::lround(height * lowest)));
+      if (dynamicOn(quality) && sceneTarget != scaled.fbo && scaled.ensure(width, height, 0)) {
+        QualityPreset low = softwareQuality(quality);
+        if (low.shadowMapSize > 0) low.shadowMapSize = shadowMapSizeAt(low, lowest);
+        for (const CameraView& view : views) scene.draw(view, env, low, scaled.fbo, ww, wh, notCounted);
+        blit(scaled.fbo, finalFbo, ww, wh, width, height, GL_LINEAR);
+      }
+    }
     if (views.empty()) {
       glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
       glViewport(0, 0, sw, sh);
@@ -387,7 +446,7 @@ struct RenderSystem::Impl {
       drawEdgeFilter(sw, sh, width, height, counter);
     } else if (samples > 0) {
       // Through a plain buffer of the samples' own format where the window cannot take them.
-      if (scaledScene || (toWindow && !windowTakesResolve && scaled.ensure(sw, sh, 0))) {
+      if (scaledScene || (toWindow && !windowTakesResolve && scaled.ensure(width, height, 0))) {
         blit(msaa.fbo, scaled.fbo, sw, sh, sw, sh, GL_NEAREST);
         gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
         blit(scaled.fbo, finalFbo, sw, sh, width, height, scaledScene ? GL_LINEAR : GL_NEAREST);

@@ -207,7 +207,8 @@ bool ScenePass::init(std::string* error) {
   if (!meshProgram_) return false;
   shadowProgram_ = gl::buildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error);
   if (!shadowProgram_) return false;
-  skyProgram_ = gl::buildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error, shaders::kColourPipeline);
+  skyProgram_ = gl::buildProgram("sky", shaders::skyVertexSource().c_str(), shaders::kSkyFragment, error, nullptr,
+                                 shaders::skyDefines().c_str());
   if (!skyProgram_) return false;
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(3, instanceBuffers_);
@@ -604,8 +605,112 @@ int ScenePass::chooseLamps(const CameraView& camera, const SceneEnvironment& env
     out[i].position = Vec4(p, 1 / (range * range));
     out[i].color = Vec4(c, scale);
     out[i].axis = Vec4(glm::normalize(l.transform().forward()), offset);
+    out[i].rangeMetres = range;
+    out[i].halfAngleRadians = scale > 0 ? glm::radians(l.spotAngleDegrees * 0.5f) : 0;
   }
   return n;
+}
+
+void ScenePass::lampTiles(const CameraView& camera, const LampData* lamps, int count, int* packed) const {
+  constexpr int kTiles = kLampTilesX * kLampTilesY;
+  for (int t = 0; t < kTiles; ++t) packed[t] = 0;
+  for (int i = 0; i < count; ++i) {
+    const LampData& l = lamps[i];
+    const Vec3 at(l.position);
+    const float range = l.rangeMetres;
+    // Points whose hull holds all the lamp can light: a spot of less than 120 degrees lies in
+    // the cone from the lamp to a square of half-side range * tan(half angle) at `range` along
+    // its axis; anything else in the box round its sphere of reach.
+    std::array<Vec3, 8> hull;
+    int points = 0;
+    if (l.halfAngleRadians > 0 && l.halfAngleRadians < glm::radians(60.0f)) {
+      const Vec3 axis = glm::normalize(Vec3(l.axis));
+      const Vec3 side = glm::normalize(glm::cross(axis, std::abs(axis.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+      const Vec3 up = glm::cross(side, axis);
+      const float r = range * std::tan(l.halfAngleRadians);
+      const Vec3 end = at + axis * range;
+      hull = {at, end + (side + up) * r, end + (side - up) * r, end - (side + up) * r, end - (side - up) * r, at, at, at};
+      points = 5;
+    } else {
+      for (int c = 0; c < 8; ++c)
+        hull[c] = at + Vec3((c & 1) ? range : -range, (c & 2) ? range : -range, (c & 4) ? range : -range);
+      points = 8;
+    }
+    // Its rectangle on the screen; the whole view when part of it lies behind the camera.
+    Vec2 lo(1e9f), hi(-1e9f);
+    bool whole = false;
+    for (int c = 0; c < points && !whole; ++c) {
+      const Vec4 clip = camera.viewProjection * Vec4(hull[c], 1);
+      if (clip.w < camera.nearClip) {
+        whole = true;
+        break;
+      }
+      const Vec2 ndc = Vec2(clip) / clip.w;
+      lo = glm::min(lo, ndc);
+      hi = glm::max(hi, ndc);
+    }
+    int x0 = 0, x1 = kLampTilesX - 1, y0 = 0, y1 = kLampTilesY - 1;
+    if (!whole) {
+      if (hi.x < -1 || hi.y < -1 || lo.x > 1 || lo.y > 1) continue;
+      auto tileOf = [](float ndc, int tiles) {
+        return std::clamp(static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * static_cast<float>(tiles))), 0, tiles - 1);
+      };
+      x0 = tileOf(lo.x, kLampTilesX), x1 = tileOf(hi.x, kLampTilesX);
+      y0 = tileOf(lo.y, kLampTilesY), y1 = tileOf(hi.y, kLampTilesY);
+    }
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        int& tile = packed[y * kLampTilesX + x];
+        const int n = tile & 15;
+        tile = ((tile & ~15) | (i << (4 + 3 * n))) | (n + 1);
+      }
+  }
+}
+
+void ScenePass::warmUp(const QualityPreset& quality, bool sunShadows, GLuint targetFbo, gl::DrawCounter& counter) {
+  const bool shadows = sunShadows && quality.shadowMapSize > 0 && quality.shadowDistanceMetres > 0;
+  const int taps = std::clamp(quality.shadowFilterTaps, 1, 16);
+  const int variantTaps = !shadows ? 0 : taps < 4 ? 1 : taps < 8 ? 4 : taps < 16 ? 8 : 16;
+  if (shadows && shadowSize_ == 0) ensureShadowMap(quality.shadowMapSize);
+  const GpuMesh& box = meshFor({MeshKind::Box, Vec3(1), 0});
+  Instance one{};
+  const Mat4 identity(1);
+  std::memcpy(one.model, glm::value_ptr(identity), sizeof one.model);
+  one.normal[0] = one.normal[4] = one.normal[8] = 1;
+  one.shape[0] = one.shape[1] = one.shape[2] = 1;
+  one.color[3] = one.accent[3] = 0.5f;
+  upload(instanceBuffers_[1], {one});
+  const std::vector<Batch> batch = {{&box, 0, 1}};
+
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+  glViewport(0, 0, 1, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  for (const int t : {variantTaps, 0}) {
+    for (const bool lamps : {false, true}) {
+      glUseProgram(programFor(t, lamps, nullptr));
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      drawBatches(instanceBuffers_[1], batch.begin(), batch.end(), false, counter);
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      drawBatches(instanceBuffers_[1], batch.begin(), batch.end(), false, counter);
+    }
+    if (variantTaps == 0) break;
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(skyProgram_);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertexCount);
+  glBindVertexArray(0);
+  counter.drawCalls++;
+  glDepthMask(GL_TRUE);
 }
 
 void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality,
@@ -662,6 +767,9 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
 
   LampData lamps[PointLight::kMaxPointLights];
   const int lampCount = chooseLamps(camera, env, lamps);
+  static_assert(PointLight::kMaxPointLights <= 8, "a tile holds three bits per lamp index and four of count");
+  int tiles[kLampTilesX * kLampTilesY];
+  if (lampCount > 0) lampTiles(camera, lamps, lampCount, tiles);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -702,15 +810,24 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
       glUniform4f(uniform(mp, "uShadowCascade"), cascadeSplit_, shadowDistance_, std::max(shadowDistance_ * 0.15f, 1.0f),
                   bias1 / std::max(bias0, 1e-9f));
       glUniform1f(uniform(mp, "uShadowBias"), bias0);
+      auto radiusTexels = [&](const Cascade& c) { return std::clamp(softMetres / std::max(c.texelMetres, 1e-4f), 1.0f, 3.5f); };
+      const float r0 = radiusTexels(cascades_[0]), r1 = radiusTexels(cascades_[1]);
+      const float tx = 1.0f / (2.0f * shadowSize_), ty = 1.0f / shadowSize_;
+      glUniform4f(uniform(mp, "uShadowSpread"), tx * r0 * 0.5f, ty * r0 * 0.5f, tx * r1 * 0.5f, ty * r1 * 0.5f);
+      glUniform2f(uniform(mp, "uShadowBiasPerCascade"), bias0 * std::max(r0 * 0.75f, 1.0f), bias1 * std::max(r1 * 0.75f, 1.0f));
     }
     glUniform1i(uniform(mp, "uShadowMap"), 0);
-    glUniform1i(uniform(mp, "uLampCount"), lampCount);
     if (lampCount > 0) {
       Vec4 pos[PointLight::kMaxPointLights], col[PointLight::kMaxPointLights], axis[PointLight::kMaxPointLights];
       for (int i = 0; i < lampCount; ++i) pos[i] = lamps[i].position, col[i] = lamps[i].color, axis[i] = lamps[i].axis;
       glUniform4fv(uniform(mp, "uLampPosition"), lampCount, glm::value_ptr(pos[0]));
       glUniform4fv(uniform(mp, "uLampColor"), lampCount, glm::value_ptr(col[0]));
       glUniform4fv(uniform(mp, "uLampAxis"), lampCount, glm::value_ptr(axis[0]));
+      glUniform4iv(uniform(mp, "uLampTiles"), kLampTilesX * kLampTilesY / 4, tiles);
+      const float vx = part ? static_cast<float>(camera.viewportX) : 0, vy = part ? static_cast<float>(camera.viewportY) : 0;
+      const float vw = part ? static_cast<float>(camera.viewportWidth) : static_cast<float>(width);
+      const float vh = part ? static_cast<float>(camera.viewportHeight) : static_cast<float>(height);
+      glUniform4f(uniform(mp, "uLampTileGrid"), vx, vy, kLampTilesX / std::max(vw, 1.0f), kLampTilesY / std::max(vh, 1.0f));
     }
   };
   if (unshadowed != shadowed) setUniforms(unshadowed);
@@ -765,9 +882,13 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
     s3("uGround", toLinear(env.ambientGround) * kSkyGain * 0.6f);
     s3("uSunDirection", env.towardSun);
     s3("uSunColor", toLinearUnbounded(env.sunColor) * kSunGain);
+    // The disc: the sky near the sun plus six times the sun, through the tone curve (white
+    // where the sun is bright, its own colour where it is dim: a moon).
+    const Vec3 horizon = env.fog ? fogLinear : toLinear(env.skyHorizon) * kSkyGain;
+    s3("uSunDisc", toScreen(horizon + toLinearUnbounded(env.sunColor) * kSunGain * 6.0f, exposure));
     glUniform1f(uniform(sp, "uExposure"), exposure);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertexCount);
     glBindVertexArray(0);
     counter.drawCalls++;
     glDepthMask(GL_TRUE);

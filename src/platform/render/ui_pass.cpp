@@ -522,4 +522,27 @@ void UiPass::drawUi(int width, int height, gl::DrawCounter& counter) {
   glDisable(GL_BLEND);
 }
 
+void UiPass::warmUp(gl::DrawCounter& counter) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+  glActiveTexture(GL_TEXTURE0);
+  const UiVertex none[3] = {};
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof none, none, GL_STREAM_DRAW);
+  for (const GLuint p : uiPrograms_) {
+    glUseProgram(p);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    counter.drawCalls++;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
 }  // namespace engine

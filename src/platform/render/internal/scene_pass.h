@@ -52,6 +52,8 @@ struct LampData {
   Vec4 position;  // xyz, 1 / range^2
   Vec4 color;     // linear rgb times intensity, spot scale
   Vec4 axis;      // cone direction, spot offset
+  float rangeMetres = 0;
+  float halfAngleRadians = 0;  // of a spot's cone; 0 all round
 };
 
 // Adds what is drawn to a running 64-bit hash (frames with equal hashes look the same).
@@ -111,6 +113,14 @@ class ScenePass {
   void draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality, GLuint targetFbo,
             int width, int height, gl::DrawCounter& counter);
 
+  // Builds every mesh program the quality level can ask for (with and without lamps, with the
+  // level's shadow taps and without) and draws one pixel into `targetFbo` with each in every
+  // state a frame uses (opaque, transparent) and the sky once: a driver that compiles code on
+  // first use (a software renderer compiles one per program, state and target format) does it
+  // now, in the frame that shows a level first, not when a lamp or a glass first comes into
+  // view in the middle of a drive. The frame's own drawing covers that pixel afterwards.
+  void warmUp(const QualityPreset& quality, bool sunShadows, GLuint targetFbo, gl::DrawCounter& counter);
+
   size_t collectedCount() const { return items_.size(); }
   int shadowMapSize() const { return shadowSize_; }
 
@@ -164,6 +174,10 @@ class ScenePass {
   void drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
                      gl::DrawCounter& counter);
   int chooseLamps(const CameraView& camera, const SceneEnvironment& env, LampData* out) const;
+  // Per tile of the view (kLampTilesX x kLampTilesY, row by row from the bottom), the lamps
+  // whose light can reach into it, packed as the mesh shader reads them (uLampTiles).
+  static constexpr int kLampTilesX = 16, kLampTilesY = 9;
+  void lampTiles(const CameraView& camera, const LampData* lamps, int count, int* packed) const;
   void ensureShadowMap(int size);
   void uploadAndDraw(GLuint instanceBuffer, const std::vector<Instance>& instances, const std::vector<Batch>& batches,
                      bool depthOnly, gl::DrawCounter& counter);

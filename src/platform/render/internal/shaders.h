@@ -2,6 +2,8 @@
 // GLSL sources of the renderer (bodies only: gl::kGlslHeader goes in front, and
 // kColourPipeline before the 3D fragment shaders). Kept within the common subset of GLSL 3.30
 // core and GLSL ES 3.00 (WebGL 2), so the GLES build changes only the header line.
+#include <string>
+
 namespace engine::shaders {
 
 // ---- shared colour pipeline ------------------------------------------------------------------
@@ -94,6 +96,10 @@ uniform vec4 uShadowTexel;    // texel size of the map (x, y), filter radius in 
 uniform vec4 uShadowCascade;  // split distance, shadow distance, fade length, bias scale of cascade 1
 uniform float uShadowBias;    // depth offset against self-shadowing, in shadow depth units
 uniform vec2 uShadowDisk[16]; // tap offsets in a unit disc (Poisson spread)
+// Per cascade, worked out once on the CPU rather than at every pixel: the half-spread of the
+// four-tap tent in map units (xy near, zw far) and the depth bias before the slope (x near, y far).
+uniform vec4 uShadowSpread;
+uniform vec2 uShadowBiasPerCascade;
 
 float shadowTap(vec2 uv, float ref) { return texture(uShadowMap, vec3(uv, ref)); }
 
@@ -102,25 +108,30 @@ float sunVisibility(vec3 n) {
   if (depth >= uShadowCascade.y) return 1.0;
   bool near = depth < uShadowCascade.x;
   vec3 p = near ? vShadow0 : vShadow1;
-  // The two cascades sit side by side in one map: x 0..0.5 the near one, 0.5..1 the far one.
+  // Slope-scaled bias: surfaces at grazing angles to the sun need more, and so does a wide
+  // filter (its taps reach further across a tilted receiver).
+  float slope = 1.0 + 2.5 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
+  float ref = p.z - (near ? uShadowBiasPerCascade.x : uShadowBiasPerCascade.y) * slope;
+#if SHADOW_TAPS == 4
+  // Four bilinear comparisons half a radius apart: a smooth tent. The two cascades sit side by
+  // side in one map (x 0..0.5 the near one, 0.5..1 the far one); a point whose taps would
+  // reach over its cascade's edge is left lit, so no tap needs clamping.
+  vec2 d = near ? uShadowSpread.xy : uShadowSpread.zw;
+  vec2 lo = vec2(near ? 0.0 : 0.5, 0.0) + uShadowTexel.xy + d;
+  vec2 hi = vec2(near ? 0.5 : 1.0, 1.0) - uShadowTexel.xy - d;
+  if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y || p.z >= 1.0) return 1.0;
+  float lit = 0.25 * (shadowTap(p.xy - d, ref) + shadowTap(p.xy + vec2(d.x, -d.y), ref) +
+                      shadowTap(p.xy + vec2(-d.x, d.y), ref) + shadowTap(p.xy + d, ref));
+#else
   vec2 lo = vec2(near ? 0.0 : 0.5, 0.0) + uShadowTexel.xy;
   vec2 hi = vec2(near ? 0.5 : 1.0, 1.0) - uShadowTexel.xy;
   if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y || p.z >= 1.0) return 1.0;
-  // Slope-scaled bias: surfaces at grazing angles to the sun need more, and so does a wide
-  // filter (its taps reach further across a tilted receiver).
   float radius = near ? uShadowTexel.z : uShadowTexel.w;
-  float slope = 1.0 + 2.5 * (1.0 - clamp(dot(n, uSunDirection), 0.0, 1.0));
-  float ref = p.z - uShadowBias * slope * (near ? 1.0 : uShadowCascade.w) * max(radius * 0.75, 1.0);
   vec2 step = uShadowTexel.xy * radius;
+#endif
 #if SHADOW_TAPS == 1
   float lit = shadowTap(p.xy, ref);
 #elif SHADOW_TAPS == 4
-  // Four bilinear comparisons half a radius apart: a smooth tent.
-  vec2 d = step * 0.5;
-  float lit = 0.25 * (shadowTap(clamp(p.xy + vec2(-d.x, -d.y), lo, hi), ref) +
-                      shadowTap(clamp(p.xy + vec2(d.x, -d.y), lo, hi), ref) +
-                      shadowTap(clamp(p.xy + vec2(-d.x, d.y), lo, hi), ref) +
-                      shadowTap(clamp(p.xy + vec2(d.x, d.y), lo, hi), ref));
 #else
   // A disc of bilinear taps: a wide soft edge with no pattern of steps. The first four taps
   // (spread round the disc) decide most pixels: all lit or all dark means the pixel is away
@@ -141,10 +152,14 @@ float sunVisibility(vec3 n) {
 #endif
 
 #if LAMPS
-uniform int uLampCount;
 uniform vec4 uLampPosition[8];  // xyz, 1 / range^2
 uniform vec4 uLampColor[8];     // rgb (linear, times intensity), spot scale
 uniform vec4 uLampAxis[8];      // direction of the cone, spot offset
+// The view in 16 x 9 tiles, each with the lamps whose light can reach into it: four bits of
+// count, then three bits per lamp index. A pixel works through its own tile's lamps only, not
+// every lamp in view (a software renderer pays for each lamp at each pixel).
+uniform ivec4 uLampTiles[36];
+uniform vec4 uLampTileGrid;     // the view's corner in pixels (x, y), tiles per pixel (z, w)
 #endif
 
 // x^n for a highlight, without a power per pixel: (1 - (1 - x) n / 8)^8 is close for the
@@ -200,7 +215,12 @@ void main() {
   vec3 mirrored = mix(uAmbientGround, uAmbientSky, clamp(reflect(-v, n).y * 0.5 + 0.5, 0.0, 1.0));
   shine += mirrored * (fresnel * smoothness * smoothness * 0.7);
 #if LAMPS
-  for (int i = 0; i < uLampCount; ++i) {
+  ivec2 tile = clamp(ivec2((gl_FragCoord.xy - uLampTileGrid.xy) * uLampTileGrid.zw), ivec2(0), ivec2(15, 8));
+  int tileIndex = tile.y * 16 + tile.x;
+  int tileLamps = uLampTiles[tileIndex / 4][tileIndex - (tileIndex / 4) * 4];
+  int lampsHere = tileLamps & 15;
+  for (int k = 0; k < lampsHere; ++k) {
+    int i = (tileLamps >> (4 + 3 * k)) & 7;
     vec3 d = uLampPosition[i].xyz - vWorld;
     float d2 = dot(d, d);
     float window = clamp(1.0 - d2 * uLampPosition[i].w, 0.0, 1.0);
@@ -240,29 +260,38 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// ---- sky: one triangle over the screen ---------------------------------------------------------
-// The view ray is linear across the screen (centre + x * right + y * up), so the vertex shader
-// hands it over and each pixel only normalises it.
+// ---- sky: a grid over the screen, shaded at its corners ---------------------------------------
+// The sky's colour changes slowly across the view (a gradient, a haze band, the sun's glow), so
+// it is worked out, tone curve and all, at the corners of a grid of kSkyColumns x kSkyRows cells
+// and blended between them; each pixel only adds the sun's small disc. A software renderer
+// shades a full screen of sky at a fraction of what the whole sum at every pixel cost. The view
+// ray is linear across the screen (centre + x * right + y * up). The vertices come from
+// gl_VertexID alone (six per cell), so the grid needs no buffer. The vertex shader is compiled
+// with kColourPipeline in front of it (skyVertexSource) and the grid's size defined (skyDefines).
+inline constexpr int kSkyColumns = 12;
+inline constexpr int kSkyRows = 24;
+inline constexpr int kSkyVertexCount = kSkyColumns * kSkyRows * 6;
 inline constexpr const char* kSkyVertex = R"(
 uniform vec3 uRayCentre;
 uniform vec3 uRayRight;
 uniform vec3 uRayUp;
-out vec3 vRay;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vRay = uRayCentre + p.x * uRayRight + p.y * uRayUp;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-inline constexpr const char* kSkyFragment = R"(
-in vec3 vRay;
 uniform vec3 uSkyTop;       // linear
 uniform vec3 uSkyHorizon;   // linear
 uniform vec3 uGround;       // linear
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-out vec4 fragColor;
+out vec3 vRay;
+out vec3 vColor;            // on the screen already
 void main() {
+  const int columns = SKY_COLUMNS;
+  const int rows = SKY_ROWS;
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  // Two triangles per cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  vec2 offset = vec2(corner == 1 || corner == 2 || corner == 4 ? 1.0 : 0.0, corner == 2 || corner >= 4 ? 1.0 : 0.0);
+  vec2 p = (vec2(float(cell - (cell / columns) * columns), float(cell / columns)) + offset) /
+           vec2(float(columns), float(rows)) * 2.0 - 1.0;
+  vRay = uRayCentre + p.x * uRayRight + p.y * uRayUp;
   vec3 dir = normalize(vRay);
   float up = dir.y;
   // A gradient from the horizon to the zenith (eased: most of the change low in the sky), a
@@ -272,16 +301,31 @@ void main() {
   float haze = max(1.0 - abs(up) * 3.5, 0.0);
   haze *= haze;
   color = mix(color, uSkyHorizon * 1.08, haze * haze * 0.35);
-  // The sun: a small bright disc and a wide glow, strongest low in the sky.
+  // The sun's wide glow, strongest low in the sky.
   float sun = max(dot(dir, uSunDirection), 0.0);
   float glow = sun * sun;
   glow *= glow;
   glow *= glow;
-  float disc = clamp((sun - 0.9993) * 2000.0, 0.0, 1.0);
-  color += uSunColor * (disc * 6.0 + glow * 0.12 * (1.0 - height));
-  fragColor = vec4(toScreen(color), 1.0);
+  color += uSunColor * (glow * 0.12 * (1.0 - height));
+  vColor = toScreen(color);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
+in vec3 vColor;
+uniform vec3 uSunDirection;
+uniform vec3 uSunDisc;      // the sun's disc as it shows on the screen
+out vec4 fragColor;
+void main() {
+  float disc = clamp((dot(normalize(vRay), uSunDirection) - 0.9993) * 2000.0, 0.0, 1.0);
+  fragColor = vec4(mix(vColor, uSunDisc, disc), 1.0);
+}
+)";
+inline std::string skyVertexSource() { return std::string(kColourPipeline) + kSkyVertex; }
+inline std::string skyDefines() {
+  return "#define SKY_COLUMNS " + std::to_string(kSkyColumns) + "\n#define SKY_ROWS " + std::to_string(kSkyRows) + "\n";
+}
 
 // ---- UI: sprites, glyphs and signed-distance panels from one vertex buffer ---------------------
 inline constexpr const char* kUiVertex = R"(

@@ -56,6 +56,10 @@ class UiPass {
   void hash(FrameHash& h) const;
   void drawWorldText(const CameraView& camera, const SceneEnvironment& env, gl::DrawCounter& counter);
   void drawUi(int targetWidth, int targetHeight, gl::DrawCounter& counter);
+  // Draws nothing visible (one triangle of no area) with every kind's program into the bound
+  // target, so a driver that compiles code on first use does it before a kind first shows up
+  // (see ScenePass::warmUp).
+  void warmUp(gl::DrawCounter& counter);
 
   GlyphAtlas& atlas() { return atlas_; }
   size_t uiVertexCount() const { return uiVertices_.size(); }
