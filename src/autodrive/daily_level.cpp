@@ -221,8 +221,7 @@ std::optional<DailyLevel> generateDailyLevel(const DailyDate& date, std::string*
       const std::string& name = vehicle;  // clang 14 cannot capture a structured binding
       // The time challenge's limit a person can meet, as the career's are set.
       l.timeLimitsByVehicle.erase(std::remove_if(l.timeLimitsByVehicle.begin(), l.timeLimitsByVehicle.end(),
-                                                 // (a copy: the web build's compiler cannot capture a structured binding)
-                                                 [vehicle = name](const auto& e) { return e.first == vehicle; }),
+                                                 [&](const auto& e) { return e.first == name; }),
                                   l.timeLimitsByVehicle.end());
       l.timeLimitsByVehicle.emplace_back(name, static_cast<float>(personLimitSeconds(par)));
     }
