@@ -197,7 +197,7 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     coach.failedPanel = hud.failedPanel;
     coach.recorder = &recorder;
     if (GameObject* card = cardOf(hud.completeRetry)) {
-      Text& line = label(*card, "CoachingLine", at(kTop, {0, 478}), {720, 40}, "", 22, kGold);
+      Text& line = label(*card, "CoachingLine", at(kTop, {0, 472}), {730, 34}, "", 19, kGold);
       line.gameObject().setActive(false);
       coach.completeLine = &line;
     }
