@@ -132,6 +132,7 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   // ---- views -----------------------------------------------------------------------------------
   ViewCycler& views = assists.addComponent<ViewCycler>();
   views.mainCamera = &mainCamera;
+  views.dashboard = hud.dashboard;
   const bool moreViews = AssistSettings::on(AssistSettings::Switch::Views);
   if (moreViews)
     bindClick(roundButton(*controls, "ViewButton", at(kTopRight, {-172, 66}), 64, "car"), views, "NextView");
