@@ -487,6 +487,7 @@ async function main() {
     // lacks, read off the wheel's own picture (it may have spun back while the finger was lifted).
     let wheelAngle = null;  // the angle asked of the wheel, clockwise degrees; null: let go
     let fingerAngle = 0;    // where the finger is on the rim
+    let turnedMost = 0;     // the farthest the wheel's picture turned
     const wheelNow = async () => {
       const z = (await query(page, { cmd: "object", target: { path: wheelPath } })).euler[2];
       return -(((z + 540) % 360) - 180);
@@ -495,7 +496,9 @@ async function main() {
       if (degrees === null) { if (wheelAngle !== null) await touchUp(page, 2); wheelAngle = null; return; }
       if (wheelAngle === null) { fingerAngle = 0; await touchDown(page, { x: wheel.x + rim, y: wheel.y }, 2); }
       wheelAngle = degrees;
-      let lacking = degrees - (await wheelNow());
+      const now = await wheelNow();
+      turnedMost = Math.max(turnedMost, Math.abs(now));
+      let lacking = degrees - now;
       // Two moves at most a turn: each is a round trip, and the car goes on meanwhile.
       for (let i = 0; i < 2 && Math.abs(lacking) > 2; i++) {
         const step = Math.max(-80, Math.min(80, lacking));
@@ -552,9 +555,9 @@ async function main() {
     await press(null);
     await steer(null);
     const ahead = bayZ - v0.position[2];
-    check(touchMetres > 2 && steered > 0,
+    check(touchMetres > 2 && steered > 0 && turnedMost > 20,
           "the car drove to its bay by touch alone, steered with the wheel",
-          `${v.distance_m.toFixed(1)} m of ${ahead.toFixed(1)} m, ${steered} turns of the wheel`);
+          `${v.distance_m.toFixed(1)} m of ${ahead.toFixed(1)} m, the wheel turned up to ${Math.round(turnedMost)} degrees`);
     check(await active(page, "Canvas/CompletePanel"), "the car parked in the bay and the level completed");
     await sleep(3000);  // the panel rates the run and pays
     await page.screenshot({ path: path.join(shots, "level-complete.png") });
