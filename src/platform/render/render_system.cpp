@@ -267,6 +267,7 @@ struct RenderSystem::Impl {
   }
 
   int warmedKey = -1;  // the quality level and look the programs were last tried for
+  int glyphsWarmedFor = -2;  // the scene whose texts' glyphs were put in the atlas at its start
   void warmUp(const QualityPreset& quality, const SceneEnvironment& env, GLuint sceneTarget, GLuint finalFbo,
               gl::DrawCounter& counter) {
     scene.warmUp(quality, env.sunShadows, sceneTarget, counter);
@@ -305,6 +306,10 @@ struct RenderSystem::Impl {
     const QualityPreset& quality = qualityPreset(level);
 
     frameScene.gather(engine);
+    if (toWindow && engine.scenes().activeBuildIndex() != glyphsWarmedFor) {
+      glyphsWarmedFor = engine.scenes().activeBuildIndex();
+      ui.warmGlyphs(engine, width, height);
+    }
     ui.prepare(engine, frameScene.texts, width, height);
     scene.collect(frameScene);
     const SceneEnvironment env = SceneEnvironment::from(frameScene);
