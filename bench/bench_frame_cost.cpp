@@ -100,7 +100,7 @@ struct Subject {
       }
       eng->start(scene);
     }
-    eng->system<DisplaySystem>().setQualityLevel(quality, false);
+    eng->system<DisplaySystem>().setQualityLevel(quality);
     configure();
     for (int i = 0; i < 8; ++i) frame();
     return true;

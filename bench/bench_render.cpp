@@ -84,7 +84,7 @@ void BM_FrameLevelWithHud(benchmark::State& state) {
   useOffscreenDriver();
   Window w;
   if (!w.open()) return state.SkipWithError(("no offscreen OpenGL: " + w.error).c_str());
-  w.eng->system<DisplaySystem>().setQualityLevel(static_cast<int>(state.range(0)), false);
+  w.eng->system<DisplaySystem>().setQualityLevel(static_cast<int>(state.range(0)));
   buildDemoLevel(*w.eng);
   buildDemoHud(*w.eng);
   w.frame();

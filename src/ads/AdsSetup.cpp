@@ -7,11 +7,7 @@
 #include "ads/NativeTimer.h"
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
-#include "pages/ClearPackageData.h"
 #include "pages/EmailManager.h"
-#include "pages/MoreGameManager.h"
-#include "pages/PolicyManager.h"
-#include "pages/UserAgreeMgr.h"
 #include "platform/config/config.h"
 #include "platform/core/log.h"
 
@@ -28,11 +24,6 @@ void RegisterAdsTypes() {
   engine::registerType<ADCensor>();
   engine::registerType<NativeTimer>();
   engine::registerType<ADMaker>();
-  engine::registerType<UserAgreeMgr>();
-  engine::registerType<PolicyManager>();
-  engine::registerType<MoreGameManager>();
-  engine::registerType<EmailManager>();
-  engine::registerType<ClearPackageData>();
   engine::registerType<adMobManager>();
   engine::registerType<chart_Ads>();
   MyDebugger::registerType();

@@ -19,6 +19,7 @@ const std::vector<SwitchInfo>& switches() {
       {Switch::Signals, "AssistSignals", "转向灯与喇叭", true},
       {Switch::Views, "AssistViews", "更多视角", true},
       {Switch::Ghost, "AssistGhost", "最佳成绩幽灵车", false},
+      {Switch::PathAssist, "AssistPath", "路线指引（前十关）", false},
   };
   return table;
 }

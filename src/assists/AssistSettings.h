@@ -18,6 +18,7 @@ enum class Switch {
   Signals,       // indicator, hazard and horn buttons on the HUD
   Views,         // the view button (top and cockpit views) and its key
   Ghost,         // the best run of the level and vehicle drives along as a see-through ghost
+  PathAssist,    // first band: the solver's way into the bay drawn on the ground
 };
 
 struct SwitchInfo {

@@ -12,7 +12,9 @@
 #include "assists/PrecisionScore.h"
 #include "assists/ReplayRecorder.h"
 #include "assists/BestRun.h"
+#include "assists/CoachingPanel.h"
 #include "assists/GhostCar.h"
+#include "assists/PathAssist.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/PrefKeys.h"
 #include "assists/TurnSignals.h"
@@ -80,6 +82,9 @@ void registerAssistTypes() {
   registerType<ReplayRecorder>();
   registerType<ReplayPlayer>();
   registerType<GhostCar>();
+  registerType<PathAssist>();
+  registerType<CoachingHits>();
+  registerType<CoachingPanel>();
   registerType<TurnSignals>();
   registerType<DrivingKeys>();
   registerType<CollisionRumble>();
@@ -162,6 +167,9 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     precision.line = &line;
   }
 
+  // ---- the solver's way in, on the ground (first band) -----------------------------------------------
+  if (!replay) assists.addComponent<PathAssist>();
+
   // ---- the best run as a ghost ---------------------------------------------------------------------
   // Not in a replay, nor in a level from a code (whose level index stands for another layout).
   if (!replay && AssistSettings::on(AssistSettings::Switch::Ghost) && !PlayerPrefs::InScratch()) {
@@ -181,6 +189,23 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     ReplayRecorder& recorder = assists.addComponent<ReplayRecorder>();
     recorder.completePanel = hud.completePanel;
     recorder.failedPanel = hud.failedPanel;
+    // Coaching after the run: the largest mistake against the solver's plan.
+    for (const auto& h : vehicles)
+      if (GameObject* car = h.get()) car->addComponent<CoachingHits>();
+    CoachingPanel& coach = assists.addComponent<CoachingPanel>();
+    coach.completePanel = hud.completePanel;
+    coach.failedPanel = hud.failedPanel;
+    coach.recorder = &recorder;
+    if (GameObject* card = cardOf(hud.completeRetry)) {
+      Text& line = label(*card, "CoachingLine", at(kTop, {0, 478}), {720, 40}, "", 22, kGold);
+      line.gameObject().setActive(false);
+      coach.completeLine = &line;
+    }
+    if (GameObject* card = cardOf(hud.failedRetry)) {
+      Text& line = label(*card, "CoachingLine", at(kBottom, {0, -178}), {600, 40}, "", 22, kGold);
+      line.gameObject().setActive(false);
+      coach.failedLine = &line;
+    }
     if (AssistSettings::on(AssistSettings::Switch::Replay)) {
       auto startReplay = [] { ReplayPlayer::startLastReplay(); };
       if (GameObject* card = cardOf(hud.completeRetry)) {

@@ -1,10 +1,12 @@
 #include "assists/ViewCycler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
 #include "level/CameraLerpSR.h"
+#include "level/ParkingBay.h"
 #include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/app/camera.h"
@@ -37,6 +39,13 @@ Vec3 seatLocal(const VehicleSpec& s) {
   const float z = front - (longVehicle ? 1.1f : 1.9f);
   const float y = s.bodyCentreM.y + s.bodySizeM.y * (longVehicle ? 0.2f : 0.28f);
   return {-s.bodySizeM.x * 0.22f, y, z};
+}
+
+// The bay of the level being played: the active one.
+const ParkingBay* activeBay() {
+  for (ParkingBay* b : world::findObjectsOfType<ParkingBay>())
+    if (b->isActiveAndEnabled()) return b;
+  return nullptr;
 }
 
 }  // namespace
@@ -80,6 +89,44 @@ ViewCycler::Pose ViewCycler::topPose(const VehicleController& v) {
   const float lead = (backwards ? -0.35f : 0.25f) * s.bodySizeM.z;
   const Vec3 centre = t.position() + t.rotation() * Vec3(0, 0, s.bodyCentreM.z + lead);
   return {centre + Vec3(0, height, 0), {90, t.eulerAngles().y, 0}};
+}
+
+ViewCycler::Pose ViewCycler::topPose(const VehicleController& v, const BayOutline& bay, float fovYDegrees, float aspect) {
+  const Pose near = topPose(v);
+  const float yaw = near.eulerDeg.y;
+  // The picture's axes on the ground: right across the screen, forward up it.
+  const Vec2 fwd{std::sin(glm::radians(yaw)), std::cos(glm::radians(yaw))}, right{fwd.y, -fwd.x};
+  const Vec2 origin{near.position.x, near.position.z};
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  auto take = [&](Vec2 p) {
+    const Vec2 d = p - origin;
+    const float x = glm::dot(d, right), y = glm::dot(d, fwd);
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  };
+  // The vehicle's box and the bay's corners.
+  const VehicleSpec& s = v.vehicleSpec();
+  const Transform& t = v.transform();
+  for (float a : {-0.5f, 0.5f})
+    for (float b : {-0.5f, 0.5f}) {
+      const Vec3 c = t.transformPoint(Vec3(a * s.bodySizeM.x, 0, s.bodyCentreM.z + b * s.bodySizeM.z));
+      take({c.x, c.z});
+    }
+  const Vec2 bf{std::sin(glm::radians(bay.yawDeg)), std::cos(glm::radians(bay.yawDeg))}, br{bf.y, -bf.x};
+  for (float a : {-0.5f, 0.5f})
+    for (float b : {-0.5f, 0.5f}) take(bay.centre + br * (a * bay.widthM) + bf * (b * bay.lengthM));
+  // Height for the box to fill at most the clear part of the picture, with a metre to spare
+  // all round; never lower than the view over the vehicle alone.
+  const float tanHalf = std::tan(glm::radians(fovYDegrees) / 2);
+  const float spare = 1.0f;
+  const float needAcross = (x1 - x0 + 2 * spare) / ((kTopViewRight - kTopViewLeft) * 2 * tanHalf * std::max(aspect, 0.1f));
+  const float needAlong = (y1 - y0 + 2 * spare) / ((kTopViewBottom - kTopViewTop) * 2 * tanHalf);
+  const float height = std::max({near.position.y - t.position().y, needAcross, needAlong});
+  // The camera over the point that puts the box's middle in the middle of the clear part.
+  const float halfV = height * tanHalf, halfH = halfV * aspect;
+  const float midX = (x0 + x1) / 2 - ((kTopViewLeft + kTopViewRight) / 2 - 0.5f) * 2 * halfH;
+  const float midY = (y0 + y1) / 2 + ((kTopViewTop + kTopViewBottom) / 2 - 0.5f) * 2 * halfV;
+  const Vec2 at = origin + right * midX + fwd * midY;
+  return {{at.x, t.position().y + height, at.y}, near.eulerDeg};
 }
 
 ViewCycler::Pose ViewCycler::cockpitPose(const VehicleController& v) {
@@ -199,7 +246,15 @@ void ViewCycler::onLateUpdate() {
   }
   VehicleController* v = vehicle();
   if (!v) return;
-  const Pose p = view_ == View::Top ? topPose(*v) : cockpitPose(*v);
+  Pose p = view_ == View::Top ? topPose(*v) : cockpitPose(*v);
+  if (view_ == View::Top)
+    if (const ParkingBay* bay = activeBay()) {
+      const Transform& bt = bay->transform();
+      const Vec3 f = bt.forward();
+      const auto* camera = cam->getComponent<Camera>();
+      p = topPose(*v, {{bt.position().x, bt.position().z}, glm::degrees(std::atan2(f.x, f.z)), bay->widthM, bay->lengthM},
+                  camera ? camera->fieldOfViewDegrees : kTopFovDegrees, camera ? camera->aspect() : 16.0f / 9.0f);
+    }
   cam->transform().setPosition(p.position);
   cam->transform().setEulerAngles(p.eulerDeg);
   if (view_ != View::Cockpit) return;

@@ -1,7 +1,8 @@
 #pragma once
 // ViewCycler: the view button. Each press moves to the next of three views of the vehicle:
 //   chase    the vehicle camera as it always was (its own component does the work);
-//   top      straight down over the vehicle, its nose toward the top of the screen;
+//   top      straight down over the vehicle, its nose toward the top of the screen, high enough
+//            to show the level's bay too (clear of the HUD's top row);
 //   cockpit  from the driver's seat, with a rear-view mirror and two side mirrors, each drawn
 //            by its own camera into a small part of the screen.
 // The camera button keeps its own job (chase <-> orbit): pressing it while the top or cockpit
@@ -45,6 +46,17 @@ class ViewCycler : public engine::Behaviour {
     engine::Vec3 eulerDeg{0, 0, 0};
   };
   static Pose topPose(const engine::VehicleController& v);
+  // The top view over the vehicle and its bay together (centre on the ground, heading, painted
+  // size): high enough that both fit in the picture between the HUD's top row and its bottom
+  // controls, for a camera of that field of view and aspect.
+  struct BayOutline {
+    engine::Vec2 centre{0, 0};
+    float yawDeg = 0, widthM = 0, lengthM = 0;
+  };
+  static Pose topPose(const engine::VehicleController& v, const BayOutline& bay, float fovYDegrees, float aspect);
+  // The part of the screen the top view keeps its subject in (fractions, top-left origin):
+  // below the HUD's top row of readouts, above the pedals and the wheel.
+  static constexpr float kTopViewTop = 0.22f, kTopViewBottom = 0.72f, kTopViewLeft = 0.08f, kTopViewRight = 0.92f;
   static Pose cockpitPose(const engine::VehicleController& v);
   // 0 rear-view, 1 left, 2 right.
   static Pose mirrorPose(const engine::VehicleController& v, int mirror);

@@ -6,6 +6,7 @@
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
 #include "localization/ChineseLocalizer.h"
+#include "pages/PagesSetup.h"
 #include "platform/core/engine.h"
 #include "platform/core/world_create.h"
 #include "platform/engine.h"
@@ -35,6 +36,7 @@ void placeLongLivedAdObjects(engine::Engine& e) {
 
 void registerGame(engine::Engine& engine) {
   RegisterAdsTypes();
+  RegisterPageTypes();
   RegisterMenuTypes();
   installChineseLocalization(engine);
   registerEconomyTemplates(engine);

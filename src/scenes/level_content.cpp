@@ -12,7 +12,7 @@
 
 #include "level/ParkingBay.h"
 #include "level/TrafficCar.h"
-#include "platform/core/asset_paths.h"
+#include "platform/core/content_library.h"
 #include "platform/core/log.h"
 #include "platform/vehicle/vehicle_library.h"
 
@@ -854,19 +854,11 @@ LevelContent fallbackLevelContent() {
 namespace {
 
 struct Library {
-  bool loaded = false;
   LevelContent content;
   std::string error;
   int customIndex = -1;
   LevelContent patched;  // the content with the custom layout in its place
 };
-
-Library& lib() {
-  static Library l;
-  return l;
-}
-
-std::vector<std::filesystem::path> candidates() { return engine::assetCandidates("levels.json"); }
 
 // A vehicle that not even the plain road can be built for (its data passed its own checks, but
 // no layout holds it) would refuse every file and then the fallback too: it is given the
@@ -881,15 +873,12 @@ void standInForUnbuildableVehicles() {
 }
 
 bool readInto(Library& l, const std::filesystem::path& path) {
-  l.loaded = true;
   standInForUnbuildableVehicles();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = engine::readContentFile(path);
+  if (!text) {
     l.error = path.string() + ": cannot be read";
   } else {
-    std::ostringstream text;
-    text << in.rdbuf();
-    LevelContent c = parseLevelContent(text.str(), path.filename().string(), LevelLibrary::allVehicles());
+    LevelContent c = parseLevelContent(*text, path.filename().string(), LevelLibrary::allVehicles());
     if (c.ok()) {
       l.content = std::move(c);
       l.error.clear();
@@ -902,19 +891,17 @@ bool readInto(Library& l, const std::filesystem::path& path) {
   return false;
 }
 
-}  // namespace
-
-std::filesystem::path LevelLibrary::defaultPath() {
-  std::error_code ec;
-  for (const auto& p : candidates())
-    if (std::filesystem::exists(p, ec)) return p;
-  auto all = candidates();
-  return all.empty() ? std::filesystem::path("levels.json") : all.back();
+engine::ContentLibrary<Library>& lib() {
+  static engine::ContentLibrary<Library> l("levels.json", readInto);
+  return l;
 }
 
+}  // namespace
+
+std::filesystem::path LevelLibrary::defaultPath() { return lib().defaultPath(); }
+
 const LevelContent& LevelLibrary::content() {
-  Library& l = lib();
-  if (!l.loaded) readInto(l, defaultPath());
+  const Library& l = lib().loaded();
   return l.customIndex >= 0 ? l.patched : l.content;
 }
 
@@ -923,7 +910,7 @@ bool LevelLibrary::setCustom(int levelIndex, const LevelLayout& layout, std::str
     if (error) *error = "there is no level " + std::to_string(levelIndex);
     return false;
   }
-  const LevelContent& base = (content(), lib().content);
+  const LevelContent& base = lib().loaded().content;
   for (const VehicleFootprint& v : allVehicles()) {
     std::string why;
     if (!buildLevel(layout, v, base.roadObstacles(levelIndex), &why)) {
@@ -931,7 +918,7 @@ bool LevelLibrary::setCustom(int levelIndex, const LevelLayout& layout, std::str
       return false;
     }
   }
-  Library& l = lib();
+  Library& l = lib().current();
   l.patched = base;
   l.patched.levels[static_cast<size_t>(levelIndex)] = layout;
   l.customIndex = levelIndex;
@@ -939,21 +926,18 @@ bool LevelLibrary::setCustom(int levelIndex, const LevelLayout& layout, std::str
 }
 
 void LevelLibrary::clearCustom() {
-  Library& l = lib();
+  Library& l = lib().current();
   l.customIndex = -1;
   l.patched = LevelContent{};
 }
 
-int LevelLibrary::customIndex() { return lib().customIndex; }
+int LevelLibrary::customIndex() { return lib().current().customIndex; }
 
-std::string LevelLibrary::loadError() {
-  content();
-  return lib().error;
-}
+std::string LevelLibrary::loadError() { return lib().loaded().error; }
 
-bool LevelLibrary::loadFile(const std::filesystem::path& path) { return readInto(lib(), path); }
+bool LevelLibrary::loadFile(const std::filesystem::path& path) { return lib().load(path); }
 
-void LevelLibrary::reset() { lib() = Library{}; }
+void LevelLibrary::reset() { lib().reset(); }
 
 std::vector<VehicleFootprint> LevelLibrary::allVehicles() {
   std::vector<VehicleFootprint> out;

@@ -29,6 +29,7 @@ constexpr Color kBlueButton{0.2f, 0.42f, 0.8f, 1};
 constexpr Color kRedButton{0.78f, 0.22f, 0.2f, 1};
 constexpr Color kGreyButton{0.3f, 0.33f, 0.4f, 1};
 constexpr Color kHudBack{0, 0, 0, 0.45f};
+constexpr Color kControlFace{0.06f, 0.08f, 0.12f, 0.72f};
 
 // A HUD picture that never takes the pointer.
 Image& hudImage(GameObject& parent, const std::string& name, Place place, Vec2 size, const std::string& sprite,
@@ -101,16 +102,22 @@ GameObject& buildDriveControls(HudBuild& b) {
   h.pauseButton = &roundButton(controls, "PauseButton", at(kTopRight, {-20, 66}), 64, "pause");
   h.cameraButton = &roundButton(controls, "CameraButton", at(kTopRight, {-96, 66}), 64, "camera");
 
-  Image& wheel = image(controls, "SteeringWheel", at(kBottomLeft, {40, -36}), {230, 230}, "steering_wheel",
-                       {0.9f, 0.9f, 0.95f, 0.9f});
+  // The wheel and the arrows stand on dark faces: a pale wheel alone vanishes on snow and sand.
+  // The face stays still while the wheel turns on it; the two show and hide together.
+  GameObject& wheelBase = widget(controls, "SteeringWheelBase", at(kBottomLeft, {40, -36}), {230, 230});
+  hudImage(wheelBase, "Face", at(kCentre, {0, 0}), {222, 222}, "circle", kControlFace);
+  Image& wheel = image(wheelBase, "SteeringWheel", at(kCentre, {0, 0}), {230, 230}, "steering_wheel",
+                       {0.94f, 0.94f, 0.97f, 1});
   wheel.setPreserveAspect(true);
   wheel.gameObject().addComponent<TouchSteeringWheel>();
-  h.steeringWheel = &wheel.gameObject();
+  h.steeringWheel = &wheelBase;
   GameObject& arrows = widget(controls, "Arrows", at(kBottomLeft, {30, -40}), {300, 130});
   h.arrows = &arrows;
-  pedal(arrows, "LeftArrow", at(kLeft, {0, 0}), {130, 130}, "triangle_left", {1, 1, 1, 0.85f},
+  for (const char* side : {"LeftArrowFace", "RightArrowFace"})
+    hudImage(arrows, side, at(side[0] == 'L' ? kLeft : kRight, {0, 0}), {130, 130}, "circle", kControlFace);
+  pedal(arrows, "LeftArrow", at(kLeft, {0, 0}), {130, 130}, "triangle_left", {1, 1, 1, 0.95f},
         TouchDriveButton::Role::Left);
-  pedal(arrows, "RightArrow", at(kRight, {0, 0}), {130, 130}, "triangle_right", {1, 1, 1, 0.85f},
+  pedal(arrows, "RightArrow", at(kRight, {0, 0}), {130, 130}, "triangle_right", {1, 1, 1, 0.95f},
         TouchDriveButton::Role::Right);
 
   pedal(controls, "Accelerator", at(kBottomRight, {-36, -36}), {120, 200}, "pedal", {0.85f, 0.95f, 0.85f, 0.95f},

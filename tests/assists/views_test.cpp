@@ -71,6 +71,48 @@ TEST_F(ViewTest, TheButtonCyclesTheViewsAndTheCameraButtonKeepsItsJob) {
   EXPECT_TRUE(camera().getComponent<ChaseCamera>()->enabled());
 }
 
+// The top view frames the vehicle and its bay together, however far the bay is, and keeps
+// both below the HUD's top row: every corner of the vehicle's box and of the bay lands in the
+// clear part of the picture. Near the bay it stays as close as the view over the vehicle alone.
+TEST_F(ViewTest, TheTopViewFramesTheVehicleAndItsBay) {
+  choose(1, 0, 0);
+  load(1);
+  startDriving();
+  VehicleController& v = vehicle();
+  const VehicleSpec& s = v.vehicleSpec();
+  const float fov = 50, aspect = 16.0f / 9.0f;
+  const float alone = ViewCycler::topPose(v).position.y - v.transform().position().y;
+  for (float away : {0.0f, 12.0f, 35.0f, 60.0f})
+    for (float bearing : {0.0f, 90.0f, 180.0f, -135.0f}) {
+      const Vec3 o = v.transform().position();
+      const Vec2 dir{std::sin(glm::radians(v.transform().eulerAngles().y + bearing)), std::cos(glm::radians(v.transform().eulerAngles().y + bearing))};
+      const ViewCycler::BayOutline bay{Vec2(o.x, o.z) + dir * away, 30, 3.4f, 6.0f};
+      const ViewCycler::Pose p = ViewCycler::topPose(v, bay, fov, aspect);
+      const Quat rot = math::fromEuler(p.eulerDeg);
+      auto onScreen = [&](Vec2 g) {
+        const Vec3 local = glm::inverse(rot) * (Vec3(g.x, 0, g.y) - p.position);
+        const float t = std::tan(glm::radians(fov) / 2);
+        return Vec2(0.5f + local.x / (local.z * t * aspect) / 2, 0.5f - local.y / (local.z * t) / 2);
+      };
+      std::vector<Vec2> corners;
+      for (float a : {-0.5f, 0.5f})
+        for (float b : {-0.5f, 0.5f}) {
+          const Vec3 c = v.transform().transformPoint(Vec3(a * s.bodySizeM.x, 0, s.bodyCentreM.z + b * s.bodySizeM.z));
+          corners.push_back({c.x, c.z});
+          const Vec2 bf{std::sin(glm::radians(bay.yawDeg)), std::cos(glm::radians(bay.yawDeg))}, br{bf.y, -bf.x};
+          corners.push_back(bay.centre + br * (a * bay.widthM) + bf * (b * bay.lengthM));
+        }
+      for (Vec2 c : corners) {
+        const Vec2 sp = onScreen(c);
+        EXPECT_GE(sp.x, ViewCycler::kTopViewLeft - 0.01f) << away << " m at " << bearing;
+        EXPECT_LE(sp.x, ViewCycler::kTopViewRight + 0.01f) << away << " m at " << bearing;
+        EXPECT_GE(sp.y, ViewCycler::kTopViewTop - 0.01f) << away << " m at " << bearing << ": under the top row";
+        EXPECT_LE(sp.y, ViewCycler::kTopViewBottom + 0.01f) << away << " m at " << bearing;
+      }
+      if (away == 0) EXPECT_LT(p.position.y - v.transform().position().y, alone * 1.6f) << "in the bay the view stays close";
+    }
+}
+
 // Where a ray from `from` along `dir` (t in units of `dir`) first enters a model part's box,
 // or a negative number when it does not enter it after `tStart`. Starting inside a box does not
 // count: its faces look away from the eye and are not drawn.

@@ -38,7 +38,7 @@ class WindowTest : public testing_support::EngineTest {
     return opt;
   }
 
-  void setQuality(int level) { engine::world::system<engine::DisplaySystem>().setQualityLevel(level, false); }
+  void setQuality(int level) { engine::world::system<engine::DisplaySystem>().setQualityLevel(level); }
 
   engine::RgbaImage frame() {
     engine::RgbaImage img;

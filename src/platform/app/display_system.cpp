@@ -19,9 +19,4 @@ void DisplaySystem::windowResized(int width, int height, bool fullScreen) {
   if (width >= 1 && height >= 1) resolution_ = {width, height, fullScreen};
 }
 
-void DisplaySystem::setQualityLevel(int level, bool applyExpensiveChanges) {
-  quality_ = level;
-  if (onQualityChange) onQualityChange(level, applyExpensiveChanges);
-}
-
 }  // namespace engine

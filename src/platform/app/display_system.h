@@ -1,6 +1,7 @@
 #pragma once
 // The display requests of one engine: the screen resolution and the graphics quality level.
-// Headless they are only recorded; the desktop window installs listeners that apply them.
+// Headless they are only recorded. The desktop window takes resolution requests through
+// onResolutionRequest; the renderer reads the quality level every frame.
 #include <functional>
 
 #include "platform/core/engine_system.h"
@@ -26,10 +27,9 @@ class DisplaySystem final : public EngineSystem {
   int resolutionRequests() const { return requests_; }
 
   int qualityLevel() const { return quality_; }
-  void setQualityLevel(int level, bool applyExpensiveChanges);
+  void setQualityLevel(int level) { quality_ = level; }
 
   std::function<void(const Resolution&)> onResolutionRequest;
-  std::function<void(int level, bool applyExpensiveChanges)> onQualityChange;
 
  private:
   Resolution resolution_;

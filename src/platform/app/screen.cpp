@@ -19,8 +19,7 @@ float Screen::aspect() {
 }
 
 int QualitySettings::qualityLevel() { return display().qualityLevel(); }
-void QualitySettings::setQualityLevel(int level, bool applyExpensiveChanges) {
-  display().setQualityLevel(level, applyExpensiveChanges);
-}
+// The renderer reads the level every frame, so no change is more expensive than another.
+void QualitySettings::setQualityLevel(int level, bool /*applyExpensiveChanges*/) { display().setQualityLevel(level); }
 
 }  // namespace engine

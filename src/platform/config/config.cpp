@@ -13,17 +13,12 @@
 
 #include "platform/core/log.h"
 #include "platform/prefs/data_dir.h"
+#include "platform/text/ascii.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool endsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -45,7 +40,7 @@ std::optional<long long> parseWhole(std::string_view s) {
 }
 
 std::optional<bool> parseBool(std::string_view s) {
-  std::string t = lower(trim(s));
+  std::string t = text::asciiLower(trim(s));
   if (t == "true" || t == "1" || t == "yes" || t == "on") return true;
   if (t == "false" || t == "0" || t == "no" || t == "off") return false;
   return std::nullopt;
@@ -298,7 +293,7 @@ std::string Config::envName(std::string_view key) {
 
 bool Config::isSecret(std::string_view key) {
   size_t dot = key.rfind('.');
-  std::string last = lower(dot == std::string_view::npos ? key : key.substr(dot + 1));
+  std::string last = text::asciiLower(dot == std::string_view::npos ? key : key.substr(dot + 1));
   for (const char* suffix : {"key", "id", "secret", "token", "password"})
     if (endsWith(last, suffix)) return true;
   return false;

@@ -1,16 +1,11 @@
 #include "platform/input/input_system.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/text/ascii.h"
 
 namespace engine {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // SDL's key names, so the desktop backend can pass SDL_GetKeyName() straight through.
 std::vector<std::string> buildKeyNames() {
@@ -48,11 +43,11 @@ const std::vector<std::string>& InputSystem::keyNames() {
 std::string InputSystem::canonicalKeyName(std::string_view name) {
   static const std::map<std::string, std::string, std::less<>> byLower = [] {
     std::map<std::string, std::string, std::less<>> m;
-    for (const auto& k : keyNames()) m[lower(k)] = k;
+    for (const auto& k : keyNames()) m[text::asciiLower(k)] = k;
     for (const auto& [alias, k] : aliases()) m[alias] = k;
     return m;
   }();
-  auto it = byLower.find(lower(name));
+  auto it = byLower.find(text::asciiLower(name));
   return it == byLower.end() ? std::string() : it->second;
 }
 

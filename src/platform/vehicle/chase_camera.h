@@ -3,8 +3,8 @@
 // dips into the ground. Put it on the camera's object; it moves that object's transform, and
 // on enable gives `fieldOfView` to a Camera on the same object (0 leaves the Camera's own).
 //
-// Start. When it has no target on its first frame, it reads "CarID" and "LevelID" and asks the
-// start provider (set by the level code) for the vehicle to follow and the level's start
+// Start. When it has no target on its first frame, it asks the start provider (set by the level
+// code, which knows the chosen vehicle and level) for the vehicle to follow and the level's start
 // point, and puts itself 20 units above that point and 20 units back along -z; from there it
 // swings in behind the vehicle. With no provider, or one that answers nothing, it waits
 // without a target (a warning is logged).

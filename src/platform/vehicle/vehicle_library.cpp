@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <fstream>
-#include <sstream>
 
-#include "platform/core/asset_paths.h"
+#include "platform/core/content_library.h"
 #include "platform/core/log.h"
 
 namespace engine {
 namespace {
 
 struct Library {
-  bool loaded = false;
   std::vector<VehicleSpec> specs;
   std::string error;
   int standIns = 0;  // vehicle indices the fallback car answers for after a refusal
@@ -29,24 +26,14 @@ int standInCount(std::string_view text) {
   return static_cast<int>(std::clamp<size_t>(listed, VehicleLibrary::kStandInVehicles, VehicleLibrary::kMaxStandIns));
 }
 
-Library& lib() {
-  static Library l;
-  return l;
-}
-
-std::vector<std::filesystem::path> candidates() { return engine::assetCandidates("vehicles.json"); }
-
 bool readInto(Library& l, const std::filesystem::path& path) {
-  l.loaded = true;
   l.specs.clear();
   l.standIns = VehicleLibrary::kStandInVehicles;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = readContentFile(path);
+  if (!text) {
     l.error = path.string() + ": cannot be read";
   } else {
-    std::ostringstream text;
-    text << in.rdbuf();
-    VehicleSpecFile file = parseVehicleSpecs(text.str(), path.filename().string());
+    VehicleSpecFile file = parseVehicleSpecs(*text, path.filename().string());
     if (file.ok()) {
       l.specs = std::move(file.vehicles);
       l.error.clear();
@@ -54,28 +41,22 @@ bool readInto(Library& l, const std::filesystem::path& path) {
       return true;
     }
     l.error = file.error + " (file " + path.string() + ")";
-    l.standIns = standInCount(text.str());
+    l.standIns = standInCount(*text);
   }
   Log::error("vehicle specs refused, every vehicle drives as a plain car: " + l.error);
   return false;
 }
 
-Library& loaded() {
-  Library& l = lib();
-  if (!l.loaded) readInto(l, VehicleLibrary::defaultPath());
+ContentLibrary<Library>& lib() {
+  static ContentLibrary<Library> l("vehicles.json", readInto);
   return l;
 }
 
+Library& loaded() { return lib().loaded(); }
+
 }  // namespace
 
-std::filesystem::path VehicleLibrary::defaultPath() {
-  auto list = candidates();
-  for (const auto& p : list) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
-  }
-  return list.empty() ? std::filesystem::path("assets/vehicles.json") : list.back();
-}
+std::filesystem::path VehicleLibrary::defaultPath() { return lib().defaultPath(); }
 
 VehicleSpec VehicleLibrary::vehicleSpec(int vehicleIndex) {
   Library& l = loaded();
@@ -95,7 +76,7 @@ int VehicleLibrary::count() {
 
 std::string VehicleLibrary::loadError() { return loaded().error; }
 
-bool VehicleLibrary::loadFile(const std::filesystem::path& path) { return readInto(lib(), path); }
+bool VehicleLibrary::loadFile(const std::filesystem::path& path) { return lib().load(path); }
 
 void VehicleLibrary::standInFor(int vehicleIndex, const std::string& why) {
   Library& l = loaded();
@@ -108,13 +89,12 @@ void VehicleLibrary::standInFor(int vehicleIndex, const std::string& why) {
 }
 
 void VehicleLibrary::useSpecs(std::vector<VehicleSpec> specs) {
-  Library& l = lib();
-  l.loaded = true;
+  Library& l = lib().replace();
   l.specs = std::move(specs);
   l.error.clear();
   l.standIns = 0;
 }
 
-void VehicleLibrary::reset() { lib() = Library{}; }
+void VehicleLibrary::reset() { lib().reset(); }
 
 }  // namespace engine

@@ -3,14 +3,10 @@
 #include <array>
 #include <cctype>
 
+#include "platform/text/ascii.h"
+
 namespace engine {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -48,7 +44,7 @@ void redactUserInfo(std::string& s) {
 
 bool isSecretParameterName(std::string_view name) {
   if (name.empty()) return false;
-  std::string n = lower(name);
+  std::string n = text::asciiLower(name);
   for (std::string_view f : kSecretFragments)
     if (n.find(f) != std::string::npos) return true;
   // Split "user_id", "app-sign", "auth.sig" into words and test each one.

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/text/ascii.h"
 #include "platform/web/redact_url.h"
 
 #ifndef SPOTON_VERSION
@@ -31,12 +32,6 @@ void initCurlOnce() {
 }
 #endif
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // Just enough URL splitting to route a request: scheme, host and path. curl parses the URL
 // again for the real transfer.
 struct UrlParts {
@@ -50,7 +45,7 @@ UrlParts splitUrl(std::string_view url) {
   UrlParts p;
   size_t sep = url.find("://");
   if (sep == std::string_view::npos || sep == 0) return p;
-  p.scheme = lower(url.substr(0, sep));
+  p.scheme = text::asciiLower(url.substr(0, sep));
   size_t start = sep + 3;
   size_t end = url.find_first_of("/?#", start);
   if (end == std::string_view::npos) end = url.size();
@@ -324,7 +319,7 @@ void WebClient::pump() {
     std::string from = result.redirectedTo.empty() ? std::string() : redactUrl(result.redirectedTo);
     if (!result.error.empty()) {
       r.error_ = scrub(std::move(result.error), t.rawUrl, shown);
-    } else if (!from.empty() && lower(result.redirectedTo).rfind("https://", 0) != 0) {
+    } else if (!from.empty() && text::asciiLower(result.redirectedTo).rfind("https://", 0) != 0) {
       // As on the desktop, an answer that came over a plain hop is not taken.
       r.error_ = "redirected to " + from + ", which is not https; the answer is not used";
       from.clear();

@@ -1,0 +1,21 @@
+#pragma once
+// PathAssist: in the first band of levels (0-9), the solver's way into the bay drawn on the
+// ground while the player drives, behind its own switch (off by default). Green where the way
+// goes forwards, orange where it backs up, a red mark at each change of direction. Once the
+// player has parked the level (it has stars), the path is drawn faint: a reminder, not a lead.
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+class PathAssist : public engine::Behaviour {
+  SPOTON_COMPONENT(PathAssist, engine::Behaviour)
+ public:
+  static constexpr int kLastLevel = 9;
+  static constexpr float kFullAlpha = 0.8f, kFaintAlpha = 0.25f;
+
+  int pieces = 0, turnMarks = 0;
+  float alpha = 0;
+
+  void onStart() override;
+};
