@@ -10,7 +10,7 @@ packages=(
   libbullet-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libpcre2-dev libpugixml-dev nlohmann-json3-dev libtomlplusplus-dev libcpp-httplib-dev
   libfreetype-dev libfontconfig-dev fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core
-  libglm-dev libpng-dev zlib1g-dev ccache lld
+  libglm-dev libpng-dev zlib1g-dev ccache lld nodejs
   libgtest-dev libgmock-dev googletest libbenchmark-dev
 )
 

@@ -217,7 +217,8 @@ std::optional<DailyLevel> generateDailyLevel(const DailyDate& date, std::string*
       continue;
     }
     l.difficulty = static_cast<float>(std::round(mean * 10) / 10);
-    for (auto& [name, par] : l.parSecondsByVehicle) {
+    for (auto& [vehicle, par] : l.parSecondsByVehicle) {
+      const std::string& name = vehicle;  // clang 14 cannot capture a structured binding
       // The time challenge's limit a person can meet, as the career's are set.
       l.timeLimitsByVehicle.erase(std::remove_if(l.timeLimitsByVehicle.begin(), l.timeLimitsByVehicle.end(),
                                                  [&](const auto& e) { return e.first == name; }),

@@ -568,7 +568,7 @@ class Reader {
       fail(where, "must be an object");
       return t;
     }
-    t.loopL = list<Vec2>(o, where, "loop", [this](const json& p, const std::string& w) { return pair(p, w, "loop").value_or(Vec2(0, 0)); });
+    t.loopL = list<Vec2>(o, where, "loop", [this](const json& p, const std::string& w) { return rangedPair(pair(p, w, "loop").value_or(Vec2(0, 0)), w, "loop", kMaxBayFrameL); });
     if (!failed() && (t.loopL.size() < 3 || t.loopL.size() > 64)) fail(where, "field \"loop\" must list 3..64 points");
     t.speedKmh = number(o, where, "speedKmh", "speedKmh", t.speedKmh, false);
     if (!failed() && !(t.speedKmh >= 1 && t.speedKmh <= 15)) fail(where, "field \"speedKmh\" must be 1..15");

@@ -310,6 +310,8 @@ HomeCash buildHome(MenuBuild& menu) {
   gm.userTxtHome = home.userName;
   gm.TotalCoins = home.coins;
   engine::GameObject& title = widget(*home.root, "Title", centredAt({640, 158}), {900, 130});
+  // A dark band behind the title: the white lettering stays readable over a white van or truck.
+  addImage(widget(title, "Backing", centredAt({450, 68}), {620, 140}), "pill", {0.02f, 0.04f, 0.1f, 0.45f}).setRaycastTarget(false);
   label(title, "Chinese", centredAt({450, 45}), {900, 90}, kTitleChinese, 76);
   label(title, "English", centredAt({450, 108}), {900, 36}, kTitleEnglish, 28).setColor({1, 1, 1, 0.85f});
   buildSteeringChooser(e, *home.root);
@@ -709,13 +711,20 @@ engine::GameObject& buildExitDialog(MenuBuild& menu) {
                   {"trophy", {0.55f, 0.25f, 0.70f, 1}},
                   {"star", {0.80f, 0.15f, 0.20f, 1}}};
   engine::Handle<engine::GameObject>* slots[] = {&gm.BgImg1, &gm.BgImg2, &gm.BgImg3, &gm.BgImg4, &gm.BgImg5};
+  // Each picture is a small scene: its sky, a sun, a road with its dashes and the vehicle on it.
   for (int i = 0; i < 5; ++i) {
-    engine::GameObject& pic = widget(*card, "Picture" + std::to_string(i + 1), centredAt({400, 230}), {600, 240});
+    engine::GameObject& pic = widget(*card, "Picture" + std::to_string(i + 1), centredAt({400, 215}), {600, 220});
     addImage(pic, "rounded", pictures[i].color).setRaycastTarget(false);
-    icon(pic, "Icon", centredAt({300, 120}), 200, pictures[i].sprite);
+    addImage(widget(pic, "Road", centredAt({300, 182}), {600, 56}), "button", {0.16f, 0.17f, 0.2f, 1}).setRaycastTarget(false);
+    for (int d = 0; d < 5; ++d)
+      addImage(widget(pic, "Dash" + std::to_string(d), centredAt({60.0f + d * 120.0f, 184}), {56, 6}), "button", {0.98f, 0.8f, 0.2f, 1})
+          .setRaycastTarget(false);
+    icon(pic, "Sun", centredAt({520, 52}), 64, "sun");
+    icon(pic, "Icon", centredAt({300, 108}), 170, pictures[i].sprite);
     pic.setActive(i == 0);
     *slots[i] = &pic;
   }
+  label(*card, "Question", centredAt({400, 360}), {700, 44}, "确定退出游戏吗？", 32);
   engine::Button& quit = button(*card, "Quit", centredAt({230, 440}), {240, 80}, "EXIT", palette::kDanger, 34);
   engine::bindClick(quit, gm, "quietgame");
   engine::bindClick(button(*card, "Cancel", centredAt({570, 440}), {240, 80}, "BACK", palette::kMuted, 34), gm,

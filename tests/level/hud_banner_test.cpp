@@ -29,20 +29,25 @@ TEST_F(HudBannerTest, TheBannerCoversNoReadoutWithAnySteering) {
     PlayerPrefs::SetInt(PrefKeys::Controll, steering);
     choose(1, 2, 0);
     load(1);
-    seconds(6);
-    startDriving();
     world::system<HostBridge>().call("ShowBanner", {"Banner"});
-    frames(3);
-    GameObject* root = world::findByName(DesktopHost::kRootName, true);
-    ASSERT_NE(root, nullptr);
-    GameObject* banner = root->findChild("Banner");
-    ASSERT_TRUE(banner && banner->activeInHierarchy()) << "the banner is shown somewhere";
-    const Rect b = banner->getComponent<RectTransform>()->canvasRect();
-    for (const char* readout : {"CollisionText", "ClockText", "StageText", "DistanceText", "GearText"}) {
-      GameObject* o = world::findByName(readout, true);
-      ASSERT_NE(o, nullptr) << readout;
-      if (!o->activeInHierarchy()) continue;
-      EXPECT_FALSE(overlaps(b, o->getComponent<RectTransform>()->canvasRect())) << readout;
+    // As the level opens, after its intro, and driving.
+    for (int moment = 0; moment < 3; ++moment) {
+      SCOPED_TRACE(moment);
+      if (moment == 1) seconds(6);
+      if (moment == 2) startDriving();
+      frames(3);
+      GameObject* root = world::findByName(DesktopHost::kRootName, true);
+      ASSERT_NE(root, nullptr);
+      GameObject* banner = root->findChild("Banner");
+      ASSERT_TRUE(banner && banner->activeInHierarchy()) << "the banner is shown somewhere";
+      const Rect b = banner->getComponent<RectTransform>()->canvasRect();
+      for (const char* readout : {"CollisionText", "ClockText", "StageText", "DistanceText", "GearText"}) {
+        GameObject* o = world::findByName(readout, true);
+        ASSERT_NE(o, nullptr) << readout;
+        if (!o->activeInHierarchy()) continue;
+        EXPECT_FALSE(overlaps(b, o->getComponent<RectTransform>()->canvasRect()))
+            << readout << " under the banner at " << b.min.x << ", " << b.min.y;
+      }
     }
   }
 }

@@ -191,6 +191,8 @@ TEST(LevelContent, ValuesPastTheirPlausibleRangeAreRefusedWithTheRange) {
        "levels.json: level 5: field \"timeLimitSeconds\" must be between 1 and 3600 (it is 1e+09)"},
       {"a road 10,000 km long", [](J& f) { f["tracks"]["track1"][0]["size"] = {12, 1e7}; },
        "levels.json: tracks: track1 0: field \"size\" must lie within 5000 of 0 on each axis (it is [12, 1e+07])"},
+      {"a traffic loop 10,000 lengths off", [](J& f) { f["levels"][5]["traffic"] = {{{"loop", {{0, 3}, {1, 3}, {1e4, 4}}}}}; },
+       "levels.json: level 5: traffic 0: loop 2: field \"loop\" must lie within 50 of 0 on each axis (it is [10000, 4])"},
       {"1,000 stones",
        [](J& f) {
          f["stones"] = J::array();

@@ -122,11 +122,15 @@ async function prefInt(page, key) {
 
 // A loopback service with the answers the limits are about: fine, an HTTP error, a body over the
 // cap (counted as it arrives, or declared up front), no answer at all, and an answer that never ends.
+// Requests that reached the redirect's target: none may (the web build follows no redirect).
+const hops = [];
+
 function startService() {
   const server = http.createServer((req, res) => {
     const cors = { "Access-Control-Allow-Origin": "*" };
     if (req.url === "/hello") { res.writeHead(200, { ...cors, "Content-Type": "text/plain" }); res.end("hello from the service"); }
-    else if (req.url === "/moved") { res.writeHead(302, { ...cors, Location: "/hello" }); res.end(); }
+    else if (req.url === "/moved") { res.writeHead(302, { ...cors, Location: "/hop?id=10042&key=s3cr3t" }); res.end(); }
+    else if (req.url.startsWith("/hop")) { hops.push(req.url); res.writeHead(200, { ...cors, "Content-Type": "text/plain" }); res.end("hop"); }
     else if (req.url === "/missing") { res.writeHead(404, cors); res.end("nothing here"); }
     else if (req.url === "/big") {
       res.writeHead(200, { ...cors, "Content-Type": "application/octet-stream" });
@@ -162,8 +166,9 @@ async function checkWebRequests(page) {
     const ok = await get(`${base}/hello`);
     check(ok.status === 200 && ok.body === "hello from the service" && ok.error === "", "a web request gets its answer", JSON.stringify(ok));
     const moved = await get(`${base}/moved`);
-    check(moved.body === "" && /redirected to .*\/hello, which is not https/.test(moved.error),
-          "an answer that came over a plain-http redirect is refused", moved.error);
+    check(moved.body === "" && /answered with a redirect, which the web build does not follow/.test(moved.error),
+          "a redirect is not followed", moved.error);
+    check(hops.length === 0, "nothing reaches the redirect's target (its query would carry the id and key)", hops.join(", "));
     const missing = await get(`${base}/missing`);
     check(missing.status === 404 && missing.error === "HTTP status 404" && missing.body === "nothing here",
           "an HTTP error keeps its status and body", JSON.stringify(missing));

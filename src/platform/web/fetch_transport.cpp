@@ -64,9 +64,18 @@ EM_JS(void, spoton_fetch_start, (int id, const char* urlPtr, double connectMs, d
   entry.totalTimer = setTimeout(function() {
     stop("Operation timed out after " + Math.round(totalMs) + " milliseconds");
   }, totalMs);
-  fetch(url, {method : "GET", signal : controller.signal, redirect : "follow", credentials : "omit", cache : "no-store"})
+  // Redirects are not followed: "follow" would let the browser take a hop to plain http and
+  // send the request (the time service's id and key are in its query) in clear before the
+  // answer could be refused, and a page may not see where a hop leads before taking it
+  // ("manual" hides the Location). The desktop follows https hops only; here a redirect ends
+  // the request with a message.
+  fetch(url, {method : "GET", signal : controller.signal, redirect : "manual", credentials : "omit", cache : "no-store"})
       .then(function(response) {
         clearTimeout(entry.connectTimer);
+        if (response.type === "opaqueredirect" || (response.status >= 300 && response.status < 400)) {
+          return finish(0, null, "the server answered with a redirect, which the web build does not follow " +
+                                 "(a browser does not show where it leads before it is taken)");
+        }
         entry.status = response.status;
         if (response.redirected) entry.redirectedTo = response.url;
         var declared = Number(response.headers.get("Content-Length"));
