@@ -132,6 +132,7 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   // ---- views -----------------------------------------------------------------------------------
   ViewCycler& views = assists.addComponent<ViewCycler>();
   views.mainCamera = &mainCamera;
+  views.dashboard = hud.dashboard;
   const bool moreViews = AssistSettings::on(AssistSettings::Switch::Views);
   if (moreViews)
     bindClick(roundButton(*controls, "ViewButton", at(kTopRight, {-172, 66}), 64, "car"), views, "NextView");
@@ -197,7 +198,7 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     coach.failedPanel = hud.failedPanel;
     coach.recorder = &recorder;
     if (GameObject* card = cardOf(hud.completeRetry)) {
-      Text& line = label(*card, "CoachingLine", at(kTop, {0, 478}), {720, 40}, "", 22, kGold);
+      Text& line = label(*card, "CoachingLine", at(kTop, {0, 472}), {730, 34}, "", 19, kGold);
       line.gameObject().setActive(false);
       coach.completeLine = &line;
     }

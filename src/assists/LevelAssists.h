@@ -20,6 +20,7 @@ class GameObject;
 // holds the HUD readouts in a child "HUD".
 struct AssistsHud {
   engine::Handle<engine::GameObject> canvas, controls, completePanel, failedPanel;
+  engine::Handle<engine::GameObject> dashboard;  // shown in the cockpit view
   engine::Handle<engine::Button> reverseButton, completeRetry, failedRetry;
 };
 

@@ -67,6 +67,7 @@ float ViewCycler::rearMirrorNearClip(const VehicleSpec& s) {
 void ViewCycler::reflect(Reflector<ViewCycler>& r) {
   r.field("view", [](const ViewCycler& c) { return std::string(viewName(c.view_)); })
       .field("mainCamera", &ViewCycler::mainCamera)
+      .field("dashboard", &ViewCycler::dashboard)
       .handler("NextView", &ViewCycler::NextView);
 }
 
@@ -132,7 +133,8 @@ ViewCycler::Pose ViewCycler::topPose(const VehicleController& v, const BayOutlin
 ViewCycler::Pose ViewCycler::cockpitPose(const VehicleController& v) {
   const Transform& t = v.transform();
   const Vec3 e = t.eulerAngles();
-  return {t.position() + t.rotation() * seatLocal(v.vehicleSpec()), {e.x + 6, e.y, e.z}};
+  // Level with the road, a degree down: the dash hides the near bonnet.
+  return {t.position() + t.rotation() * seatLocal(v.vehicleSpec()), {e.x + 1, e.y, e.z}};
 }
 
 ViewCycler::Pose ViewCycler::mirrorPose(const VehicleController& v, int mirror) {
@@ -179,6 +181,7 @@ void ViewCycler::makeMirrors() {
 }
 
 void ViewCycler::showMirrors(bool on) {
+  if (GameObject* d = dashboard.get(); d && d->activeSelf() != on) d->setActive(on);
   for (auto& h : mirrors_)
     if (GameObject* m = h.get(); m && m->activeSelf() != on) m->setActive(on);
 }

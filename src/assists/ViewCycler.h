@@ -30,6 +30,8 @@ class ViewCycler : public engine::Behaviour {
 
   // Set by the scene.
   engine::Handle<engine::GameObject> mainCamera;
+  // The dash across the bottom of the screen in the cockpit view (it hides the near bonnet).
+  engine::Handle<engine::GameObject> dashboard;
   // Where the mirrors draw, as fractions of the screen (x, y, width, height; top-left origin).
   static constexpr engine::Vec4 kRearMirrorRect{0.37f, 0.16f, 0.26f, 0.13f};
   static constexpr engine::Vec4 kLeftMirrorRect{0.01f, 0.53f, 0.15f, 0.12f};

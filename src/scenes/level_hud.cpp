@@ -99,6 +99,16 @@ GameObject& buildDriveControls(HudBuild& b) {
   LevelHud& h = b.h;
   GameObject& controls = fill(root, "Controller");
   h.controls = &controls;
+  // The dash of the cockpit view, first so that every control draws over it; the view shows it.
+  GameObject& dash = widget(controls, "Dashboard", at(kBottom, {0, 0}), {1600, 150});
+  dash.getComponent<RectTransform>()->place(kBottom, {0, 0}, {1600, 150}, kBottom);
+  hudImage(dash, "Shell", at(kBottom, {0, 0}), {1600, 150}, "rounded", {0.1f, 0.1f, 0.11f, 1});
+  hudImage(dash, "Top", at(kTop, {0, 0}), {1600, 8}, "button", {0.22f, 0.22f, 0.24f, 1});
+  hudImage(dash, "Cowl", at(kTop, {0, 10}), {420, 70}, "pill", {0.16f, 0.16f, 0.18f, 1});
+  hudImage(dash, "Speedo", at(kTop, {-70, 18}), {56, 56}, "gauge", {0.85f, 0.85f, 0.8f, 1});
+  hudImage(dash, "Rev", at(kTop, {70, 18}), {56, 56}, "gauge", {0.85f, 0.85f, 0.8f, 1});
+  dash.setActive(false);
+  h.dashboard = &dash;
   h.pauseButton = &roundButton(controls, "PauseButton", at(kTopRight, {-20, 66}), 64, "pause");
   h.cameraButton = &roundButton(controls, "CameraButton", at(kTopRight, {-96, 66}), 64, "camera");
 

@@ -34,6 +34,7 @@ struct LevelHud {
   Ref<engine::Image> energyBar;      // its fill: energy in career, time left in time challenge
   // On-screen controls.
   ObjectRef controls, steeringWheel, arrows;
+  ObjectRef dashboard;  // the cockpit view's dash across the bottom of the screen, under the controls
   ButtonRef pauseButton, hornButton, cameraButton, reverseButton, startEngine, seatBelt;
   Ref<engine::Image> startEngineImage;
   Ref<engine::UiTween> startEngineAnim, seatBeltAnim;

@@ -625,7 +625,7 @@ void buildLevelScene(Engine& e, int buildIndex) {
   // Last, once the HUD, the vehicles and the cameras exist.
   const LevelHud& hud = build.hud;
   const AssistsHud assistsHud{hud.canvas,        hud.controls,      hud.completePanel, hud.failedPanel,
-                              hud.reverseButton, hud.completeRetry, hud.failedRetry};
+                              hud.dashboard,     hud.reverseButton, hud.completeRetry, hud.failedRetry};
   installLevelAssists(e, assistsHud, cameraObject, lm.AllCars);
 }
 

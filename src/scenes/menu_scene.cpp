@@ -153,7 +153,7 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
     select.parSeconds.push_back(std::move(byVehicle));
     engine::bindClick(button, select, "LoadLevel", i);
     if (best) {
-      engine::Button& play = roundButton(b, "BestRun", centredAt({146, 14}), 34, "play", palette::kAccent);
+      engine::Button& play = roundButton(b, "BestRun", centredAt({16, 16}), 34, "play", palette::kAccent);
       engine::bindClick(play, *best, "PlayBest", i);
       best->buttons.emplace_back(&play.gameObject());
     }
