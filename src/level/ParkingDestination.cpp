@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "economy/RewardedAdPanel.h"
+#include "level/FailReason.h"
 #include "level/LeaderBdManger.h"
 #include "level/LevelManager.h"
 #include "level/SoundController.h"
@@ -128,7 +129,7 @@ void ParkingDestination::onUpdate() {
   if (mode == PlayMode::TimeChallenge) {
     TimeDown();
     if (minutes == 0 && seconds <= 0 && tcounter == 0) {
-      setActive(FailedMenu, true);
+      FailReason::Show(FailedMenu.get(), FailCause::TimeUp);
       setActive(Controller, false);
       if (engine::VehicleController* v = mycarController.get()) v->steeringWheelControl = false;
       Time::setTimeScale(0);

@@ -309,7 +309,9 @@ GameObject& buildFailedPanel(HudBuild& b) {
   GameObject& failed = modalPanel(root, "FailedPanel", {640, 460}, &card, &anim);
   h.failedPanel = &failed;
   anim->autoPlay = true;
-  hudImage(*card, "FailedIcon", at(kTop, {0, 24}), {110, 110}, "close", {0.95f, 0.3f, 0.25f, 1});
+  hudImage(*card, "FailedIcon", at(kTop, {0, 18}), {90, 90}, "close", {0.95f, 0.3f, 0.25f, 1});
+  // Why the level was lost; each way of losing it writes its cause here as it opens the panel.
+  label(*card, "FailReason", at(kTop, {0, 112}), {560, 44}, "", 32);
   h.rewardedContinue =
       &raisedButton(*card, "Continue", at(kTop, {-150, 170}), {260, 70}, "CONTINUE", kGreenButton, "video");
   h.rewardedSkip = &raisedButton(*card, "Skip", at(kTop, {150, 170}), {260, 70}, "SKIP", kBlueButton, "video");

@@ -315,6 +315,7 @@ TEST_F(GoalTest, TheCountDownRollsOverAndTimesOutOnce) {
   frames(1);
   EXPECT_EQ(text(g._text), "0:00") << "the stopped clock settles on 0:00";
   EXPECT_EQ(g.tcounter, 1);
+  EXPECT_EQ(failReason(), "时间到");
   EXPECT_FLOAT_EQ(Time::timeScale(), 0);
   EXPECT_TRUE(AudioListener::isPaused());
   EXPECT_FALSE(active(lm().Controller));
