@@ -163,7 +163,7 @@ void ParkingDestination::onUpdate() {
 void ParkingDestination::showClock() {
   // The count-down steps below zero for one frame before it rolls the minute over or stops;
   // that frame shows zero seconds, never a negative count.
-  setText(_text, GameFormat::ClockMinutes(minutes) + ":" + GameFormat::ClockSeconds(std::max(seconds, 0.0f)));
+  setText(_text, GameFormat::Clock(minutes, seconds));
 }
 
 void ParkingDestination::TimeUp() {
@@ -172,7 +172,7 @@ void ParkingDestination::TimeUp() {
     // The minute turns over on this step, which adds no frame time of its own.
     seconds = 0;
     minutes += 1;
-    setText(_text, GameFormat::F0(minutes) + ":0" + GameFormat::F0(seconds));
+    showClock();
   } else {
     seconds += Time::deltaTime();
     showClock();
@@ -189,7 +189,7 @@ void ParkingDestination::TimeDown() {
       seconds = 0;
       minutes = 0;
     }
-    setText(_text, GameFormat::F0(minutes) + ":" + GameFormat::TwoDigits(static_cast<int>(std::lround(seconds))));
+    showClock();
   } else {
     seconds -= Time::deltaTime();
     showClock();

@@ -308,19 +308,19 @@ TEST_F(GoalTest, TheCountDownRollsOverAndTimesOutOnce) {
   EXPECT_FLOAT_EQ(g.minutes, 1) << "the clock waits for the engine";
   lm().startEngineButton();
   frames(1);
-  EXPECT_EQ(text(g._text), "0:59");
+  EXPECT_EQ(text(g._text), "00:59") << "the minute rolls over in the clock's one form";
   frames(1);
   EXPECT_EQ(text(g._text), "00:58");
   ASSERT_TRUE(until([&] { return active(lm().levFailedObj); }, 70));
   frames(1);
-  EXPECT_EQ(text(g._text), "0:00") << "the stopped clock settles on 0:00";
+  EXPECT_EQ(text(g._text), "00:00") << "the time-out reads in the same form as the count-down";
   EXPECT_EQ(g.tcounter, 1);
   EXPECT_EQ(failReason(), "时间到");
   EXPECT_FLOAT_EQ(Time::timeScale(), 0);
   EXPECT_TRUE(AudioListener::isPaused());
   EXPECT_FALSE(active(lm().Controller));
 
-  // Nothing fails twice: with the panel closed and time running again the clock stays at 0:00.
+  // Nothing fails twice: with the panel closed and time running again the clock stays at 00:00.
   lm().levFailedObj->setActive(false);
   Time::setTimeScale(1);
   frames(20);
@@ -336,7 +336,7 @@ TEST_F(GoalTest, TheCountUpClockTurnsTheMinuteAfterFiftyNineSeconds) {
   frames(1);
   EXPECT_EQ(text(g._text), "00:59");
   frames(1);
-  EXPECT_EQ(text(g._text), "1:00");
+  EXPECT_EQ(text(g._text), "01:00");
   EXPECT_FLOAT_EQ(g.minutes, 1);
   EXPECT_FLOAT_EQ(g.seconds, 0);
   frames(1);
