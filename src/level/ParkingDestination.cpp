@@ -359,10 +359,10 @@ void ParkingDestination::showLevelComptAchievment() {
     default: break;
   }
   auto line = [this](size_t i) { return i < levcp.size() ? levcp[i] : TextRef(); };
-  setText(line(0), rating > 1 ? "$ 10" : "$ 0");
-  setText(line(1), rating == 3 ? "$ 10" : "$ 0");
-  if (n < 10) setText(line(2), "$ 50");
-  else if (n < 15) setText(line(2), "$ 75");
-  else if (n < 20) setText(line(2), "$ 100");
+  setText(line(0), GameFormat::Cash(rating > 1 ? 10 : 0));
+  setText(line(1), GameFormat::Cash(rating == 3 ? 10 : 0));
+  if (n < 10) setText(line(2), GameFormat::Cash(50));
+  else if (n < 15) setText(line(2), GameFormat::Cash(75));
+  else if (n < 20) setText(line(2), GameFormat::Cash(100));
   setText(line(3), GameFormat::Cash(bonusCash));
 }

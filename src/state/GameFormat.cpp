@@ -39,7 +39,7 @@ std::string TwoDigits(int value) {
 
 std::string Int(long long value) { return std::to_string(value); }
 
-std::string Cash(long long amount) { return "$ " + Int(amount); }
+std::string Cash(long long amount) { return Int(amount); }
 
 std::string Clock(float minutes, float seconds) {
   auto whole = [](float v, float top) {

@@ -19,7 +19,8 @@ std::string TwoDigits(int value);
 // The plain decimal text of an integer (no grouping).
 std::string Int(long long value);
 
-// The money texts: "$ " and the amount in plain decimal ("$ 5000", "$ -400").
+// A money amount as the game shows it, always beside a coin icon: the plain decimal number and
+// no currency sign ("5000", "-400").
 std::string Cash(long long amount);
 
 // The level clock, "MM:SS", the one form it keeps from the start to time-out: whole minutes and
