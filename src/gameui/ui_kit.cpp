@@ -115,7 +115,7 @@ GameObject& modalPanel(GameObject& parent, const std::string& name, Vec2 size, G
   GameObject& backdrop = fill(parent, name);
   backdrop.addComponent<Image>().setColor({0, 0, 0, 0.55f});
   GameObject& c = widget(backdrop, "Card", at(kCentre, {0, 0}), size);
-  addImage(c, "panel", {0.13f, 0.17f, 0.26f, 0.96f});
+  addImage(c, "panel", {0.13f, 0.17f, 0.26f, 1});
   PanelStyle& style = c.addComponent<PanelStyle>();
   style.shadow = true;
   style.borderWidth = 3;

@@ -32,7 +32,7 @@ using engine::Vec2;
 // Colours of the game's interface.
 namespace palette {
 inline constexpr Color kBackdrop{0.05f, 0.07f, 0.12f, 0.72f};  // behind dialogs
-inline constexpr Color kCard{0.12f, 0.17f, 0.27f, 0.96f};
+inline constexpr Color kCard{0.12f, 0.17f, 0.27f, 1};  // opaque: nothing behind a dialog shows through
 inline constexpr Color kButton{0.18f, 0.46f, 0.85f, 1};
 inline constexpr Color kAccent{0.98f, 0.70f, 0.12f, 1};
 inline constexpr Color kGood{0.20f, 0.70f, 0.35f, 1};

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "economy/FuelSysMediator.h"
+#include "menu/GameManager.h"
+#include "platform/ui/image.h"
 #include "menu_fixture.h"
 #include "platform/audio/audio_system.h"
 #include "platform/config/config.h"
@@ -238,5 +240,29 @@ TEST_F(WideScreenMenuTest, TheAdvertOverlayCoversTheWholeWideScreen) {
   expectNoStrips("store");
 }
 
+}  // namespace
+}  // namespace menutest
+
+namespace menutest {
+namespace {
+// Dialog cards are opaque: what the page behind shows (the home title, the assist texts) never
+// reads through them.
+TEST_F(DesktopMenuTest, EveryOpenDialogCardIsOpaque) {
+  startMenu();
+  dismissSplash();
+  auto& gm = component<GameManager>();
+  int cards = 0;
+  for (auto open : {&GameManager::OptionMenu, &GameManager::InfoMenu, &GameManager::CashStoreShow}) {
+    (gm.*open)();
+    steps(10);
+    for (const auto& w : engine::world::system<engine::UiSystem>().drawOrder())
+      if (w.object->name() == "Card")
+        if (auto* img = w.object->getComponent<engine::Image>(); img && img->enabled()) {
+          ++cards;
+          EXPECT_EQ(img->color().a, 1.f) << w.object->path();
+        }
+  }
+  EXPECT_GE(cards, 2);
+}
 }  // namespace
 }  // namespace menutest
