@@ -1,5 +1,7 @@
 #include "scenes/desktop_host_content.h"
 
+#include "platform/ui/rect_transform.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -84,6 +86,12 @@ engine::DesktopHostSetup desktopHostSetup(const engine::Config& config) {
     engine::Log::error("host.rewarded_seconds = " + std::to_string(seconds) + " is outside 1..120; using 15");
   }
   s.skipAfterSeconds = std::min(s.skipAfterSeconds, s.rewardedSeconds);
+  const int inset = config.getInt("ui.safe_area_inset", 0);
+  if (inset >= 0 && inset <= 200) {
+    engine::setSafeAreaInsets({static_cast<float>(inset), 0, static_cast<float>(inset), 0});
+  } else {
+    engine::Log::error("ui.safe_area_inset = " + std::to_string(inset) + " is outside 0..200; using 0");
+  }
   const int gap = config.getInt("host.interstitial_gap_seconds", 60);
   if (gap >= 0 && gap <= 600) {
     s.interstitialGapSeconds = static_cast<float>(gap);

@@ -1,5 +1,8 @@
 // A level scene as it starts: what the controller shows, places and switches for each mode.
+#include <map>
+
 #include "level_fixture.h"
+#include "platform/ui/ui_system.h"
 
 #include <cmath>
 
@@ -218,6 +221,26 @@ TEST_F(LevelTest, StartingTheEngineOfACareerOrTimeLevelCostsOneLevelsFuelButFree
     click("Canvas/Controller/StartEngineButton");
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PrefKeys::FuelSave), c.fuelAfter) << "mode " << c.mode;
   }
+}
+
+// On a 19.5:9 phone with a notch the HUD keeps to the real screen edges, in by the safe-area
+// inset, not to a centred 16:9 box.
+TEST_F(LevelTest, CornerControlsSitWithinTheSafeAreaOfTheRealEdgesOnAWideScreen) {
+  const engine::Rect box{{0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight}};
+  engine::setScreenRect(engine::canvasViewport({2340, 1080}).screenIn({2340, 1080}));
+  engine::setSafeAreaInsets({40, 0, 40, 0});
+  choose(1, 0);
+  load(1);
+  const engine::Rect screen = engine::screenRect();
+  std::map<std::string, engine::Rect> at;
+  for (const auto& w : engine::world::system<engine::UiSystem>().drawOrder()) at[w.object->name()] = w.rect;
+  engine::setScreenRect(box);
+  engine::setSafeAreaInsets({});
+  ASSERT_TRUE(at.count("PauseButton") && at.count("DistanceText"));
+  // 20 units in from the safe edge, as at 16:9.
+  EXPECT_NEAR(at["PauseButton"].max().x, screen.max().x - 40 - 20, 0.5f);
+  EXPECT_NEAR(at["DistanceText"].min.x, screen.min.x + 40 + 20, 0.5f);
+  EXPECT_GT(at["PauseButton"].max().x, box.max().x) << "past the 16:9 box";
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ const std::vector<Config::KnownKey>& Config::knownKeys() {
       {"host.mode", "host application: absent, scripted or desktop"},
       {"host.rewarded_seconds", "desktop host: seconds before a rewarded video pays"},
       {"host.interstitial_gap_seconds", "desktop host: fewest seconds between two interstitial adverts (0: no cap)"},
+      {"ui.safe_area_inset", "canvas units the HUD keeps in from the left and right screen edges (notches, rounded corners)"},
       {"host.support_mailbox", "desktop host: support address before the @ (empty hides the line)"},
       {"support.mail_suffix", "mail domain of the support address, \"@\" included"},
       {"debug.enabled", "debug log of the ad rules and web requests"},
