@@ -16,9 +16,9 @@ using autodrive::DailyDate;
 // to change the daily levels, put the new text here (SPOTON_PRINT_DAILY=1 prints it).
 constexpr const char* kStoredDay = "2027-01-08";
 constexpr const char* kStoredDescription =
-    R"({"bay":{"kind":"reverse_bay","margin":[1.073,1.426],"position":[0.0,55.0],"yaw":180.0},"difficulty":32.2,)"
-    R"("hint":"今天的车位，倒车入库","needsReverse":true,"parSecondsByVehicle":{"bus":38.0,"car":20.0,"truck":30.0},)"
-    R"("start":{"position":[-2.431,1.147],"yaw":91.9},"timeLimitSeconds":35.0,"timeLimitsByVehicle":{"bus":50.0,"car":30.0,"truck":40.0},)"
+    R"({"bay":{"kind":"loading_dock","lane":2.2,"margin":[0.821,0.952],"position":[5.0,60.0],"yaw":180.0},"difficulty":34.4,)"
+    R"("hint":"今天的车位，倒车靠上平台","needsReverse":true,"parSecondsByVehicle":{"bus":36.0,"car":20.0,"truck":30.0},)"
+    R"("start":{"position":[2.341,1.478],"yaw":-104.8},"timeLimitSeconds":35.0,"timeLimitsByVehicle":{"bus":50.0,"car":30.0,"truck":40.0},)"
     R"("title":"每日挑战 1月8日"})";
 
 TEST(DailyLevel, AFixedDateMakesTheStoredLevelEveryTime) {

@@ -20,7 +20,7 @@ namespace level_test {
 namespace {
 
 // The hash of the drives below on this build. Update it when a change to the drive is meant.
-constexpr std::uint64_t kExpectedDriveHash = 0x5c22ae91e145cd84ULL;
+constexpr std::uint64_t kExpectedDriveHash = 0xa63b7b89c4f1f1cdULL;
 
 // FNV-1a over the exact bits of what it is fed.
 class Hash {

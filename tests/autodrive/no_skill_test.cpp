@@ -96,7 +96,7 @@ TEST_P(NoSkill, NoDriverWithoutSkillCompletesTheLevel) {
   std::printf("level %d: %d of %d no-skill runs completed\n", level, completed, runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_EveryLevel, NoSkill, testing::Range(0, 30),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, NoSkill, testing::Range(0, 30),
                          [](const testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
