@@ -134,8 +134,11 @@ GameObject& buildDriveControls(HudBuild& b) {
         TouchDriveButton::Role::Accelerator);
   pedal(controls, "Brake", at(kBottomRight, {-172, -36}), {120, 160}, "pedal", {0.95f, 0.85f, 0.85f, 0.95f},
         TouchDriveButton::Role::Brake);
-  pedal(controls, "Handbrake", at(kBottomRight, {-310, -40}), {96, 96}, "minus", {1, 1, 1, 0.85f},
-        TouchDriveButton::Role::Handbrake);
+  // The handbrake as its warning lamp reads: a "P" in a ring, on a dark face.
+  TouchDriveButton& handbrake = pedal(controls, "Handbrake", at(kBottomRight, {-310, -40}), {96, 96}, "circle", kControlFace,
+                                      TouchDriveButton::Role::Handbrake);
+  hudImage(handbrake.gameObject(), "Ring", at(kCentre, {0, 0}), {80, 80}, "ring", {1, 1, 1, 0.95f});
+  label(handbrake.gameObject(), "Label", at(kCentre, {0, 0}), {80, 80}, "P", 40).setRaycastTarget(false);
   // The gear button's own picture shows the gear (the reverse button swaps it).
   h.reverseButton = &raisedButton(controls, "ReverseButton", at(kBottomRight, {-40, -260}), {96, 96}, "", kWhite);
   h.reverseButton->gameObject().getComponent<Image>()->setSprite(kForwardGearSprite);
@@ -186,6 +189,7 @@ GameObject& buildPausePanel(HudBuild& b) {
   h.pauseRetry = &raisedButton(*card, "Retry", at(kTop, {0, 168}), {320, 64}, "RETRY", kBlueButton, "retry");
   h.pauseHome = &raisedButton(*card, "Home", at(kTop, {0, 244}), {320, 64}, "HOME", kGreyButton, "home");
   h.soundOptions = &raisedButton(*card, "Sound", at(kTop, {0, 320}), {320, 64}, "SOUND", kGreyButton, "sound_on");
+  h.shareCode = &raisedButton(*card, "ShareCode", at(kTopRight, {-86, 40}), {150, 44}, "复制代码", kBlueButton);
   // Paint swatches for the vehicle, named by their colour's number.
   GameObject& paints = widget(*card, "Paints", at(kBottom, {0, -24}), {14 * 34, 30});
   for (int i = 0; i < 14; ++i) {

@@ -43,6 +43,7 @@ struct LevelHud {
   ObjectRef pausePanel, soundPanel;
   Ref<engine::UiTween> pauseAnim, soundAnim;
   ButtonRef resume, pauseRetry, pauseHome, soundOptions;
+  ButtonRef shareCode;  // copies the level's code to the clipboard
   ButtonRef gameSoundOff, gameSoundOn, vehicleSoundOff, vehicleSoundOn, steeringToggle, soundBack;
   std::vector<ButtonRef> paintButtons;  // named "0".."13"
   // Level complete.

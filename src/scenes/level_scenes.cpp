@@ -16,6 +16,8 @@
 #include "level/ChangeMaterials.h"
 #include "level/CollisionItem.h"
 #include "level/CustomLevelRun.h"
+#include "platform/input/clipboard.h"
+#include "scenes/level_code.h"
 #include "level/EnergyBarSR.h"
 #include "level/LevelCrashed.h"
 #include "level/LevelHint.h"
@@ -545,6 +547,17 @@ void bindPauseButtons(LevelBuild& build, const std::vector<PaintMaterial*>& pain
   bindClick(*hud.vehicleSoundOn, lm, "vehicleSoundToON");
   bindClick(*hud.steeringToggle, lm, "ControllMenu");
   bindClick(*hud.soundBack, lm, "OptionMenu");
+  // The level as a code a player can paste into a chat (and back into the level page).
+  if (Button* share = hud.shareCode.get()) {
+    Handle<Button> self(share);
+    share->onClick.addListener([self] {
+      const int mode = PlayerPrefs::GetInt(PrefKeys::Mode);
+      const int level = GameState::ReadIndex(mode == 2 ? PrefKeys::LevelIDTIME : PrefKeys::LevelID, LevelContent::kLevelCount);
+      Clipboard::setText(LevelCode::encode(LevelLibrary::content().levels[static_cast<size_t>(level)]));
+      if (Button* b = self.get())
+        if (Text* t = gameui::caption(*b)) t->setText("已复制");
+    });
+  }
   const std::vector<Color> colours = paintColours();
   for (size_t i = 0; i < hud.paintButtons.size(); ++i) {
     Button& swatch = *hud.paintButtons[i];

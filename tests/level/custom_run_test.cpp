@@ -126,3 +126,23 @@ TEST_F(CustomRunTest, ALevelWithNoWayInIsGivenUpBeforeThePlayerStarts) {
 
 }  // namespace
 }  // namespace level_test
+
+namespace level_test {
+namespace {
+
+TEST_F(CustomRunTest, ThePausePanelCopiesTheLevelAsACodeThatPastesBackToTheSameLevel) {
+  choose(1, 13, 0);
+  load(LevelManager::SceneForLevel(13));
+  frames(3);
+  lm().PauseMenu1();
+  frames(20);
+  Clipboard::setText("");
+  click("Canvas/PausePanel/Card/ShareCode");
+  const LevelCodeResult r = LevelCode::decode(Clipboard::text());
+  ASSERT_TRUE(r.ok()) << r.detail;
+  EXPECT_EQ(levelLayoutJson(*r.layout), levelLayoutJson(LevelLibrary::content().levels[13]));
+  EXPECT_EQ(object("Canvas/PausePanel/Card/ShareCode/Text").getComponent<Text>()->text(), "已复制");
+}
+
+}  // namespace
+}  // namespace level_test
