@@ -44,7 +44,9 @@ spoton_embed_text_dir(spoton_game ${CMAKE_SOURCE_DIR}/src/ads/holidays)
 # ---- fonts: subsets of Debian's fonts with the characters the game's texts use ---------------
 set(SPOTON_WEB_OUT "${CMAKE_BINARY_DIR}/web")
 set(SPOTON_WEB_FONTS "${CMAKE_BINARY_DIR}/fonts")
-file(GLOB SPOTON_TEXT_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+# Every text the game can show: the content files, the page texts and the sources.
+file(GLOB_RECURSE SPOTON_TEXT_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/* ${CMAKE_SOURCE_DIR}/src/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/*.h)
 add_custom_command(
   OUTPUT "${SPOTON_WEB_FONTS}/NotoSansSC-subset.otf" "${SPOTON_WEB_FONTS}/DejaVuSans-subset.ttf"
   COMMAND "${CMAKE_SOURCE_DIR}/scripts/web-fonts.sh" "${SPOTON_WEB_HOST_SPOTON}" "${SPOTON_WEB_FONTS}"
@@ -57,7 +59,7 @@ add_custom_target(spoton_web_fonts DEPENDS "${SPOTON_WEB_FONTS}/NotoSansSC-subse
 # (a file: the names start with "$", which a shell would expand).
 set(SPOTON_WEB_JS_FUNCS "${CMAKE_BINARY_DIR}/web-js-functions.json")
 file(WRITE "${SPOTON_WEB_JS_FUNCS}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
-add_executable(spoton src/app/web/web_main.cpp src/app/headless_demo.cpp)
+add_executable(spoton src/app/web/web_main.cpp src/app/game_startup.cpp src/app/headless_demo.cpp)
 target_compile_options(spoton PRIVATE ${SPOTON_WARNINGS})
 target_link_libraries(spoton PRIVATE spoton_game spoton_platform)
 add_dependencies(spoton spoton_web_fonts)
@@ -66,9 +68,14 @@ target_link_options(spoton PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sTOTAL_STACK=1048576 -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMODULARIZE=0
   -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8]
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_spoton_web_page_hidden,_spoton_web_query,_spoton_web_sync_state,_spoton_web_probe,_spoton_web_probe_result]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_spoton_web_page_hidden,_spoton_web_release_save,_spoton_web_query,_spoton_web_sync_state,_spoton_web_probe,_spoton_web_probe_result]
   -lidbfs.js "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SPOTON_WEB_JS_FUNCS}"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${SPOTON_WEB_FONTS}@/fonts"
-  "--exclude-file=*.sample.toml" "--exclude-file=*.txt")
+  "--exclude-file=*.sample.toml")
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${SPOTON_WEB_OUT}/index.html" COPYONLY)
+# Compressed copies and files.json, made again after every build (never stale).
+add_custom_target(spoton_web_package ALL
+  COMMAND "${CMAKE_SOURCE_DIR}/scripts/web-package.sh" "${SPOTON_WEB_OUT}"
+  DEPENDS spoton "${CMAKE_SOURCE_DIR}/scripts/web-package.sh"
+  COMMENT "Compressing the web build")

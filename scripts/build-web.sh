@@ -230,11 +230,12 @@ fi
 
 cmake --preset wasm
 cmake --build --preset wasm -j"$jobs"
-# Compressed copies for the server to send to browsers that take gzip.
-for f in "$build"/web/spoton.wasm "$build"/web/spoton.data "$build"/web/spoton.js; do
-  [ "$f.gz" -nt "$f" ] || gzip -9 -k -f "$f"
+# The build compresses its files itself (scripts/web-package.sh): gzip and, where Debian's brotli
+# is installed, brotli beside each.
+size() { stat -c %s "$1" 2>/dev/null || echo 0; }
+raw=0 gz=0 br=0
+for f in spoton.wasm spoton.data spoton.js; do
+  raw=$((raw + $(size "$build/web/$f"))) gz=$((gz + $(size "$build/web/$f.gz"))) br=$((br + $(size "$build/web/$f.br")))
 done
-wasm=$(stat -c %s "$build/web/spoton.wasm") data=$(stat -c %s "$build/web/spoton.data") js=$(stat -c %s "$build/web/spoton.js")
-zipped=$(cat "$build"/web/spoton.{wasm,data,js}.gz | wc -c)
-echo "Built: $build/web/ (wasm $((wasm / 1024)) kB, data $((data / 1024)) kB, script $((js / 1024)) kB;" \
-  "$(((wasm + data + js) / 1024)) kB in all, $((zipped / 1024)) kB compressed)"
+echo "Built: $build/web/ (wasm $(($(size "$build/web/spoton.wasm") / 1024)) kB, data $(($(size "$build/web/spoton.data") / 1024)) kB," \
+  "script $(($(size "$build/web/spoton.js") / 1024)) kB; $((raw / 1024)) kB in all, $((gz / 1024)) kB gzipped, $((br / 1024)) kB brotli)"

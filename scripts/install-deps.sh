@@ -19,7 +19,7 @@ packages=(
 if [ "${1:-}" = "--web" ]; then
   packages+=(
     emscripten binaryen nodejs node-acorn dpkg-dev fonttools python3 tcl make
-    chromium chromium-driver
+    chromium chromium-driver brotli qrencode
   )
 fi
 

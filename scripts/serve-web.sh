@@ -1,44 +1,77 @@
 #!/usr/bin/env bash
-# Serves the web build (build/wasm/web/, made by scripts/build-web.sh) on this machine only.
-#   scripts/serve-web.sh [PORT]      then open http://localhost:PORT/ (default 8080)
+# Serves the web build (build/wasm/web/, made by scripts/build-web.sh).
+#   scripts/serve-web.sh [PORT]         on this machine only: open http://localhost:PORT/ (default 8080)
+#   scripts/serve-web.sh --lan [PORT]   also to phones on the same network: prints the address to
+#                                       open there (and a QR code of it, with Debian's qrencode)
+#   scripts/serve-web.sh --dir DIR ...  serves DIR instead (the browser test's broken copies)
+# A file's brotli (FILE.br) or gzip (FILE.gz) copy goes out to a browser that takes it, only while
+# the copy is at least as new as the file; an older one is never sent (the file goes out plain).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+lan=0 dir=build/wasm/web
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --lan) lan=1; shift ;;
+    --dir) dir=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 port=${1:-8080}
-dir=build/wasm/web
 if [ ! -f "$dir/spoton.wasm" ]; then
   echo "serve-web: $dir has no build yet; run scripts/build-web.sh first" >&2
   exit 1
 fi
-echo "Spot On Parking on http://localhost:$port/ (Ctrl-C stops)"
-exec python3 - "$port" "$dir" <<'PY'
-import functools, http.server, sys
-port, root = int(sys.argv[1]), sys.argv[2]
-
-import os
+bind=127.0.0.1
+if [ $lan = 1 ]; then
+  bind=0.0.0.0
+  # The address other machines reach this one by: the source address of its default route.
+  address=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.connect(("192.0.2.1", 9)); print(s.getsockname()[0])' 2>/dev/null || hostname -I | cut -d" " -f1)
+  url="http://$address:$port/"
+  echo "Spot On Parking for phones on this network: $url (Ctrl-C stops)"
+  echo "  (a phone's browser keeps saves and offline play only for https or localhost pages; over plain http on the network it plays, but may not install)"
+  if command -v qrencode >/dev/null; then qrencode -t UTF8 "$url"; fi
+else
+  echo "Spot On Parking on http://localhost:$port/ (Ctrl-C stops)"
+fi
+exec python3 - "$port" "$dir" "$bind" <<'PY'
+import functools, http.server, os, sys
+port, root, bind = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
+                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json", ".json": "application/json"}
 
-    # The build's files gzipped beside them (FILE.gz) go out compressed to a browser that takes it.
+    def compressed_copy(self, local):
+        accepted = [e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")]
+        if not os.path.isfile(local):
+            return None, None
+        for suffix, coding in ((".br", "br"), (".gz", "gzip")):
+            copy = local + suffix
+            if coding in accepted and os.path.isfile(copy) and os.path.getmtime(copy) >= os.path.getmtime(local):
+                return copy, coding
+        return None, None
+
     def send_head(self):
         local = self.translate_path(self.path)
-        if os.path.isfile(local + ".gz") and "gzip" in self.headers.get("Accept-Encoding", ""):
-            with open(local + ".gz", "rb") as f:
-                self.gzipped = f.read()
+        copy, coding = self.compressed_copy(local)
+        self.body = None
+        if copy:
+            with open(copy, "rb") as f:
+                self.body = f.read()
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(local))
-            self.send_header("Content-Encoding", "gzip")
-            self.send_header("Content-Length", str(len(self.gzipped)))
+            self.send_header("Content-Encoding", coding)
+            self.send_header("Content-Length", str(len(self.body)))
+            self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
             return None
-        self.gzipped = None
         return super().send_head()
 
     def do_GET(self):
         f = self.send_head()
-        if self.gzipped is not None:
-            self.wfile.write(self.gzipped)
+        if self.body is not None:
+            self.wfile.write(self.body)
         elif f:
             try:
                 self.copyfile(f, self.wfile)
@@ -46,11 +79,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 f.close()
 
     def end_headers(self):
-        # Every reload gets the build as it is now.
-        self.send_header("Cache-Control", "no-store")
+        # The page asks again each time and the service worker keeps the copies for offline play.
+        self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
     def log_message(self, fmt, *args):
         pass
 
-http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=root)).serve_forever()
+http.server.ThreadingHTTPServer((bind, port), functools.partial(Handler, directory=root)).serve_forever()
 PY

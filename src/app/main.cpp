@@ -1,20 +1,19 @@
 // The game program: a window, the headless demo, or the automation protocol.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app_options.h"
+#include "game_startup.h"
 #include "assists/KeyBindings.h"
 #include "headless_demo.h"
 #include "level_tool.h"
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
 #include "platform/app/random.h"
-#include "platform/audio_sdl/builtin_clips.h"
 #include "platform/core/engine.h"
 #include "platform/engine.h"
 #include "platform/host/host_bridge.h"
@@ -24,46 +23,10 @@
 #include "platform/vehicle/vehicle_automation.h"
 #include "platform/window/desktop_runtime.h"
 #include "platform/prefs/prefs_system.h"
-#include "platform/web/web_client.h"
-#include "ads/AdsSetup.h"
 #include "localization/ChineseCharcterExtractor.h"
-#include "scenes/desktop_host_content.h"
 #include "scenes/game_registry.h"
 
 namespace {
-
-// The renderer's settings from the configuration file (see assets/config.sample.toml); bad
-// values are reported and the defaults kept.
-void configureRenderer(engine::RenderSystem& renderer, const engine::Config& config) {
-  const std::string mode = config.getString("render.dynamic_resolution", "auto");
-  if (mode == "on") {
-    renderer.setDynamicResolution(engine::DynamicResolution::On);
-  } else if (mode == "off") {
-    renderer.setDynamicResolution(engine::DynamicResolution::Off);
-  } else if (mode != "auto") {
-    engine::Log::warning("render.dynamic_resolution is \"" + mode + "\"; it takes auto, on or off (auto is used)");
-  }
-  const std::string aa = config.getString("render.anti_aliasing", "auto");
-  if (aa == "multisample") {
-    renderer.setAntiAliasing(engine::AntiAliasing::Multisample);
-  } else if (aa == "edge") {
-    renderer.setAntiAliasing(engine::AntiAliasing::EdgeFilter);
-  } else if (aa == "off") {
-    renderer.setAntiAliasing(engine::AntiAliasing::Off);
-  } else if (aa != "auto") {
-    engine::Log::warning("render.anti_aliasing is \"" + aa + "\"; it takes auto, multisample, edge or off (auto is used)");
-  }
-  const int floor = config.getInt("render.scene_scale_floor", 50);
-  if (floor < 25 || floor > 100)
-    engine::Log::warning("render.scene_scale_floor is " + std::to_string(floor) + "; it takes 25 to 100 (limited to that)");
-  renderer.setSceneScaleFloor(static_cast<float>(std::clamp(floor, 25, 100)) / 100.0f);
-  if (config.has("render.frame_time_ms")) {
-    const int ms = config.getInt("render.frame_time_ms", 16);
-    if (ms < 4 || ms > 100)
-      engine::Log::warning("render.frame_time_ms is " + std::to_string(ms) + "; it takes 4 to 100 (limited to that)");
-    renderer.setFrameTimeGoalMs(static_cast<float>(std::clamp(ms, 4, 100)));
-  }
-}
 
 int runAutomation(engine::Engine& eng) {
   // Answers own the real standard output; anything else printed goes to standard error, so the
@@ -134,16 +97,7 @@ int main(int argc, char** argv) {
 
   engine::Engine eng;
 
-  auto& web = eng.system<engine::WebClient>();
-  web.setCaFile(config.getString("services.ca_file"));
-  web.setMode(opt.automation ? engine::WebMode::Canned : engine::WebMode::Live);
-
-  auto& host = eng.system<engine::HostBridge>();
-  std::string hostMode = opt.automation ? "scripted" : config.getString("host.mode", "desktop");
-  if (!host.setMode(hostMode)) {
-    engine::Log::error("unknown host mode \"" + hostMode + "\" in the configuration; no host is used");
-    host.setMode("absent");
-  }
+  const std::string hostMode = configureServices(eng, config, opt.automation);
 
   bool windowed = false;
   if (!opt.headless) {
@@ -164,7 +118,7 @@ int main(int argc, char** argv) {
   // advert would lie over the demo's buttons: the demo runs with no host.
   if (demo && hostMode == "desktop") {
     engine::Log::info("headless demo: no window for adverts and pages, so no host is used");
-    host.setMode("absent");
+    eng.system<engine::HostBridge>().setMode("absent");
   }
   if (demo && (opt.dataDir.empty() || checking)) {
     engine::Log::info("headless demo: progress is kept in memory only");
@@ -176,12 +130,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  ConfigureAds(config);
-  configureDesktopHost(config);
   if (opt.seed) engine::Random::initState(*opt.seed);
-  // The synthesised sounds, with or without a sound device, so clips last as long headless.
-  engine::registerBuiltInClips();
-  registerGame(eng);
+  configureGame(eng, config);
   int first = 0;
   if (opt.testScene) {
     registerTestScene(eng);

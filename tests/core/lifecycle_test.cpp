@@ -221,3 +221,26 @@ TEST_F(LifecycleTest, ABehaviourDestroyedBeforeItsFirstFrameNeverStarts) {
   EXPECT_EQ(std::count(ev.begin(), ev.end(), "kid:start"), 0);
   EXPECT_EQ(std::count(ev.begin(), ev.end(), "kid:destroy"), 1);
 }
+
+namespace {
+// Counts the fixed steps the engine runs.
+struct StepCounter : engine::EngineSystem {
+  explicit StepCounter(engine::Engine&) {}
+  void fixedStep(float) override { ++steps; }
+  int steps = 0;
+};
+}  // namespace
+
+// A step limit holds the physics on an exact step whatever a frame's length; the time that
+// passed meanwhile is not owed to it once the limit is lifted.
+TEST_F(LifecycleTest, AFixedStepLimitHoldsThePhysicsOnAnExactStep) {
+  StepCounter& counter = eng->system<StepCounter>();
+  engine::Time::limitFixedSteps(7);
+  for (int i = 0; i < 4; ++i) eng->step(0.1);  // five steps a frame without the limit
+  EXPECT_EQ(counter.steps, 7);
+  EXPECT_EQ(eng->time().fixedStepsAllowed, 0);
+  EXPECT_NEAR(eng->time().timeSeconds, 0.4, 1e-6) << "the scaled clock goes on";
+  engine::Time::limitFixedSteps(-1);
+  eng->step(0.02);
+  EXPECT_EQ(counter.steps, 8) << "one frame's step, not the held time's";
+}

@@ -1,5 +1,7 @@
 // How the vehicle listens: the saved steering method, the on-screen wheel, arrows and pedals,
 // tilt, the keyboard, the automation commands, and its sounds.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/audio/audio_listener.h"
@@ -166,6 +168,39 @@ TEST_F(VehicleInput, SteeringWheelWidgetSteersWhileItsMethodIsOn) {
   pointer(PointerAction::Down, {500, 600}, 1);
   seconds(0.5f);
   EXPECT_NEAR(v.steerAngleDeg(), v.vehicleSpec().steering.lockDeg, 1);
+}
+
+TEST_F(VehicleInput, SteeringWheelPictureTurnsAboutItsOwnCentre) {
+  // Placed as the HUD places it: by its bottom-left corner, 40 units in and 36 up.
+  GameObject& ui = canvas();
+  GameObject& wheelObj = engine::GameObject::create("Wheel", &ui);
+  auto& rect = wheelObj.addComponent<RectTransform>();
+  rect.place({0, 1}, {40, -36}, {230, 230}, {0, 1});
+  wheelObj.addComponent<Image>();
+  auto& wheel = wheelObj.addComponent<TouchSteeringWheel>();
+  const engine::Rect placed = rect.canvasRect();
+  seconds(0.1f);
+
+  const Vec2 centre = placed.center();
+  const float r = 100;
+  pointer(PointerAction::Down, centre + Vec2(r, 0));
+  // A drag round the rim, stopping at each angle: the picture turns by it about the rect's
+  // centre (its pivot), and the rect itself never moves.
+  for (float degrees : {30.0f, 90.0f, 120.0f}) {
+    const float a = glm::radians(degrees);
+    pointer(PointerAction::Move, centre + r * Vec2(std::cos(a), std::sin(a)));
+    SCOPED_TRACE(degrees);
+    EXPECT_NEAR(wheel.wheelDegrees(), degrees, 1);
+    seconds(0.02f);
+    const engine::Rect now = rect.canvasRect();
+    EXPECT_NEAR(glm::length(now.min - placed.min), 0, 0.01f);
+    EXPECT_NEAR(glm::length(now.size - placed.size), 0, 0.01f);
+    const Vec2 pivotPoint = now.min + now.size * rect.pivot();
+    EXPECT_NEAR(glm::length(pivotPoint - centre), 0, 0.01f) << "the picture turns about a point off its centre";
+    const float off = std::fmod(wheelObj.transform().eulerAngles().z + degrees + 720, 360.0f);
+    EXPECT_LT(std::min(off, 360 - off), 0.5f) << "drawn turned clockwise by the wheel's angle";
+  }
+  pointer(PointerAction::Up, centre);
 }
 
 TEST_F(VehicleInput, TiltSteersFromTheAccelerometerOrFromTheKeysWithoutOne) {

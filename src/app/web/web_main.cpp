@@ -12,9 +12,8 @@
 #include <set>
 #include <string>
 
-#include "ads/AdsSetup.h"
+#include "../game_startup.h"
 #include "platform/app/random.h"
-#include "platform/audio_sdl/builtin_clips.h"
 #include "platform/automation/automation_server.h"
 #include "platform/config/config.h"
 #include "platform/core/engine.h"
@@ -24,11 +23,11 @@
 #include "platform/host/host_bridge.h"
 #include "platform/prefs/prefs_system.h"
 #include "platform/prefs/web_storage.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/vehicle/vehicle_automation.h"
 #include "platform/web/web_client.h"
 #include "platform/window/desktop_runtime.h"
-#include "scenes/game_registry.h"
 
 namespace {
 
@@ -58,10 +57,9 @@ void startGame(bool lasting) {
   gEngine = &eng;
   engine::Config config = engine::Config::load("");  // logs its own errors
 
-  auto& web = eng.system<engine::WebClient>();
-  web.setMode(engine::WebMode::Live);  // the services stay unconfigured unless configured
-  auto& host = eng.system<engine::HostBridge>();
-  host.setMode("desktop");
+  // The same start-up as the desktop program's: the services stay unconfigured unless
+  // configured, and the desktop host shows the adverts and pages.
+  configureServices(eng, config, false);
 
   engine::DesktopOptions desktop;
   desktop.width = EM_ASM_INT({ return window.innerWidth || 1280; });
@@ -73,15 +71,14 @@ void startGame(bool lasting) {
     showFailure("The game cannot start in this browser: " + windowError);
     return;
   }
+  if (auto* renderer = eng.findSystem<engine::RenderSystem>()) configureRenderer(*renderer, config);
 
   std::string prefsError;
   if (!eng.system<engine::PrefsSystem>().open(kDataFolder, &prefsError))
     engine::Log::error(prefsError + "; progress is kept for this visit only");
   if (!lasting) engine::Log::warning("the browser keeps no lasting storage for this page; progress lasts this visit");
 
-  ConfigureAds(config);
-  engine::registerBuiltInClips();
-  registerGame(eng);
+  configureGame(eng, config);
   eng.start(0);
 
   gQueries = std::make_unique<engine::AutomationServer>(eng);
@@ -111,6 +108,15 @@ EMSCRIPTEN_KEEPALIVE void spoton_web_page_hidden() {
   if (!gEngine) return;
   if (auto* prefs = gEngine->findSystem<engine::PrefsSystem>()) prefs->store().save();
   engine::web::requestSync();
+}
+
+// Another tab of the game takes the save over: write what is pending one last time, then never
+// again (the page stops the loop and hears Module.spotonSaveReleased once it is written).
+EMSCRIPTEN_KEEPALIVE void spoton_web_release_save(int write) {
+  if (gEngine && write) {
+    if (auto* prefs = gEngine->findSystem<engine::PrefsSystem>()) prefs->store().save();
+  }
+  engine::web::releaseStorage(write != 0);
 }
 
 // Questions about the running game for the page's own test, in the automation protocol's words.
@@ -156,10 +162,11 @@ EMSCRIPTEN_KEEPALIVE const char* spoton_web_probe_result(int id) {
   return gAnswer.c_str();
 }
 
-// Saves mirrored to IndexedDB so far: {"started": n, "finished": n}.
+// Saves mirrored to IndexedDB so far: {"started": n, "finished": n, "failed": n}.
 EMSCRIPTEN_KEEPALIVE const char* spoton_web_sync_state() {
   gAnswer = "{\"started\":" + std::to_string(engine::web::syncsStarted()) +
-            ",\"finished\":" + std::to_string(engine::web::syncsFinished()) + "}";
+            ",\"finished\":" + std::to_string(engine::web::syncsFinished()) +
+            ",\"failed\":" + std::to_string(engine::web::syncsFailed()) + "}";
   return gAnswer.c_str();
 }
 

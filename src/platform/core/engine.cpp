@@ -593,8 +593,9 @@ void Engine::runUpdates(bool late) {
 
 // The frame, in order. Keep this comment true when changing the loop.
 //   1. Systems poll the window and input; queued host messages are delivered.
-//   2. Fixed physics steps of 20 ms for the scaled time that has passed (none at time scale 0),
-//      each followed by its trigger-enter and collision-enter callbacks.
+//   2. Fixed physics steps of 20 ms for the scaled time that has passed (none at time scale 0,
+//      none past Time::limitFixedSteps), each followed by its trigger-enter and collision-enter
+//      callbacks.
 //   3. onStart of behaviours that have not started; then onUpdate of every active behaviour.
 //   4. Routines resume (timed, next-frame and predicate waits); delayed calls fire.
 //   5. onLateUpdate; background scene loads advance; systems' late work (UI tweens on real

@@ -67,6 +67,14 @@ Resolved resolve(const RectTransform& rt) {
 }
 }  // namespace
 
+void RectTransform::setPivotKeepingRect(Vec2 pivot) {
+  // The rect's corner is pivotPoint - pivot * size with pivotPoint = box + span * pivot +
+  // anchored position, and size = span + sizeDelta: keeping the corner moves the anchored
+  // position by the pivot's change times sizeDelta.
+  anchoredPosition_ += (pivot - pivot_) * sizeDelta_;
+  pivot_ = pivot;
+}
+
 Rect RectTransform::localRectIn(const Rect& p) const {
   // A widget's own layout space uses the same coordinates as the space its rect is given in
   // (its scale is applied by the mapping), so the parent's rect frames the children as is.

@@ -55,6 +55,9 @@ class RectTransform : public Behaviour {
   void setPivot(Vec2 v) { pivot_ = v; }
   void setAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
   void setSizeDelta(Vec2 v) { sizeDelta_ = v; }
+  // Moves the pivot (what the widget scales and turns about) and shifts the anchored position
+  // so the rect stays where it is.
+  void setPivotKeepingRect(Vec2 pivot);
 
   // Shorthands for scene builders.
   // A fixed-size widget: both anchors at `anchor`, pivot at `pivot`, `position` from the anchor.

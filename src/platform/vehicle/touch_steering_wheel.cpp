@@ -60,6 +60,10 @@ void TouchSteeringWheel::onUpdate() {
     float step = returnDegreesPerSecond * Time::unscaledDeltaTime();
     wheelDegrees_ = wheelDegrees_ > 0 ? std::max(0.0f, wheelDegrees_ - step) : std::min(0.0f, wheelDegrees_ + step);
   }
+  // The picture turns about the widget's pivot: a wheel placed by a corner would swing out of
+  // its place, so the pivot moves to the centre first (the rect stays put).
+  if (RectTransform* rt = getComponent<RectTransform>(); rt && rt->pivot() != Vec2(0.5f, 0.5f))
+    rt->setPivotKeepingRect({0.5f, 0.5f});
   transform().setLocalEulerAngles({0, 0, -wheelDegrees_});
   if (VehicleController* v = resolveVehicle()) v->onScreen().wheel = value();
 }

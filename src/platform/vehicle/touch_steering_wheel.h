@@ -8,8 +8,9 @@
 // while its steering-wheel control is on. `vehicle` may be set by the scene; otherwise the
 // first active VehicleController of the loaded scenes is used.
 //
-// Wart kept on purpose: the widget's own rotation (Euler z = -angle, counter-clockwise
-// positive as the UI draws it) is set for the picture only; hit-testing ignores rotation.
+// The widget's own rotation (Euler z = -angle, counter-clockwise positive as the UI draws it)
+// turns the picture about the widget's centre: a wheel placed by a corner has its pivot moved
+// to the centre, its rect kept. Wart kept on purpose: hit-testing ignores rotation.
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/reflect.h"

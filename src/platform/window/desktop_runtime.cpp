@@ -70,7 +70,10 @@ void DesktopRuntime::runWindowLoop(Engine& engine) {
         const double dt = (now - l->last) / 1000.0;
         l->last = now;
         if (l->engine->quitRequested()) {
+          // A page cannot close itself: the loop stops and the page takes over (it writes the
+          // saves out and shows its start card, which starts the game again).
           emscripten_cancel_main_loop();
+          EM_ASM({ if (Module.spotonQuit) Module.spotonQuit(); });
           return;
         }
         l->engine->step(static_cast<float>(std::min(dt, 0.1)));
