@@ -15,6 +15,7 @@
 #include "assists/CoachingPanel.h"
 #include "assists/GhostCar.h"
 #include "assists/PathAssist.h"
+#include "assists/SolverDemo.h"
 #include "platform/prefs/player_prefs.h"
 #include "state/PrefKeys.h"
 #include "assists/TurnSignals.h"
@@ -83,6 +84,7 @@ void registerAssistTypes() {
   registerType<ReplayPlayer>();
   registerType<GhostCar>();
   registerType<PathAssist>();
+  registerType<SolverDemo>();
   registerType<CoachingHits>();
   registerType<CoachingPanel>();
   registerType<TurnSignals>();
@@ -185,6 +187,24 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     }
   }
 
+  // ---- 示范: the solver drives, in a bar of replay controls ------------------------------------------
+  if (!replay && SolverDemo::pending()) {
+    controls->setActive(false);
+    SolverDemo& demo = assists.addComponent<SolverDemo>();
+    GameObject& bar = widget(*canvas, "DemoBar", at(kBottom, {0, -24}), {700, 70});
+    hudPicture(bar, "Back", at(kCentre, {0, 0}), {700, 70}, "pill", {0, 0, 0, 0.55f});
+    label(bar, "Status", at(kLeft, {20, 0}), {200, 50}, "示范：自动驾驶", 22);
+    const char* speeds[3] = {"1×", "2×", "4×"};
+    const char* handlers[3] = {"SetSpeed1", "SetSpeed2", "SetSpeed4"};
+    for (int i = 0; i < 3; ++i)
+      bindClick(raisedButton(bar, std::string("Speed") + std::to_string(1 << i), at(kLeft, {240.0f + i * 76, 0}), {68, 50}, speeds[i],
+                             kBlueButton),
+                demo, handlers[i]);
+    if (moreViews) bindClick(roundButton(bar, "ViewButton", at(kLeft, {480, 0}), 52, "car"), views, "NextView");
+    bindClick(roundButton(bar, "Exit", at(kLeft, {624, 0}), 52, "home"), demo, "ExitDemo");
+    return;
+  }
+
   // ---- replay ------------------------------------------------------------------------------------
   if (!replay) {
     ReplayRecorder& recorder = assists.addComponent<ReplayRecorder>();
@@ -219,6 +239,11 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
         Button& b = raisedButton(*card, "ReplayButton", at(kBottom, {0, -120}), {200, 56}, "回放", kBlueButton, "play");
         b.onClick.addListener(startReplay);
       }
+    }
+    // 示范 on the failed panel: the solver shows the way.
+    if (GameObject* card = cardOf(hud.failedRetry)) {
+      Button& b = raisedButton(*card, "ShowMe", at(kTopRight, {-80, 40}), {130, 44}, "示范", kBlueButton);
+      b.onClick.addListener([] { SolverDemo::start(); });
     }
     return;
   }

@@ -1,6 +1,7 @@
 #include "assists/PathAssist.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "assists/AssistSettings.h"
 #include "autodrive/daily_level.h"
@@ -34,14 +35,17 @@ void PathAssist::onStart() {
   if (!path.found || path.points.size() < 2) return;
 
   alpha = PlayerPrefs::GetInt(PrefKeys::LevelStars(level)) > 0 ? kFaintAlpha : kFullAlpha;
-  auto glow = [this](Color c) {
+  std::tie(pieces, turnMarks) = draw(gameObject().engine(), path, alpha, "SolverPath");
+}
+
+std::pair<int, int> PathAssist::draw(Engine& e, const autodrive::PlannedPath& path, float alpha, const std::string& rootName) {
+  int pieces = 0, turnMarks = 0;  auto glow = [alpha](Color c) {
     Material m = Material::ofColor({c.r, c.g, c.b, alpha}, 0);
     m.emission = {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, 1};
     return m;
   };
   const Material forward = glow({0.2f, 0.85f, 0.35f, 1}), backward = glow({1.0f, 0.6f, 0.1f, 1}), turn = glow({0.95f, 0.2f, 0.15f, 1});
-  Engine& e = gameObject().engine();
-  GameObject& root = world::createObject(e, "SolverPath");
+  GameObject& root = world::createObject(e, rootName);
   // A piece every half metre or so, from one plan point to one further on.
   const auto& pts = path.points;
   size_t from = 0;
@@ -69,4 +73,5 @@ void PathAssist::onStart() {
     }
     from = i;
   }
+  return {pieces, turnMarks};
 }

@@ -3,10 +3,18 @@
 // ground while the player drives, behind its own switch (off by default). Green where the way
 // goes forwards, orange where it backs up, a red mark at each change of direction. Once the
 // player has parked the level (it has stars), the path is drawn faint: a reminder, not a lead.
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "autodrive/hybrid_astar.h"
 
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
+
+namespace engine {
+class Engine;
+}
 
 class PathAssist : public engine::Behaviour {
   SPOTON_COMPONENT(PathAssist, engine::Behaviour)
@@ -18,4 +26,7 @@ class PathAssist : public engine::Behaviour {
   float alpha = 0;
 
   void onStart() override;
+
+  // Draws `path` on the ground under a new object `rootName`; returns the pieces and marks made.
+  static std::pair<int, int> draw(engine::Engine& e, const autodrive::PlannedPath& path, float alpha, const std::string& rootName);
 };

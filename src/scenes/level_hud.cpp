@@ -190,6 +190,7 @@ GameObject& buildPausePanel(HudBuild& b) {
   h.pauseHome = &raisedButton(*card, "Home", at(kTop, {0, 244}), {320, 64}, "HOME", kGreyButton, "home");
   h.soundOptions = &raisedButton(*card, "Sound", at(kTop, {0, 320}), {320, 64}, "SOUND", kGreyButton, "sound_on");
   h.shareCode = &raisedButton(*card, "ShareCode", at(kTopRight, {-86, 40}), {150, 44}, "复制代码", kBlueButton);
+  h.showMe = &raisedButton(*card, "ShowMe", at(kTopLeft, {76, 40}), {110, 44}, "示范", kBlueButton);
   // Paint swatches for the vehicle, named by their colour's number.
   GameObject& paints = widget(*card, "Paints", at(kBottom, {0, -24}), {14 * 34, 30});
   for (int i = 0; i < 14; ++i) {

@@ -44,6 +44,7 @@ struct LevelHud {
   Ref<engine::UiTween> pauseAnim, soundAnim;
   ButtonRef resume, pauseRetry, pauseHome, soundOptions;
   ButtonRef shareCode;  // copies the level's code to the clipboard
+  ButtonRef showMe;     // 示范: the solver drives the level
   ButtonRef gameSoundOff, gameSoundOn, vehicleSoundOff, vehicleSoundOn, steeringToggle, soundBack;
   std::vector<ButtonRef> paintButtons;  // named "0".."13"
   // Level complete.

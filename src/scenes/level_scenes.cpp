@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assists/LevelAssists.h"
+#include "assists/SolverDemo.h"
 #include "autodrive/CustomLevelCheck.h"
 #include "assists/ViewCycler.h"
 #include "economy/FuelSysMediator.h"
@@ -547,6 +548,7 @@ void bindPauseButtons(LevelBuild& build, const std::vector<PaintMaterial*>& pain
   bindClick(*hud.vehicleSoundOn, lm, "vehicleSoundToON");
   bindClick(*hud.steeringToggle, lm, "ControllMenu");
   bindClick(*hud.soundBack, lm, "OptionMenu");
+  if (Button* showMe = hud.showMe.get()) showMe->onClick.addListener([] { SolverDemo::start(); });
   // The level as a code a player can paste into a chat (and back into the level page).
   if (Button* share = hud.shareCode.get()) {
     Handle<Button> self(share);

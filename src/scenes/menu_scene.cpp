@@ -21,6 +21,7 @@
 #include "menu/GarageCamera.h"
 #include "menu/GarageCarItem.h"
 #include "menu/ImageRotationScript.h"
+#include "assists/SolverDemo.h"
 #include "menu/BestRunButtons.h"
 #include "menu/DailyChallenge.h"
 #include "menu/LevelCodePaste.h"
@@ -762,6 +763,7 @@ engine::GameObject& buildStartPrompt(MenuBuild& menu) {
 void buildMenu(engine::Engine& e) {
   // Back from a level of a code: the save and the career's layout are the player's again.
   CustomLevelRun::end();
+  SolverDemo::end();
   const MenuContent& content = menuContent();
   GarageCamera& garageCamera = buildShowroom(e);
   GameManager& gm = buildMenuServices(e, content);
