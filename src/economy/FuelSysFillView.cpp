@@ -8,6 +8,7 @@
 #include "platform/ui/horizontal_layout_group.h"
 #include "platform/ui/text.h"
 #include "state/CommonToast.h"
+#include "state/GameFormat.h"
 
 namespace {
 constexpr const char* kFullToast = "燃油已满!";
@@ -51,7 +52,7 @@ void FuelSysFillView::OnUpdateView() {
   FuelSysMediator* m = mediator.get();
   if (!m) return;
   if (engine::Text* t = buyFuelText.get()) {
-    t->setText("购买燃油\r\n<size=40><color=green>" + std::to_string(m->FillFuelMoney()) + "$</color></size>");
+    t->setText("购买燃油\r\n<size=40><color=green>" + GameFormat::Cash(m->FillFuelMoney()) + "</color></size>");
   }
   RebuildTrack();
 }

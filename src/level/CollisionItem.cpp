@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "level/FailReason.h"
 #include "level/ParkingBay.h"
 #include "level/ParkingDestination.h"
 #include "localization/ChineseLocalization.h"
@@ -140,7 +141,7 @@ ParkingDestination* CollisionItem::findGoalNow() {
 void CollisionItem::failLevel(ParkingDestination& goal) {
   // The level is lost and can no longer be completed: the failure panel, no controls, the
   // vehicle held where it stands.
-  if (engine::GameObject* panel = goal.FailedMenu.get()) panel->setActive(true);
+  FailReason::Show(goal.FailedMenu.get(), FailCause::TooManyCollisions);
   if (engine::GameObject* controls = goal.Controller.get()) controls->setActive(false);
   if (engine::GameObject* player = engine::world::findWithTag("Player"))
     if (auto* body = player->getComponent<engine::Rigidbody>()) body->setKinematic(true);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ads/ADManager.h"
+#include "level/FailReason.h"
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
 #include "platform/audio/audio_listener.h"
@@ -106,7 +107,7 @@ engine::Routine EnergyBarSR::showCrashes() {
   co_await engine::seconds(2);
   LevelManager* lm = LevelManager::StaticInstance.get();
   if (lm)
-    if (engine::GameObject* panel = lm->levFailedObj.get()) panel->setActive(true);
+    FailReason::Show(lm->levFailedObj.get(), FailCause::VehicleDamaged);
   ADManager::ShowAD(ADName::CrashAD, {}, {}, false);
   if (lm)
     if (engine::GameObject* controls = lm->Controller.get()) controls->setActive(false);

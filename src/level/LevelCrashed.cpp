@@ -1,6 +1,7 @@
 #include "level/LevelCrashed.h"
 
 #include "ads/ADManager.h"
+#include "level/FailReason.h"
 #include "platform/core/world_create.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
@@ -19,7 +20,7 @@ void LevelCrashed::onStart() { mycarController = engine::world::findObjectOfType
 
 void LevelCrashed::onTriggerEnter(engine::Collider& other) {
   if (!other.bodyObject().compareTag("Player")) return;
-  if (engine::GameObject* panel = levelFailed.get()) panel->setActive(true);
+  FailReason::Show(levelFailed.get(), FailCause::FellIntoWater);
   ADManager::ShowAD(ADName::CrashAD, {}, {}, false);
   if (engine::GameObject* controls = controllObj.get()) controls->setActive(false);
   if (engine::VehicleController* v = mycarController.get(); v && PlayerPrefs::GetInt(PrefKeys::Controll) == 1)

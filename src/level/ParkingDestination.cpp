@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "economy/RewardedAdPanel.h"
+#include "level/FailReason.h"
 #include "level/LeaderBdManger.h"
 #include "level/LevelManager.h"
 #include "level/SoundController.h"
@@ -128,7 +129,7 @@ void ParkingDestination::onUpdate() {
   if (mode == PlayMode::TimeChallenge) {
     TimeDown();
     if (minutes == 0 && seconds <= 0 && tcounter == 0) {
-      setActive(FailedMenu, true);
+      FailReason::Show(FailedMenu.get(), FailCause::TimeUp);
       setActive(Controller, false);
       if (engine::VehicleController* v = mycarController.get()) v->steeringWheelControl = false;
       Time::setTimeScale(0);
@@ -162,7 +163,7 @@ void ParkingDestination::onUpdate() {
 void ParkingDestination::showClock() {
   // The count-down steps below zero for one frame before it rolls the minute over or stops;
   // that frame shows zero seconds, never a negative count.
-  setText(_text, GameFormat::ClockMinutes(minutes) + ":" + GameFormat::ClockSeconds(std::max(seconds, 0.0f)));
+  setText(_text, GameFormat::Clock(minutes, seconds));
 }
 
 void ParkingDestination::TimeUp() {
@@ -171,7 +172,7 @@ void ParkingDestination::TimeUp() {
     // The minute turns over on this step, which adds no frame time of its own.
     seconds = 0;
     minutes += 1;
-    setText(_text, GameFormat::F0(minutes) + ":0" + GameFormat::F0(seconds));
+    showClock();
   } else {
     seconds += Time::deltaTime();
     showClock();
@@ -188,7 +189,7 @@ void ParkingDestination::TimeDown() {
       seconds = 0;
       minutes = 0;
     }
-    setText(_text, GameFormat::F0(minutes) + ":" + GameFormat::TwoDigits(static_cast<int>(std::lround(seconds))));
+    showClock();
   } else {
     seconds -= Time::deltaTime();
     showClock();
@@ -358,10 +359,10 @@ void ParkingDestination::showLevelComptAchievment() {
     default: break;
   }
   auto line = [this](size_t i) { return i < levcp.size() ? levcp[i] : TextRef(); };
-  setText(line(0), rating > 1 ? "$ 10" : "$ 0");
-  setText(line(1), rating == 3 ? "$ 10" : "$ 0");
-  if (n < 10) setText(line(2), "$ 50");
-  else if (n < 15) setText(line(2), "$ 75");
-  else if (n < 20) setText(line(2), "$ 100");
+  setText(line(0), GameFormat::Cash(rating > 1 ? 10 : 0));
+  setText(line(1), GameFormat::Cash(rating == 3 ? 10 : 0));
+  if (n < 10) setText(line(2), GameFormat::Cash(50));
+  else if (n < 15) setText(line(2), GameFormat::Cash(75));
+  else if (n < 20) setText(line(2), GameFormat::Cash(100));
   setText(line(3), GameFormat::Cash(bonusCash));
 }

@@ -122,6 +122,11 @@ OrderedMap<std::string, std::string> buildExact() {
       {"WRONG WAY ROUND", "车头方向不对"},
       {"REVERSE IN", "请倒车入库"},
       {"OVER A LINE", "压线"},
+      // Why a level was lost, on the failure panel.
+      {"TIME UP", "时间到"},
+      {"VEHICLE DAMAGED", "车辆损坏"},
+      {"FELL INTO WATER", "掉入水中"},
+      {"TOO MANY COLLISIONS", "碰撞次数过多"},
   };
   OrderedMap<std::string, std::string> table;
   for (const auto& [en, cn] : rows) table.add(en, cn);

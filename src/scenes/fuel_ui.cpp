@@ -70,6 +70,7 @@ engine::GameObject& buildFillPanel(engine::Engine& e) {
   engine::Button& buy = button(card, "BuyFuel", centredAt({220, 380}), {300, 110}, "", {0.93f, 0.96f, 0.99f, 1});
   view.buyFuelText = &label(buy.gameObject(), "Text", centredAt({150, 55}), {300, 110}, "", 30);
   view.buyFuelText.get()->setColor({0.10f, 0.13f, 0.20f, 1});
+  icon(buy.gameObject(), "CoinIcon", centredAt({40, 72}), 40, "coin", palette::kAccent);  // the price's coin
   view.buyFuelBtn = &buy;
   engine::Button& video =
       button(card, "BuyFuelWithAD", centredAt({580, 380}), {300, 110}, "VIDEO ADS", palette::kAccent, 30);

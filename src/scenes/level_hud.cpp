@@ -244,31 +244,38 @@ void buildStars(GameObject* card, LevelHud& h) {
 }
 
 // The result rows of the complete panel: distance (or time), damage (or time bonus), rewards, total.
+// Money reads as everywhere else in the game: a coin, then the amount.
 void buildResultRows(GameObject* card, LevelHud& h) {
   auto row = [&](int i, const char* caption, LevelHud::Ref<Text>* captionOut, LevelHud::Ref<Text>* valueOut, const char* value) {
     float y = 130 + i * 56.0f;
     Text& c = label(*card, std::string("Caption") + std::to_string(i), at(kTopLeft, {60, y}), {360, 48}, caption, 26);
     c.setAlignment(TextAnchor::MiddleLeft);
     if (captionOut) *captionOut = &c;
-    if (valueOut) {
-      Text& v =
-          label(*card, std::string("Value") + std::to_string(i), at(kTopRight, {-60, y}), {260, 48}, value, 28, kGold);
+    if (!valueOut) return;
+    const std::string name = std::string("Value") + std::to_string(i);
+    if (i == 0) {  // the distance, not money
+      Text& v = label(*card, name, at(kTopRight, {-60, y}), {260, 48}, value, 28, kGold);
       v.setAlignment(TextAnchor::MiddleRight);
       *valueOut = &v;
+      return;
     }
+    hudImage(*card, name + "Coin", at(kTopLeft, {380, y + 6}), {36, 36}, "coin", kGold);
+    Text& v = label(*card, name, at(kTopLeft, {424, y}), {156, 48}, value, 28, kGold);
+    v.setAlignment(TextAnchor::MiddleLeft);
+    *valueOut = &v;
   };
   row(0, "TRAVEL DISTANCE", &h.travelDistanceCaption, &h.distanceValue, "0 M");
   Text& travelTime = label(*card, "CaptionTime", at(kTopLeft, {60, 130}), {360, 48}, "TRAVEL TIME", 26);
   travelTime.setAlignment(TextAnchor::MiddleLeft);
   travelTime.gameObject().setActive(false);
   h.travelTimeCaption = &travelTime;
-  row(1, "DAMAGE COST", &h.damageCaption, &h.damageValue, "$ 0");
+  row(1, "DAMAGE COST", &h.damageCaption, &h.damageValue, "0");
   Text& timeBonus = label(*card, "CaptionBonus", at(kTopLeft, {60, 186}), {360, 48}, "TIME BONUS", 26);
   timeBonus.setAlignment(TextAnchor::MiddleLeft);
   timeBonus.gameObject().setActive(false);
   h.timeBonusCaption = &timeBonus;
-  row(2, "REWARDS", nullptr, &h.rewardsValue, "$ 0");
-  row(3, "TOTAL BONUS", nullptr, &h.totalValue, "$ 0");
+  row(2, "REWARDS", nullptr, &h.rewardsValue, "0");
+  row(3, "TOTAL BONUS", nullptr, &h.totalValue, "0");
 }
 
 // The level-complete panel: stars, the result rows, the bonus lines and its buttons.
@@ -289,8 +296,11 @@ GameObject& buildCompletePanel(HudBuild& b) {
   for (int i = 0; i < 4; ++i) {
     hudImage(bonus, std::string("BonusIcon") + std::to_string(i), at(kLeft, {i * 160.0f, 0}), {40, 40}, icons[i],
              kGold);
+    // Each line's amount is money: its own coin, then the number.
+    hudImage(bonus, std::string("BonusCoin") + std::to_string(i), at(kLeft, {i * 160.0f + 46, 0}), {26, 26}, "coin",
+             kGold);
     Text& t =
-        label(bonus, std::string("Bonus") + std::to_string(i), at(kLeft, {i * 160.0f + 46, 0}), {110, 40}, "$ 0", 22);
+        label(bonus, std::string("Bonus") + std::to_string(i), at(kLeft, {i * 160.0f + 76, 0}), {80, 40}, "0", 22);
     t.setAlignment(TextAnchor::MiddleLeft);
     h.bonusLines.emplace_back(&t);
   }
@@ -310,7 +320,9 @@ GameObject& buildFailedPanel(HudBuild& b) {
   GameObject& failed = modalPanel(root, "FailedPanel", {640, 460}, &card, &anim);
   h.failedPanel = &failed;
   anim->autoPlay = true;
-  hudImage(*card, "FailedIcon", at(kTop, {0, 24}), {110, 110}, "close", {0.95f, 0.3f, 0.25f, 1});
+  hudImage(*card, "FailedIcon", at(kTop, {0, 18}), {90, 90}, "close", {0.95f, 0.3f, 0.25f, 1});
+  // Why the level was lost; each way of losing it writes its cause here as it opens the panel.
+  label(*card, "FailReason", at(kTop, {0, 112}), {560, 44}, "", 32);
   h.rewardedContinue =
       &raisedButton(*card, "Continue", at(kTop, {-150, 170}), {260, 70}, "CONTINUE", kGreenButton, "video");
   h.rewardedSkip = &raisedButton(*card, "Skip", at(kTop, {150, 170}), {260, 70}, "SKIP", kBlueButton, "video");

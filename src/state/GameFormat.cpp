@@ -1,5 +1,6 @@
 #include "state/GameFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -38,12 +39,14 @@ std::string TwoDigits(int value) {
 
 std::string Int(long long value) { return std::to_string(value); }
 
-std::string Cash(long long amount) { return "$ " + Int(amount); }
+std::string Cash(long long amount) { return Int(amount); }
 
-std::string ClockMinutes(float minutes) { return (minutes < 10 ? "0" : "") + FloatText(minutes); }
-
-std::string ClockSeconds(float seconds) {
-  return (seconds < 10 ? "0" : "") + Int(static_cast<long long>(std::floor(seconds)));
+std::string Clock(float minutes, float seconds) {
+  auto whole = [](float v, float top) {
+    if (!(v > 0)) return 0;  // negative and NaN both read as zero
+    return static_cast<int>(std::floor(std::min(v, top)));
+  };
+  return TwoDigits(whole(minutes, 9999)) + ":" + TwoDigits(whole(seconds, 59.0f));
 }
 
 }  // namespace GameFormat

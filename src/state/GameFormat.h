@@ -19,12 +19,13 @@ std::string TwoDigits(int value);
 // The plain decimal text of an integer (no grouping).
 std::string Int(long long value);
 
-// The money texts: "$ " and the amount in plain decimal ("$ 5000", "$ -400").
+// A money amount as the game shows it, always beside a coin icon: the plain decimal number and
+// no currency sign ("5000", "-400").
 std::string Cash(long long amount);
 
-// Clock pieces of the level timer. MM: the minutes as default float text, with "0" in front
-// when below 10. SS: the seconds rounded down to an integer, with "0" in front when below 10.
-std::string ClockMinutes(float minutes);
-std::string ClockSeconds(float seconds);
+// The level clock, "MM:SS", the one form it keeps from the start to time-out: whole minutes and
+// the seconds rounded down, each zero-padded to two digits (0, 7.9 -> "00:07"; 1, 0 -> "01:00").
+// A count that steps below zero reads as zero, and seconds never read past 59.
+std::string Clock(float minutes, float seconds);
 
 }  // namespace GameFormat

@@ -59,6 +59,7 @@ TEST_F(DamageTest, ACarEmptiesItsBarInFourHitsAndFailsTwoSecondsLater) {
   EXPECT_FALSE(active(lm().levFailedObj));
   seconds(0.2f);
   EXPECT_TRUE(active(lm().levFailedObj));
+  EXPECT_EQ(failReason(), "车辆损坏");
   EXPECT_FALSE(active(lm().Controller));
   EXPECT_FLOAT_EQ(Time::timeScale(), 0);
   EXPECT_TRUE(AudioListener::isPaused());
@@ -132,6 +133,7 @@ TEST_F(DamageTest, TheBusMayHitTwoObstaclesAndTheThirdHitFailsTheLevel) {
   EXPECT_FALSE(active(g.FailedMenu));
   obstacleHit(*items[2]);
   EXPECT_TRUE(active(lm().levFailedObj));
+  EXPECT_EQ(failReason(), "碰撞次数过多");
   EXPECT_FALSE(active(lm().Controller));
   EXPECT_TRUE(vehicle().gameObject().getComponent<Rigidbody>()->isKinematic()) << "the vehicle freezes";
   EXPECT_EQ(g.CollisionCount, 0);
@@ -192,6 +194,7 @@ TEST_F(DamageTest, ACrashZoneRemovesThePlayersVehicleHalfASecondLater) {
   Handle<GameObject> car = &vehicle().gameObject();
   putVehicle({centre.x, 0.3f, centre.z});
   ASSERT_TRUE(until([&] { return active(lm().levFailedObj); }, 1));
+  EXPECT_EQ(failReason(), "掉入水中");
   EXPECT_FALSE(active(lm().Controller));
   EXPECT_FALSE(car->getComponent<VehicleController>()->steeringWheelControl);
   EXPECT_EQ(hostCalls(), std::vector<std::string>{"CrashAD"});

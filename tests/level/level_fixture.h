@@ -111,6 +111,10 @@ class LevelTest : public testing_support::EngineTest {
   }
   bool active(const Handle<GameObject>& o) { return o && o->activeInHierarchy(); }
   std::string text(const Handle<Text>& t) { return t ? t->text() : "<none>"; }
+  // The cause written on the level-failed panel.
+  std::string failReason() {
+    return text(object("Canvas/FailedPanel/Card/FailReason").getComponent<Text>());
+  }
   // A click through the event system, as a player's tap; fails the test when refused.
   void click(const std::string& path) {
     ClickResult r = world::system<UiSystem>().click(object(path));

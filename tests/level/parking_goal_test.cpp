@@ -45,9 +45,9 @@ TEST_F(GoalTest, DrivingIntoTheBayCompletesTheCareerLevelOnce) {
   EXPECT_FALSE(lm().finishedObj->children()[0]->activeSelf());
   EXPECT_TRUE(logged("Level Completed"));
   EXPECT_EQ(text(goal().distTravelTxt), std::to_string(prefInt(PrefKeys::Distance)) + " 米");
-  EXPECT_EQ(text(goal().rewardsTxt), "$ 1000");
-  EXPECT_EQ(text(goal().damageTxt), "$ 0");
-  EXPECT_EQ(text(goal().totalBonusTxt), "$ 1000");
+  EXPECT_EQ(text(goal().rewardsTxt), "1000");
+  EXPECT_EQ(text(goal().damageTxt), "0");
+  EXPECT_EQ(text(goal().totalBonusTxt), "1000");
   EXPECT_TRUE(goal().distancetextMsg->gameObject().activeSelf());
   EXPECT_FALSE(goal().TravellTimeMsg->gameObject().activeSelf());
 
@@ -58,10 +58,10 @@ TEST_F(GoalTest, DrivingIntoTheBayCompletesTheCareerLevelOnce) {
   EXPECT_FLOAT_EQ(prefFloat(PrefKeys::CarMinutes(0)), 0);
   EXPECT_FLOAT_EQ(prefFloat(PrefKeys::CarSeconds(0)), clock);
   EXPECT_TRUE(goal().stars[0]->activeSelf());
-  EXPECT_EQ(text(goal().levcp[0]), "$ 10");
-  EXPECT_EQ(text(goal().levcp[1]), "$ 10");
-  EXPECT_EQ(text(goal().levcp[2]), "$ 50");
-  EXPECT_EQ(text(goal().levcp[3]), "$ 1070");
+  EXPECT_EQ(text(goal().levcp[0]), "10");
+  EXPECT_EQ(text(goal().levcp[1]), "10");
+  EXPECT_EQ(text(goal().levcp[2]), "50");
+  EXPECT_EQ(text(goal().levcp[3]), "1070");
 
   // The completion sound plays out, then the level falls silent.
   EXPECT_FALSE(AudioListener::isPaused());
@@ -99,9 +99,9 @@ TEST_F(GoalTest, RewardsByModeSeatBeltAndDamage) {
     const char* travelled;  // time challenge: time used
     const char* damageText;
   } cases[] = {
-      {"career level 5 at 0:45", 1, 4, true, 400, 0, 45, 0, 0, 5000, 4600, 400, nullptr, "$ 400"},
-      {"career without the belt", 1, 0, false, 0, 0, 30, 0, 0, 1000, 900, 100, nullptr, "$ 100"},
-      {"damage above the reward", 1, 0, true, 2000, 0, 30, 0, 0, 1000, -1000, 2000, nullptr, "$ 2000"},
+      {"career level 5 at 0:45", 1, 4, true, 400, 0, 45, 0, 0, 5000, 4600, 400, nullptr, "400"},
+      {"career without the belt", 1, 0, false, 0, 0, 30, 0, 0, 1000, 900, 100, nullptr, "100"},
+      {"damage above the reward", 1, 0, true, 2000, 0, 30, 0, 0, 1000, -1000, 2000, nullptr, "2000"},
       {"time challenge, 1:30 of 2:00 left", 2, 6, true, 0, 1, 30, 2, 0, 1000, 1900, 0, "0:30", "900"},
       {"time challenge without the belt", 2, 6, false, 300, 0, 10, 1, 0, 1000, 1100, 400, "0:50", "100"},
   };
@@ -149,7 +149,7 @@ TEST_F(GoalTest, CareerBonusesOnTheCompletePanel) {
   EXPECT_EQ(prefInt(PrefKeys::LevelStars(4)), 3);
   EXPECT_EQ(g.bonusCash, 5070);
   EXPECT_EQ(prefInt(PrefKeys::Tcoins), 4600 + 5070);
-  EXPECT_EQ(text(g.levcp[3]), "$ 5070");
+  EXPECT_EQ(text(g.levcp[3]), "5070");
 }
 
 TEST_F(GoalTest, ATimeChallengeRunLeavesTheCareerRecordsAndRatesTheTimeUsed) {
@@ -255,8 +255,8 @@ TEST_F(GoalTest, StarDisplaysAndBonusLinesFollowTheRating) {
     int shown;  // index of the star display shown, -1 none
     bool emptyRow;
     const char *line0, *line1, *line2;
-  } cases[] = {{0, 3, 0, true, "$ 10", "$ 10", "$ 50"}, {12, 2, 1, true, "$ 10", "$ 0", "$ 75"},
-               {17, 1, 2, true, "$ 0", "$ 0", "$ 100"}, {22, 0, -1, false, "$ 0", "$ 0", "$ 0"}};
+  } cases[] = {{0, 3, 0, true, "10", "10", "50"}, {12, 2, 1, true, "10", "0", "75"},
+               {17, 1, 2, true, "0", "0", "100"}, {22, 0, -1, false, "0", "0", "0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     choose(1, c.level);
@@ -308,18 +308,19 @@ TEST_F(GoalTest, TheCountDownRollsOverAndTimesOutOnce) {
   EXPECT_FLOAT_EQ(g.minutes, 1) << "the clock waits for the engine";
   lm().startEngineButton();
   frames(1);
-  EXPECT_EQ(text(g._text), "0:59");
+  EXPECT_EQ(text(g._text), "00:59") << "the minute rolls over in the clock's one form";
   frames(1);
   EXPECT_EQ(text(g._text), "00:58");
   ASSERT_TRUE(until([&] { return active(lm().levFailedObj); }, 70));
   frames(1);
-  EXPECT_EQ(text(g._text), "0:00") << "the stopped clock settles on 0:00";
+  EXPECT_EQ(text(g._text), "00:00") << "the time-out reads in the same form as the count-down";
   EXPECT_EQ(g.tcounter, 1);
+  EXPECT_EQ(failReason(), "时间到");
   EXPECT_FLOAT_EQ(Time::timeScale(), 0);
   EXPECT_TRUE(AudioListener::isPaused());
   EXPECT_FALSE(active(lm().Controller));
 
-  // Nothing fails twice: with the panel closed and time running again the clock stays at 0:00.
+  // Nothing fails twice: with the panel closed and time running again the clock stays at 00:00.
   lm().levFailedObj->setActive(false);
   Time::setTimeScale(1);
   frames(20);
@@ -335,7 +336,7 @@ TEST_F(GoalTest, TheCountUpClockTurnsTheMinuteAfterFiftyNineSeconds) {
   frames(1);
   EXPECT_EQ(text(g._text), "00:59");
   frames(1);
-  EXPECT_EQ(text(g._text), "1:00");
+  EXPECT_EQ(text(g._text), "01:00");
   EXPECT_FLOAT_EQ(g.minutes, 1);
   EXPECT_FLOAT_EQ(g.seconds, 0);
   frames(1);

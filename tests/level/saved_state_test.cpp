@@ -136,13 +136,14 @@ TEST(GameFormat, TheFormatsTheGameShows) {
   EXPECT_EQ(GameFormat::TwoDigits(59), "59");
   EXPECT_EQ(GameFormat::TwoDigits(123), "123");
   EXPECT_EQ(GameFormat::TwoDigits(-5), "-05");
-  EXPECT_EQ(GameFormat::ClockMinutes(1), "01");
-  EXPECT_EQ(GameFormat::ClockMinutes(12), "12");
-  EXPECT_EQ(GameFormat::ClockSeconds(7.9f), "07");
-  EXPECT_EQ(GameFormat::ClockSeconds(59.99f), "59");
-  EXPECT_EQ(GameFormat::ClockSeconds(10), "10");
-  EXPECT_EQ(GameFormat::Cash(5070), "$ 5070");
-  EXPECT_EQ(GameFormat::Cash(-400), "$ -400");
+  struct ClockCase {
+    float minutes, seconds;
+    const char* text;
+  } clocks[] = {{1, 0, "01:00"},  {12, 10, "12:10"}, {0, 7.9f, "00:07"}, {0, 59.99f, "00:59"},
+                {0, -0.02f, "00:00"}, {0, 0, "00:00"}, {2, 60, "02:59"}};
+  for (const auto& c : clocks) EXPECT_EQ(GameFormat::Clock(c.minutes, c.seconds), c.text) << c.minutes << ":" << c.seconds;
+  EXPECT_EQ(GameFormat::Cash(5070), "5070");
+  EXPECT_EQ(GameFormat::Cash(-400), "-400");
 }
 
 }  // namespace

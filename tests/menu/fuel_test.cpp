@@ -317,12 +317,12 @@ TEST_F(FuelTest, ARunningWindowRefusesBothRefillsAndShowsItsTimeOnThePanel) {
 TEST_F(FuelTest, CoinRefillFillsUpAndUpdatesThePriceText) {
   model().CurrentFuel(75);
   FuelSysFillView& v = openPanel();
-  EXPECT_EQ(v.buyFuelText->text(), "购买燃油\r\n<size=40><color=green>125$</color></size>");
+  EXPECT_EQ(v.buyFuelText->text(), "购买燃油\r\n<size=40><color=green>125</color></size>");
   EXPECT_EQ(v.infiFuelText->text(), "24小时无限燃油");
   const int coins = prefInt(PrefKeys::Tcoins);
   v.buyFuelBtn->press();
   EXPECT_FLOAT_EQ(model().CurrentFuel(), 100);
-  EXPECT_EQ(v.buyFuelText->text(), "购买燃油\r\n<size=40><color=green>0$</color></size>");
+  EXPECT_EQ(v.buyFuelText->text(), "购买燃油\r\n<size=40><color=green>0</color></size>");
   EXPECT_EQ(prefInt(PrefKeys::Tcoins), coins) << "the coin refill only shows a price";
 }
 

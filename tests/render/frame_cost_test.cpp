@@ -292,6 +292,41 @@ TEST_F(Lamps, LightTheGroundInTheirReachAndTheirCone) {
   EXPECT_LT(groundAt(img, 4), 60) << "outside the cone (40 degrees from 3 m up is about 1.1 m wide)";
 }
 
+TEST_F(Lamps, EachOfEightLampsOverTheViewLightsItsOwnPatch) {
+  // Each pixel takes only the lamps that can reach its part of the view: lamps all over the
+  // view, and a spot turned sideways near an edge, must each still light the ground they reach.
+  struct Spot {
+    float x, z;
+  };
+  const Spot spots[] = {{-24, -11}, {-8, -11}, {8, -11}, {24, -11}, {-24, 11}, {-8, 11}, {8, 11}};
+  light->rangeMetres = 5;
+  lamp->transform().setPosition({24, 3, 11});
+  for (const Spot& at : spots) {
+    engine::GameObject& o = engine::GameObject::create("Lamp");
+    o.transform().setPosition({at.x, 3, at.z});
+    auto& l = o.addComponent<engine::PointLight>();
+    l.rangeMetres = 5;
+    l.intensity = 3;
+  }
+  steps(1);
+  engine::RgbaImage img = frame();
+  for (const Spot& at : spots) EXPECT_GT(groundAt(img, at.x, at.z), 200) << "under the lamp at " << at.x << ", " << at.z;
+  EXPECT_GT(groundAt(img, 24, 11), 200) << "under the first lamp";
+  EXPECT_LT(groundAt(img, 0, 0), 40) << "dark between them";
+  EXPECT_LT(groundAt(img, 16, 0), 40) << "dark between them";
+
+  // The first lamp as a narrow spot from the edge of the view, aimed back towards its middle.
+  light->spotAngleDegrees = 30;
+  light->rangeMetres = 20;
+  lamp->transform().setPosition({28, 1, 0});
+  lamp->transform().setLocalEulerAngles({20, -90, 0});  // forward (+z) turned towards -x and a little down
+  steps(1);
+  img = frame();
+  int lit = 0;
+  for (float x = 12; x <= 26; x += 2) lit = std::max(lit, groundAt(img, x, 0));
+  EXPECT_GT(lit, 150) << "the spot's pool on the ground towards the middle of the view";
+}
+
 TEST(CustomMeshes, RegisterRefusesBrokenMeshesAndAppendKeepsTrianglesFacingOut) {
   EXPECT_EQ(engine::registerCustomMesh({}), 0);
   engine::MeshData bad = engine::buildMesh(engine::MeshShape::box({1, 1, 1}));

@@ -267,6 +267,11 @@ struct RenderSystem::Impl {
   }
 
   int warmedKey = -1;  // the quality level and look the programs were last tried for
+  // The frame that tried everything waits for the GPU before it ends: a software renderer
+  // compiles part of that code as it draws, and with frames in flight the wait would otherwise
+  // fall on the frame two later, in the middle of the level's start.
+  bool finishAfterPresent = false;
+  int glyphsWarmedFor = -2;  // the scene whose texts' glyphs were put in the atlas at its start
   void warmUp(const QualityPreset& quality, const SceneEnvironment& env, GLuint sceneTarget, GLuint finalFbo,
               gl::DrawCounter& counter) {
     scene.warmUp(quality, env.sunShadows, sceneTarget, counter);
@@ -305,6 +310,10 @@ struct RenderSystem::Impl {
     const QualityPreset& quality = qualityPreset(level);
 
     frameScene.gather(engine);
+    if (toWindow && engine.scenes().activeBuildIndex() != glyphsWarmedFor) {
+      glyphsWarmedFor = engine.scenes().activeBuildIndex();
+      ui.warmGlyphs(engine, width, height);
+    }
     ui.prepare(engine, frameScene.texts, width, height);
     scene.collect(frameScene);
     const SceneEnvironment env = SceneEnvironment::from(frameScene);
@@ -411,6 +420,7 @@ struct RenderSystem::Impl {
                         static_cast<int>(method()) * 4 + (env.sunShadows ? 2 : 0) + (env.sky ? 1 : 0);
     if (toWindow && !views.empty() && warmKey != warmedKey) {
       warmedKey = warmKey;
+      finishAfterPresent = true;
       gl::DrawCounter notCounted;  // the frame's figures are those of what it shows
       warmUp(sceneQuality, env, sceneTarget, finalFbo, notCounted);
       // Where the dynamic scale may draw the scene smaller: the whole scene once as such a
@@ -583,6 +593,11 @@ void RenderSystem::render() {
   d.lastPresentMs = std::chrono::duration<float, std::milli>(Clock::now() - beforePresent).count();
   if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) d.inFlight.push_back(fence);
   d.stats.framesInFlight = static_cast<int>(d.inFlight.size());
+  if (d.finishAfterPresent) {
+    d.finishAfterPresent = false;
+    d.waitForFrames(0);
+    d.lastDrawStart = {};  // that wait is the level's start, not a frame's cost
+  }
 }
 
 void RenderSystem::setDrawableSize(int width, int height) {

@@ -522,6 +522,21 @@ void UiPass::drawUi(int width, int height, gl::DrawCounter& counter) {
   glDisable(GL_BLEND);
 }
 
+void UiPass::warmGlyphs(Engine& engine, int width, int height) {
+  const float scale = canvasViewport(Vec2(width, height)).scale;
+  for (GameObject* o : engine.allSceneObjects(true)) {
+    const Text* text = o->getComponent<Text>();
+    if (!text || text->text().empty()) continue;
+    TextLayoutParams p;
+    p.family = text->fontName();
+    p.fontSize = static_cast<float>(text->fontSize());
+    p.pixelScale = scale;
+    p.richText = text->richText();
+    p.wrap = false;
+    layoutText(text->text(), p, FontLibrary::instance(), atlas_);
+  }
+}
+
 void UiPass::warmUp(gl::DrawCounter& counter) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -56,6 +56,11 @@ class UiPass {
   void hash(FrameHash& h) const;
   void drawWorldText(const CameraView& camera, const SceneEnvironment& env, gl::DrawCounter& counter);
   void drawUi(int targetWidth, int targetHeight, gl::DrawCounter& counter);
+  // Lays out every UI text of the loaded scenes, hidden ones too (a pause panel, the level's
+  // end), so their glyphs are drawn into the atlas now rather than in the frame a panel first
+  // shows: rasterising a few dozen Chinese glyphs takes longer than a frame. Call before
+  // prepare() (which notices if the atlas had to start over).
+  void warmGlyphs(Engine& engine, int targetWidth, int targetHeight);
   // Draws nothing visible (one triangle of no area) with every kind's program into the bound
   // target, so a driver that compiles code on first use does it before a kind first shows up
   // (see ScenePass::warmUp).
