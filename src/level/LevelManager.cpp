@@ -5,6 +5,7 @@
 #include "ads/ADManager.h"
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
+#include "level/ChaseFraming.h"
 #include "level/LeaderBdManger.h"
 #include "level/ReverseGearSR.h"
 #include "level/SoundController.h"
@@ -191,7 +192,14 @@ void LevelManager::onCreate() {
   setActive(help1, PlayerPrefs::GetInt(PrefKeys::LevelID) <= 2 && PlayerPrefs::GetInt(PrefKeys::LevelIDTIME) <= 2);
   setActive(help2, false);
 
-  if (!AllCars.empty()) setActive(AllCars[GameState::VehicleIndex(static_cast<int>(AllCars.size()))], true);
+  if (!AllCars.empty()) {
+    engine::GameObject* car = AllCars[GameState::VehicleIndex(static_cast<int>(AllCars.size()))].get();
+    if (car) car->setActive(true);
+    // The chase camera frames the chosen vehicle by its size.
+    if (auto* v = car ? car->getComponent<engine::VehicleController>() : nullptr)
+      if (auto* chase = engine::world::findObjectOfType<engine::ChaseCamera>(true))
+        ChaseFraming::ForBody(v->vehicleSpec().bodySizeM).applyTo(*chase);
+  }
 
   ReverseGearSR::isReverseGear = false;
 

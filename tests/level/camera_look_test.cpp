@@ -1,6 +1,8 @@
 // The intro flight, the camera button, the paint buttons and the sound-effects player.
 #include "level_fixture.h"
 
+#include <algorithm>
+
 #include "level/ChangeCamView.h"
 #include "level/ChangeMaterials.h"
 #include "level/PaintMaterial.h"
@@ -11,6 +13,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/orbit_camera.h"
+#include "platform/vehicle/vehicle_spec.h"
 #include "scenes/level_look.h"
 
 namespace level_test {
@@ -195,6 +198,42 @@ TEST_F(SoundTest, AfterTheCompletionSoundTheExitsBackSoundIsSilent) {
   ASSERT_TRUE(AudioListener::isPaused());
   lm().NextLev();
   EXPECT_FALSE(source().isPlaying());
+}
+
+// The chase camera frames each vehicle by its size: the bus and the truck sit low in the picture,
+// with the road ahead of them in sight above their roofs, and no vehicle fills the middle third
+// (0..1 down the screen).
+TEST_F(CameraTest, TheChaseCameraKeepsTheRoadAheadOfTheBusAndTheTruckInSight) {
+  struct Case {
+    int car;
+    const char* name;
+  } cases[] = {{0, "car"}, {1, "bus"}, {2, "truck"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshEngine();
+    choose(1, 0, c.car);
+    load();
+    startDriving();
+    seconds(4);  // the chase camera settles behind the standing vehicle
+    ASSERT_TRUE(chase().enabled());
+    const VehicleSpec& spec = vehicle().vehicleSpec();
+    const Transform& vt = vehicle().transform();
+    float left = 1, right = 0, top = 1, bottom = 0;
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 half = spec.bodySizeM / 2.0f;
+      const Vec3 corner = spec.bodyCentreM + Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+      const Vec3 p = onScreen(camera(), vt.position() + vt.rotation() * corner, camera().aspect());
+      ASSERT_GT(p.z, 0);
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+      top = std::min(top, p.y);
+      bottom = std::max(bottom, p.y);
+    }
+    // With one chase place for all (the car's), the bus reached up to 0.28 and the truck to 0.23.
+    EXPECT_GT(top, 1.0f / 3) << "the vehicle stays below the middle third's upper line";
+    EXPECT_LT(bottom, 1.0f) << "and the whole of it is in the picture";
+    EXPECT_LT(right - left, 1.0f / 3) << "it is narrower than the middle third";
+  }
 }
 
 }  // namespace
