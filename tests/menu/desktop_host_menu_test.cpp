@@ -184,5 +184,59 @@ TEST_F(DesktopMenuTest, DeletingTheAccountLeavesNoOldFuelInMemory) {
   EXPECT_GT(afterDeletion, 3.0f);
 }
 
+
+// On a phone wider than 16:9 (2340 x 1080, 19.5:9) the screen reaches past the 1280 x 720 box
+// on both sides: every dim, backdrop, advert and page must still cover all of it, or bright
+// strips of the scene show at the sides.
+class WideScreenMenuTest : public DesktopMenuTest {
+ protected:
+  WideScreenMenuTest() { engine::setScreenRect(engine::canvasViewport({2340, 1080}).screenIn({2340, 1080})); }
+  ~WideScreenMenuTest() override { engine::setScreenRect({{0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight}}); }
+
+  static bool covers(const engine::Rect& r, const engine::Rect& s) {
+    return r.min.x <= s.min.x + 0.5f && r.min.y <= s.min.y + 0.5f && r.max().x >= s.max().x - 0.5f &&
+           r.max().y >= s.max().y - 0.5f;
+  }
+  // Whatever is drawn over the whole 16:9 box is drawn over the whole screen.
+  void expectNoStrips(const char* when) {
+    const engine::Rect box{{0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight}};
+    const engine::Rect screen = engine::screenRect();
+    for (const auto& w : engine::world::system<engine::UiSystem>().drawOrder())
+      if (covers(w.rect, box)) EXPECT_TRUE(covers(w.rect, screen)) << when << ": " << w.object->path();
+  }
+  engine::Rect rectOf(const std::string& path) { return obj(path).getComponent<engine::RectTransform>()->canvasRect(); }
+};
+
+TEST_F(WideScreenMenuTest, DimsAdvertsAndPagesCoverTheWholeWideScreen) {
+  const engine::Rect screen = engine::screenRect();
+  ASSERT_NEAR(screen.min.x, -140, 0.5f) << "2340 x 1080 shows 140 canvas units past each side of the box";
+  startMenu();
+  dismissSplash();
+  expectNoStrips("home");
+  click("Canvas/Home/Exit");
+  steps(10);
+  ASSERT_TRUE(obj("Canvas/ExitDialog").activeInHierarchy());
+  EXPECT_TRUE(covers(rectOf("Canvas/ExitDialog"), screen));
+  expectNoStrips("exit dialog");
+  // A centred card stays centred: only fills reach out.
+  const engine::Rect card = rectOf("Canvas/ExitDialog/Card");
+  EXPECT_NEAR(card.center().x, engine::kCanvasWidth / 2, 0.5f);
+}
+
+TEST_F(WideScreenMenuTest, TheAdvertOverlayCoversTheWholeWideScreen) {
+  const engine::Rect screen = engine::screenRect();
+  startMenu();
+  dismissSplash();
+  ASSERT_TRUE(host().setMode("desktop"));
+  click("Canvas/Home/Buttons/Store");
+  steps(20);
+  auto& desktop = dynamic_cast<engine::DesktopHost&>(host().host());
+  ASSERT_NE(desktop.showing(), engine::DesktopHost::Showing::Nothing);
+  EXPECT_TRUE(covers(rectOf("DesktopHost/Advert"), screen));
+  expectNoStrips("advert");
+  closeInterstitial();
+  expectNoStrips("store");
+}
+
 }  // namespace
 }  // namespace menutest

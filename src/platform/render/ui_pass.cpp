@@ -358,6 +358,7 @@ void UiPass::prepareOnce(Engine& engine, const std::vector<TextMesh*>& worldText
   worldVertices_.clear();
   const CanvasViewport vp = canvasViewport(Vec2(width, height));
   viewportScale_ = vp.scale;
+  setScreenRect(vp.screenIn(Vec2(width, height)));
 
   for (TextMesh* tm : worldTexts) addWorldText(tm->gameObject());
 

@@ -46,26 +46,69 @@ bool RectTransform::isRootCanvas() const { return getComponent<Canvas>() != null
 
 namespace {
 constexpr Rect kWholeCanvas{{0, 0}, {kCanvasWidth, kCanvasHeight}};
+Rect g_screen = kWholeCanvas;
+SafeAreaInsets g_insets{};
+
+float clampInset(float v) { return (v > 0) ? std::min(v, 200.f) : 0.f; }  // NaN -> 0
 
 // From the top of the tree down to `rt`, each widget placed inside the one before.
 struct Resolved {
   Rect local;
   CanvasMapping mapping;
+  Rect own;  // what the widget itself covers (see ownRectIn)
 };
 Resolved resolve(const RectTransform& rt) {
   std::vector<const RectTransform*> chain;
   for (const RectTransform* t = &rt; t; t = t->parentRect()) chain.push_back(t);
-  Resolved r{kWholeCanvas, {}};
+  Resolved r{kWholeCanvas, {}, kWholeCanvas};
   auto it = chain.rbegin();
-  if ((*it)->getComponent<Canvas>()) ++it;  // a root canvas: the whole canvas, unscaled
+  if ((*it)->getComponent<Canvas>()) {  // a root canvas: the whole screen, unscaled
+    r.own = g_screen;
+    ++it;
+  }
   for (; it != chain.rend(); ++it) {
     const Rect local = (*it)->localRectIn(r.local);
+    r.own = (*it)->ownRectIn(r.local, local);
     r.mapping = (*it)->mappingIn(r.mapping, local);
     r.local = local;
   }
   return r;
 }
 }  // namespace
+
+
+void setScreenRect(const Rect& r) { g_screen = r.empty() ? kWholeCanvas : r; }
+Rect screenRect() { return g_screen; }
+void setSafeAreaInsets(const SafeAreaInsets& i) {
+  g_insets = {clampInset(i.left), clampInset(i.top), clampInset(i.right), clampInset(i.bottom)};
+}
+SafeAreaInsets safeAreaInsets() { return g_insets; }
+
+namespace {
+// How far a widget kept to an edge of a screen-sized group moves on one axis: to the real
+// screen edge, less the inset.
+float edgeShift(float anchorMin, float anchorMax, float pivot, float screenMin, float screenMax, float boxSize,
+                float insetLo, float insetHi) {
+  if (anchorMin != anchorMax || anchorMin != pivot) return 0;
+  if (anchorMin == 0) return screenMin + insetLo;
+  if (anchorMin == 1) return screenMax - insetHi - boxSize;
+  return 0;
+}
+}  // namespace
+
+Rect RectTransform::ownRectIn(const Rect& p, const Rect& local) const {
+  if (!(p == kWholeCanvas) || g_screen == kWholeCanvas) return local;
+  Rect r = local;
+  if (anchorMin_.x == 0 && anchorMax_.x == 1 && sizeDelta_.x == 0 && anchoredPosition_.x == 0) {
+    r.min.x = g_screen.min.x;
+    r.size.x = g_screen.size.x;
+  }
+  if (anchorMin_.y == 0 && anchorMax_.y == 1 && sizeDelta_.y == 0 && anchoredPosition_.y == 0) {
+    r.min.y = g_screen.min.y;
+    r.size.y = g_screen.size.y;
+  }
+  return r;
+}
 
 void RectTransform::setPivotKeepingRect(Vec2 pivot) {
   // The rect's corner is pivotPoint - pivot * size with pivotPoint = box + span * pivot +
@@ -81,7 +124,13 @@ Rect RectTransform::localRectIn(const Rect& p) const {
   const Vec2 boxMin = p.min + anchorMin_ * p.size;
   const Vec2 boxMax = p.min + anchorMax_ * p.size;
   const Vec2 size = glm::max(boxMax - boxMin + sizeDelta_, Vec2{0, 0});
-  const Vec2 pivotPoint = boxMin + (boxMax - boxMin) * pivot_ + anchoredPosition_;
+  Vec2 pivotPoint = boxMin + (boxMax - boxMin) * pivot_ + anchoredPosition_;
+  if (p == kWholeCanvas) {
+    pivotPoint.x += edgeShift(anchorMin_.x, anchorMax_.x, pivot_.x, g_screen.min.x, g_screen.max().x, kCanvasWidth,
+                              g_insets.left, g_insets.right);
+    pivotPoint.y += edgeShift(anchorMin_.y, anchorMax_.y, pivot_.y, g_screen.min.y, g_screen.max().y, kCanvasHeight,
+                              g_insets.top, g_insets.bottom);
+  }
   return Rect{pivotPoint - pivot_ * size, size};
 }
 
@@ -104,7 +153,7 @@ Rect RectTransform::localRect() const { return resolve(*this).local; }
 CanvasMapping RectTransform::mapping() const { return resolve(*this).mapping; }
 Rect RectTransform::canvasRect() const {
   const Resolved r = resolve(*this);
-  return canvasRectOf(r.local, r.mapping);
+  return canvasRectOf(r.own, r.mapping);
 }
 
 }  // namespace engine

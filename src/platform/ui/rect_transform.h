@@ -35,6 +35,27 @@ struct Rect {
 };
 
 // canvas point = offset + scale * point in a widget's layout space.
+// The screen around the reference canvas. A window wider (or taller) than 16:9 shows more
+// than the 1280 x 720 box: the box stays centred, and the screen reaches past it to negative
+// x (or y) on one side and past 1280 (or 720) on the other. Two things follow the real screen:
+//   - a widget filling a screen-sized group (stretched both ways on an axis, no inset) is drawn
+//     and hit-tested over the whole screen on that axis (dims, backdrops, page fills); its
+//     children are still laid out in the 1280 x 720 box, so a centred dialog stays centred;
+//   - a widget kept to an edge of a screen-sized group (anchor and pivot both at 0 or both at
+//     1 on an axis, as at(kTopLeft, ...) gives) moves with that real screen edge, less the
+//     safe-area inset (notches, rounded corners), and so do its children.
+// The renderer sets the screen each frame from the drawable size; the inset is a setting.
+
+struct SafeAreaInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;  // canvas units
+  bool operator==(const SafeAreaInsets&) const = default;
+};
+void setScreenRect(const Rect& screenInCanvasUnits);
+Rect screenRect();
+// Clamped to 0..200 canvas units per side; a negative or not-a-number value reads as 0.
+void setSafeAreaInsets(const SafeAreaInsets& insets);
+SafeAreaInsets safeAreaInsets();
+
 struct CanvasMapping {
   Vec2 offset{0, 0};
   Vec2 scale{1, 1};
@@ -83,6 +104,9 @@ class RectTransform : public Behaviour {
   // from those two. These apply the anchors as for any widget; the walker gives a root canvas
   // the whole canvas and an identity mapping itself.
   Rect localRectIn(const Rect& parentRect) const;
+  // The rect the widget itself covers given its layout rect in `parentRect`: the layout rect,
+  // or the whole screen on the axes where it fills a screen-sized group.
+  Rect ownRectIn(const Rect& parentRect, const Rect& local) const;
   CanvasMapping mappingIn(const CanvasMapping& parentMapping, const Rect& local) const;
   static Rect canvasRectOf(const Rect& local, const CanvasMapping& m);
 

@@ -48,6 +48,7 @@ struct WalkState {
   CanvasMapping parentMapping{};
 };
 
+
 void collect(GameObject& o, WalkState st, std::vector<UiSystem::Widget>& out) {
   if (!o.activeSelf() || o.isDestroyPending()) return;
   Canvas* canvas = nullptr;
@@ -66,17 +67,19 @@ void collect(GameObject& o, WalkState st, std::vector<UiSystem::Widget>& out) {
     st.underCanvas = true;
   }
   if (rt) {
+    Rect own;
     if (canvas && !st.underRect) {
       st.parentRect = Rect{{0, 0}, {kCanvasWidth, kCanvasHeight}};  // a root canvas
       st.parentMapping = {};
+      own = screenRect();
     } else {
       const Rect local = rt->localRectIn(st.parentRect);
+      own = rt->ownRectIn(st.parentRect, local);
       st.parentMapping = rt->mappingIn(st.parentMapping, local);
       st.parentRect = local;
     }
     st.underRect = true;
-    const Rect local = st.parentRect;
-    if (st.underCanvas) out.push_back({&o, RectTransform::canvasRectOf(local, st.parentMapping), st.sortOrder});
+    if (st.underCanvas) out.push_back({&o, RectTransform::canvasRectOf(own, st.parentMapping), st.sortOrder});
   }
   for (GameObject* ch : o.children()) collect(*ch, st, out);
 }
@@ -89,6 +92,11 @@ CanvasViewport canvasViewport(Vec2 windowSize) {
   v.scale = std::min(windowSize.x / kCanvasWidth, windowSize.y / kCanvasHeight);
   v.offset = (windowSize - Vec2{kCanvasWidth, kCanvasHeight} * v.scale) * 0.5f;
   return v;
+}
+
+Rect CanvasViewport::screenIn(Vec2 windowSize) const {
+  if (windowSize.x <= 0 || windowSize.y <= 0 || scale <= 0) return Rect{{0, 0}, {kCanvasWidth, kCanvasHeight}};
+  return Rect{toCanvas({0, 0}), windowSize / scale};
 }
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) { (void)engine.system<InputSystem>(); }
@@ -211,7 +219,7 @@ ClickResult UiSystem::checkClickable(GameObject& w) const {
   const Rect r = rt->canvasRect();
   if (r.empty()) return {false, name + " has no area on the canvas (its size or scale is zero)"};
   const Vec2 c = r.center();
-  if (!Rect{{0, 0}, {kCanvasWidth, kCanvasHeight}}.contains(c))
+  if (!screenRect().contains(c))
     return {false, name + " is off the canvas (its centre is at " + point(c) + ")"};
   GameObject* hit = raycast(c);
   if (!hit) return {false, name + " does not catch the pointer at its centre " + point(c) + " (no raycast target there)"};

@@ -44,6 +44,8 @@ struct CanvasViewport {
   Vec2 offset{0, 0};      // window pixel of canvas (0, 0)
   Vec2 toCanvas(Vec2 windowPixel) const { return (windowPixel - offset) / scale; }
   Vec2 toWindow(Vec2 canvasPoint) const { return offset + canvasPoint * scale; }
+  // The whole window in canvas units (the box plus the bars): what setScreenRect takes.
+  Rect screenIn(Vec2 windowSizePixels) const;
 };
 CanvasViewport canvasViewport(Vec2 windowSizePixels);
 
