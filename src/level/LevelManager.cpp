@@ -1,5 +1,6 @@
 #include "level/LevelManager.h"
 
+#include <cmath>
 #include <optional>
 
 #include "ads/ADManager.h"
@@ -271,6 +272,7 @@ void LevelManager::ShowDisGear() {
   if (!v) return;
   if (engine::Text* t = DistanceTxt.get()) t->setText(ChineseLocalization::FormatDistance(static_cast<int>(v->distanceTravelled())));
   if (engine::Text* t = GearTxt.get()) t->setText(ChineseLocalization::FormatGear(v->currentGear()));
+  if (engine::Text* t = SpeedTxt.get()) t->setText(ChineseLocalization::FormatSpeed(static_cast<int>(std::lround(std::abs(v->speedKmh())))));
 }
 
 // ---- engine and seat belt -----------------------------------------------------------------

@@ -56,7 +56,7 @@ class LevelManager : public engine::Behaviour {
   ObjectRef track1, track2;       // the two road layouts
   ObjectRef obstacles;            // obstacle group used with track2
   ObjectRef Controller;           // the on-screen driving controls
-  Ref<engine::Text> DistanceTxt, GearTxt;
+  Ref<engine::Text> DistanceTxt, GearTxt, SpeedTxt;
   bool isReadytoGo = false;   // the engine has been started
   bool isSeatBeltON = false;  // the seat belt is fastened
   Ref<engine::UiTween> SeatBeltAnim, startEngineAnim;

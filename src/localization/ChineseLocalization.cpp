@@ -202,6 +202,7 @@ std::string ChineseLocalization::FormatStage(int stageNumber) {
 }
 
 std::string ChineseLocalization::FormatDistance(int meters) { return std::to_string(meters) + " 米"; }
+std::string ChineseLocalization::FormatSpeed(int kmh) { return std::to_string(kmh) + " km/h"; }
 std::string ChineseLocalization::FormatParTime(int seconds) { return "参考 " + std::to_string(seconds) + " 秒"; }
 std::string ChineseLocalization::FormatGear(int gear) { return std::to_string(gear) + " 挡"; }
 std::string ChineseLocalization::FormatCollision(int count) { return "碰撞：" + std::to_string(count); }

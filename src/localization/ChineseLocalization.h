@@ -30,6 +30,7 @@ class ChineseLocalization {
   static std::string FormatDistance(int meters);     // "120 米"
   static std::string FormatParTime(int seconds);     // "参考 25 秒": a level's par time
   static std::string FormatGear(int gear);           // "3 挡"
+  static std::string FormatSpeed(int kmh);           // "12 km/h"
   static std::string FormatCollision(int count);     // "碰撞：-3" (full-width colon)
   static std::string FormatNotFullyIn(int percentInside);  // "车身未完全进入车位 (82%)"
   static std::string FormatAngleOff(int degrees);          // "角度偏差过大 (23°)"

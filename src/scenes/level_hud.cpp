@@ -68,6 +68,7 @@ GameObject& buildReadouts(HudBuild& b) {
   GameObject& hud = fill(root, "HUD");
   h.distance = &hudLabel(hud, "DistanceText", at(kTopLeft, {20, 16}), {220, 40}, "0 M", 24);
   h.gear = &hudLabel(hud, "GearText", at(kTopLeft, {20, 62}), {220, 40}, "1 Gear", 24);
+  h.speed = &hudLabel(hud, "SpeedText", at(kTopLeft, {250, 62}), {150, 40}, "0 km/h", 24);
   GameObject& energy = widget(hud, "EnergyDisplay", at(kTopLeft, {20, 110}), {300, 46});
   h.energyDisplay = &energy;
   h.energyLabel = &label(energy, "EnergyText", at(kLeft, {0, 0}), {110, 40}, "ENERGY", 20);

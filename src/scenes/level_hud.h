@@ -27,7 +27,7 @@ struct LevelHud {
 
   ObjectRef canvas;
   // HUD readouts.
-  Ref<engine::Text> stage, clock, collisions, distance, gear, energyLabel;
+  Ref<engine::Text> stage, clock, collisions, distance, gear, speed, energyLabel;
   ObjectRef energyDisplay;           // the energy (or fuel) display: label and bar
   ObjectRef parkRefusal;             // why a park is refused: backing and label, hidden while there is none
   Ref<engine::Text> parkRefusalText;

@@ -501,6 +501,7 @@ void wireLevelManager(LevelBuild& build, const LevelWorld& world, GameObject& st
   lm.Controller = hud.controls;
   lm.DistanceTxt = hud.distance;
   lm.GearTxt = hud.gear;
+  lm.SpeedTxt = hud.speed;
   lm.SeatBeltAnim = hud.seatBeltAnim;
   lm.startEngineAnim = hud.startEngineAnim;
   lm.startEnBtnImg = hud.startEngineImage;

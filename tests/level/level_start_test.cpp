@@ -4,6 +4,8 @@
 #include "level_fixture.h"
 #include "platform/ui/ui_system.h"
 
+#include <cmath>
+
 #include "economy/FuelSysMediator.h"
 #include "level/ReverseGearSR.h"
 #include "platform/prefs/achievements.h"
@@ -162,6 +164,9 @@ TEST_F(LevelTest, StartingTheEngineLetsTheVehicleDriveAndUnpausesTheSound) {
   EXPECT_GT(vehicle().distanceTravelled(), 2.0f);
   EXPECT_EQ(text(lm().DistanceTxt), std::to_string(static_cast<int>(vehicle().distanceTravelled())) + " 米");
   EXPECT_EQ(text(lm().GearTxt), std::to_string(vehicle().currentGear()) + " 挡");
+  // The speed readout, in whole km/h, moving with the vehicle.
+  EXPECT_GT(vehicle().speedKmh(), 3.0f);
+  EXPECT_EQ(text(lm().SpeedTxt), std::to_string(std::lround(std::abs(vehicle().speedKmh()))) + " km/h");
 }
 
 TEST_F(LevelTest, LifetimeAchievementsAreReportedOnEveryStartWhileTheyHold) {
