@@ -166,7 +166,7 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   precision.completePanel = hud.completePanel;
   precision.keepBest = !replay;
   if (GameObject* card = cardOf(hud.completeRetry)) {
-    Text& line = label(*card, "PrecisionLine", at(kTop, {-90, 432}), {520, 44}, "", 24, kGold);
+    Text& line = label(*card, "PrecisionLine", at(kTop, {-90, 418}), {520, 36}, "", 22, kGold);
     precision.line = &line;
   }
 
@@ -188,6 +188,9 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   }
 
   // ---- 示范: the solver drives, in a bar of replay controls ------------------------------------------
+  // A level scene that is not the demonstration (retry or next from the demonstration's panel) is
+  // the player's own run again: the demonstration's scratch session ends here, so that run saves.
+  if (!replay && !SolverDemo::pending()) SolverDemo::end();
   if (!replay && SolverDemo::pending()) {
     controls->setActive(false);
     SolverDemo& demo = assists.addComponent<SolverDemo>();
@@ -218,7 +221,9 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     coach.failedPanel = hud.failedPanel;
     coach.recorder = &recorder;
     if (GameObject* card = cardOf(hud.completeRetry)) {
-      Text& line = label(*card, "CoachingLine", at(kTop, {0, 472}), {730, 34}, "", 19, kGold);
+      // Two sentences under the score, above the card's buttons: a long one wraps to a second line
+      // that must still end before the buttons' top edge.
+      Text& line = label(*card, "CoachingLine", at(kTop, {0, 458}), {720, 42}, "", 16, kGold);
       line.gameObject().setActive(false);
       coach.completeLine = &line;
     }
@@ -230,7 +235,7 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
     if (AssistSettings::on(AssistSettings::Switch::Replay)) {
       auto startReplay = [] { ReplayPlayer::startLastReplay(); };
       if (GameObject* card = cardOf(hud.completeRetry)) {
-        Button& b = raisedButton(*card, "ReplayButton", at(kTop, {250, 432}), {160, 52}, "回放", kBlueButton, "play");
+        Button& b = raisedButton(*card, "ReplayButton", at(kTop, {250, 414}), {160, 42}, "回放", kBlueButton, "play");
         b.onClick.addListener(startReplay);
       }
       if (GameObject* card = cardOf(hud.failedRetry)) {

@@ -12,6 +12,7 @@
 #include "autodrive/difficulty.h"
 #include "autodrive/level_solver.h"
 #include "level/level_fixture.h"
+#include "platform/ui/rect_transform.h"
 #include "scenes/level_content.h"
 
 namespace {
@@ -176,6 +177,22 @@ TEST_F(CoachingScene, AParkedRunShowsItsLineOnTheCompletePanel) {
   EXPECT_NE(coach->advice.text.find("自动驾驶用"), std::string::npos) << coach->advice.text;
   EXPECT_TRUE(object("Canvas/CompletePanel/Card/CoachingLine").activeInHierarchy());
   EXPECT_EQ(object("Canvas/CompletePanel/Card/CoachingLine").getComponent<engine::Text>()->text(), coach->advice.text);
+
+  // The line has room for a second line of its font and keeps clear of the score line and the
+  // card's buttons, so a long advice never runs under them.
+  const auto rectOf = [&](const char* path) { return object(path).getComponent<engine::RectTransform>()->canvasRect(); };
+  const engine::Rect line = rectOf("Canvas/CompletePanel/Card/CoachingLine");
+  const engine::Rect card = rectOf("Canvas/CompletePanel/Card");
+  const auto* text = object("Canvas/CompletePanel/Card/CoachingLine").getComponent<engine::Text>();
+  EXPECT_GE(line.size.y, 2.5f * static_cast<float>(text->fontSize())) << "two lines of advice";
+  EXPECT_TRUE(line.min.x >= card.min.x && line.max().x <= card.max().x && line.min.y >= card.min.y &&
+              line.max().y <= card.max().y);
+  for (const char* other : {"PrecisionLine", "ReplayButton", "Home", "Retry", "Next"}) {
+    const std::string path = std::string("Canvas/CompletePanel/Card/") + other;
+    const engine::Rect o = rectOf(path.c_str());
+    const bool overlap = line.min.x < o.max().x && o.min.x < line.max().x && line.min.y < o.max().y && o.min.y < line.max().y;
+    EXPECT_FALSE(overlap) << "the advice runs under " << other;
+  }
 }
 
 }  // namespace

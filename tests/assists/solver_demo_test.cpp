@@ -38,4 +38,26 @@ TEST_F(SolverDemoTest, TheSolverParksTheLevelAndNothingIsKept) {
   EXPECT_EQ(prefInt(PrefKeys::LevelStars(3)), 0);
 }
 
+TEST_F(SolverDemoTest, ARunAfterTheDemonstrationIsThePlayersOwnAndSaves) {
+  choose(1, 3, 0);
+  PlayerPrefs::SetInt(PrefKeys::Tcoins, 500);
+  PlayerPrefs::SetInt(PrefKeys::LevelNum, 4);
+  load(LevelManager::SceneForLevel(3));
+  frames(3);
+  ASSERT_TRUE(SolverDemo::start());
+  frames(3);
+  ASSERT_NE(demo(), nullptr);
+  ASSERT_TRUE(until([&] { return active(lm().levcomptObj); }, 60)) << "the solver parks";
+  // Retry and next from the demonstration's panel load a level scene again, without the demo.
+  load(LevelManager::SceneForLevel(3));
+  frames(3);
+  EXPECT_EQ(demo(), nullptr);
+  EXPECT_FALSE(PlayerPrefs::InScratch()) << "the player's run writes to the save";
+  EXPECT_EQ(prefInt(PrefKeys::Tcoins), 500) << "the demonstration paid nothing";
+  PlayerPrefs::SetInt(PrefKeys::Tcoins, 900);
+  load(0);
+  frames(2);
+  EXPECT_EQ(prefInt(PrefKeys::Tcoins), 900) << "what the player earned after the demonstration is kept";
+}
+
 }  // namespace

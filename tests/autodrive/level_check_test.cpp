@@ -4,7 +4,10 @@
 // with its exit code.
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "autodrive/level_check.h"
 #include "level/level_fixture.h"
@@ -70,7 +73,9 @@ int exitCodeOf(const std::string& args, const std::string& out = "/dev/null") {
 }
 
 TEST(LevelCheckTool, ExitsZeroOnlyWhenEveryVehicleParks) {
-  const std::string dir = testing::TempDir();
+  // A folder of this process's own: other runs of the suite may share the temporary folder.
+  const std::string dir = testing::TempDir() + "spoton_check_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
   const std::string example = std::string(SPOTON_SOURCE_DIR) + "/docs/levels/example.json";
   EXPECT_EQ(exitCodeOf("--check-level " + example), 0);
   // Its code checks the same way.
