@@ -37,21 +37,21 @@ ReplayRecording::Pose GhostCar::poseAt(double stepsSinceControl) const {
 }
 
 void GhostCar::onStart() {
-  const VehicleSpec spec = VehicleLibrary::vehicleSpec(run.carId);
+  const VehicleSpec data = VehicleLibrary::vehicleSpec(run.carId);
   GameObject& body = world::createObject(gameObject().engine(), "GhostBody");
   // A pale blue see-through body box and cabin: drawn after the solid world, casting nothing.
   Material glass = Material::ofColor({0.55f, 0.8f, 1.0f, 0.35f}, 0.6f);
   glass.emission = {0.15f, 0.25f, 0.35f, 1};
   GameObject& box = world::createObject(gameObject().engine(), "Body", &body);
-  box.transform().setLocalPosition({spec.bodyCentreM.x, spec.bodyCentreM.y, spec.bodyCentreM.z});
+  box.transform().setLocalPosition({data.bodyCentreM.x, data.bodyCentreM.y, data.bodyCentreM.z});
   MeshRenderer& m = box.addComponent<MeshRenderer>();
-  m.setShape(MeshShape::box({spec.bodySizeM.x, spec.bodySizeM.y * 0.6f, spec.bodySizeM.z}));
+  m.setShape(MeshShape::box({data.bodySizeM.x, data.bodySizeM.y * 0.6f, data.bodySizeM.z}));
   m.setMaterial(glass);
   m.setCastShadows(false);
   GameObject& cabin = world::createObject(gameObject().engine(), "Cabin", &body);
-  cabin.transform().setLocalPosition({spec.bodyCentreM.x, spec.bodyCentreM.y + spec.bodySizeM.y * 0.45f, spec.bodyCentreM.z - spec.bodySizeM.z * 0.05f});
+  cabin.transform().setLocalPosition({data.bodyCentreM.x, data.bodyCentreM.y + data.bodySizeM.y * 0.45f, data.bodyCentreM.z - data.bodySizeM.z * 0.05f});
   MeshRenderer& c = cabin.addComponent<MeshRenderer>();
-  c.setShape(MeshShape::box({spec.bodySizeM.x * 0.85f, spec.bodySizeM.y * 0.35f, spec.bodySizeM.z * 0.55f}));
+  c.setShape(MeshShape::box({data.bodySizeM.x * 0.85f, data.bodySizeM.y * 0.35f, data.bodySizeM.z * 0.55f}));
   c.setMaterial(glass);
   c.setCastShadows(false);
   body_ = &body;

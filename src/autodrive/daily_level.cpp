@@ -7,6 +7,7 @@
 #include "autodrive/difficulty.h"
 #include "autodrive/hybrid_astar.h"
 #include "autodrive/level_solver.h"
+#include "platform/time/date_time.h"
 #include "platform/vehicle/vehicle_library.h"
 #include "platform/vehicle/vehicle_spec.h"
 
@@ -39,14 +40,6 @@ class DayRandom {
   uint64_t s_;
 };
 
-int daysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 Pose2 pose(engine::Vec2 p, float yawDeg) { return {p.x, p.y, (90.0 - yawDeg) * kPi / 180.0}; }
 
@@ -73,8 +66,8 @@ const char* hintFor(BayKind k) {
 }  // namespace
 
 int DailyDate::weekday() const {
-  const int days = daysFromCivil(year, month, day);  // 1970-01-01 was a Thursday
-  return ((days % 7) + 7 + 3) % 7;
+  // Monday 0 .. Sunday 6 (the calendar counts from Sunday).
+  return (static_cast<int>(engine::DateTime::of(year, month, day).dayOfWeek()) + 6) % 7;
 }
 
 std::string DailyDate::text() const {
@@ -129,14 +122,7 @@ ParkingProblem problemForLayout(const LevelLayout& layout, int vehicleIndex) {
   p.goalHalfLengthM = built->bay.lengthM / 2;
   // A bay backed into takes the one heading, as the scene's bay says.
   p.oneWay = layout.backIn;
-  for (double flip : {0.0, kPi}) {
-    if (flip != 0 && p.oneWay) break;
-    Pose2 g = p.goalBox;
-    g.theta = wrapAngle(g.theta + flip);
-    g.x -= std::cos(g.theta) * p.vehicle.bodyCentreZM;
-    g.y -= std::sin(g.theta) * p.vehicle.bodyCentreZM;
-    p.goals.push_back(g);
-  }
+  p.addParkedGoals();
   for (const ObstacleSpec& o : built->obstacles) {
     const engine::Vec3 s = o.size();
     p.obstacles.push_back(convexHull(quad(o.place.position, o.place.yawDeg, s.x, s.z)));

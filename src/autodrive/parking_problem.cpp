@@ -67,6 +67,17 @@ VehicleShape VehicleShape::fromSpec(const engine::VehicleSpec& s) {
   return v;
 }
 
+void ParkingProblem::addParkedGoals() {
+  for (double flip : {0.0, kPi}) {
+    if (flip != 0 && oneWay) break;
+    Pose2 g = goalBox;
+    g.theta = wrapAngle(g.theta + flip);
+    g.x -= std::cos(g.theta) * vehicle.bodyCentreZM;
+    g.y -= std::sin(g.theta) * vehicle.bodyCentreZM;
+    goals.push_back(g);
+  }
+}
+
 ParkingProblem extractParkingProblem() {
   ParkingProblem p;
   LevelManager* lm = LevelManager::StaticInstance.get();
@@ -108,14 +119,7 @@ ParkingProblem extractParkingProblem() {
       p.goalHalfWidthM = width / 2;
       p.goalHalfLengthM = length / 2;
       p.oneWay = headingLimit < 90;
-      for (double flip : {0.0, kPi}) {
-        if (flip != 0 && p.oneWay) break;
-        Pose2 g = p.goalBox;
-        g.theta = wrapAngle(g.theta + flip);
-        g.x -= std::cos(g.theta) * p.vehicle.bodyCentreZM;
-        g.y -= std::sin(g.theta) * p.vehicle.bodyCentreZM;
-        p.goals.push_back(g);
-      }
+      p.addParkedGoals();
     }
   }
   // Otherwise the goal's trigger box: its centre and its long axis (the box's local z) on the

@@ -41,6 +41,8 @@ struct ParkingProblem {
   // (unless the level says the bay is entered one way only).
   std::vector<Pose2> goals;
   bool oneWay = false;  // the bay takes one parked heading only
+  // Fills `goals` from the goal box, the vehicle's body centre and `oneWay`.
+  void addParkedGoals();
   double holdSeconds = 1.0;  // how long the vehicle must stand parked before the level completes
   // What a driver gives the lot's moving traffic: letting each car pass once (its length and a
   // gap each side, at its pace).

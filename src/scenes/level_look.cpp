@@ -444,11 +444,11 @@ namespace {
 // strikes the road at a grazing angle and fades to nothing a few metres out. Two soft lobes, one
 // per lamp, each a faint outer glow and a brighter core (blended layers: the picture around them
 // stays as dark as the night), riding with the vehicle.
-void headlightPools(Engine& e, GameObject& vehicle, const VehicleSpec& spec) {
+void headlightPools(Engine& e, GameObject& vehicle, const VehicleSpec& data) {
   const int disc = outlineMesh(level_paving::roundedHull({{0, 0}}, 0.5f));
   if (!disc) return;
-  const float front = spec.bodyCentreM.z + spec.bodySizeM.z * 0.5f;
-  const float reach = std::clamp(spec.bodySizeM.z * 1.6f, 7.0f, 12.0f);
+  const float front = data.bodyCentreM.z + data.bodySizeM.z * 0.5f;
+  const float reach = std::clamp(data.bodySizeM.z * 1.6f, 7.0f, 12.0f);
   GameObject& pools = world::createObject(e, "HeadlightPools", &vehicle);
   struct Layer {
     float width, length, ahead, alpha;
@@ -457,7 +457,7 @@ void headlightPools(Engine& e, GameObject& vehicle, const VehicleSpec& spec) {
   for (float side : {-1.0f, 1.0f})
     for (const Layer& l : layers) {
       GameObject& pool = world::createObject(e, "Pool", &pools);
-      pool.transform().setLocalPosition({side * spec.bodySizeM.x * 0.3f, 0.05f, front + 0.4f + l.length * l.ahead});
+      pool.transform().setLocalPosition({side * data.bodySizeM.x * 0.3f, 0.05f, front + 0.4f + l.length * l.ahead});
       Material m = Material::ofColor({1.0f, 0.93f, 0.75f, l.alpha}, 0);
       m.emission = {0.55f, 0.5f, 0.38f, 1};
       addMesh(pool, MeshShape::custom(disc, {l.width, 1, l.length}), m).setCastShadows(false);

@@ -78,8 +78,8 @@ LevelPaving paveLevel(const LevelLayout& layout, const BuiltLevel& built, const 
   std::vector<Vec2> pts;
   // The start, with room to pull away on full lock to either side and swing round.
   const float sy = built.start.yawDeg;
-  const engine::VehicleSpec spec = engine::VehicleLibrary::vehicleSpec(v.index);
-  const float turnRadiusM = spec.wheelbaseM() / std::tan(std::max(spec.steering.lockDeg, 5.0f) * kPi / 180);
+  const engine::VehicleSpec data = engine::VehicleLibrary::vehicleSpec(v.index);
+  const float turnRadiusM = data.wheelbaseM() / std::tan(std::max(data.steering.lockDeg, 5.0f) * kPi / 180);
   addRect(pts, built.start.position + forwardOf(sy) * v.centreZM, rightOf(sy), forwardOf(sy),
           v.widthM * 0.5f + 1.5f * turnRadiusM, v.lengthM * 0.5f + 1.5f);
   // The bay with its kerbs and walls, which stand up to 0.6 m outside its lines.

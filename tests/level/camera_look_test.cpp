@@ -216,12 +216,12 @@ TEST_F(CameraTest, TheChaseCameraKeepsTheRoadAheadOfTheBusAndTheTruckInSight) {
     startDriving();
     seconds(4);  // the chase camera settles behind the standing vehicle
     ASSERT_TRUE(chase().enabled());
-    const VehicleSpec& spec = vehicle().vehicleSpec();
+    const VehicleSpec& data = vehicle().vehicleSpec();
     const Transform& vt = vehicle().transform();
     float left = 1, right = 0, top = 1, bottom = 0;
     for (int i = 0; i < 8; ++i) {
-      const Vec3 half = spec.bodySizeM / 2.0f;
-      const Vec3 corner = spec.bodyCentreM + Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+      const Vec3 half = data.bodySizeM / 2.0f;
+      const Vec3 corner = data.bodyCentreM + Vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
       const Vec3 p = onScreen(camera(), vt.position() + vt.rotation() * corner, camera().aspect());
       ASSERT_GT(p.z, 0);
       left = std::min(left, p.x);
