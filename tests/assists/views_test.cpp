@@ -135,8 +135,9 @@ float entersPart(const MeshRenderer& r, Vec3 from, Vec3 dir, float tStart) {
 }
 
 // From the driver's seat of every vehicle the road ahead shows through the windscreen: no
-// opaque part of the vehicle's own model lies in front of the near clip plane along the middle
-// of the view (the bus's windscreen and window pillars, the van's upright screen face did).
+// opaque part that the cockpit camera draws (the body, the interior) lies along the middle of
+// the view (the bus's windscreen and window pillars, the van's upright screen face did), and
+// the cabin's shell it does not draw is there (the view is inside it).
 TEST_F(ViewTest, TheCockpitViewAheadIsClearOfTheVehiclesOwnModel) {
   const char* names[] = {"car", "bus", "truck", "suv", "van", "sports car"};
   for (int car = 0; car < 6; ++car) {
@@ -151,16 +152,20 @@ TEST_F(ViewTest, TheCockpitViewAheadIsClearOfTheVehiclesOwnModel) {
     frames(1);
     ASSERT_EQ(views().view(), View::Cockpit);
     const Transform& eye = camera().transform();
-    const float nearClip = camera().getComponent<Camera>()->nearClip;
+    const Camera& cam = *camera().getComponent<Camera>();
+    const float nearClip = cam.nearClip;
     const auto parts = vehicle().gameObject().getComponentsInChildren<MeshRenderer>();
     ASSERT_GT(parts.size(), 10u) << "the model is built";
+    int hiddenShell = 0;
+    for (const MeshRenderer* r : parts) hiddenShell += (r->layers() & cam.cullingMask) == 0 ? 1 : 0;
+    EXPECT_GT(hiddenShell, 3) << "the cabin's outside is on a layer the cockpit leaves out";
     // The centre of the view and a little to each side and below it.
     for (Vec2 turn : {Vec2(0, 0), Vec2(-12, 0), Vec2(12, 0), Vec2(0, 4), Vec2(-8, 3)}) {
       const Quat q = eye.rotation() * glm::angleAxis(glm::radians(turn.x), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(turn.y), Vec3(1, 0, 0));
       const Vec3 dir = q * Vec3(0, 0, 1);
       const float tStart = nearClip / std::max(0.1f, glm::dot(dir, eye.forward()));
       for (const MeshRenderer* r : parts) {
-        if (r->material().transparent() || !r->isActiveAndEnabled()) continue;
+        if (r->material().transparent() || !r->isActiveAndEnabled() || !(r->layers() & cam.cullingMask)) continue;
         const float t = entersPart(*r, eye.position(), dir, tStart);
         EXPECT_LT(t, 0) << r->gameObject().path() << " " << meshKindName(r->shape().kind) << " blocks the view " << turn.x << "/" << turn.y << " at " << t << " m";
       }

@@ -134,6 +134,8 @@ CameraView withAspect(const CameraView& v, const Camera* cam, float aspect) {
   out.viewportY = v.viewportY;
   out.viewportWidth = v.viewportWidth;
   out.viewportHeight = v.viewportHeight;
+  out.cullingMask = v.cullingMask;
+  out.shadows = v.shadows;
   return out;
 }
 
@@ -341,6 +343,8 @@ struct RenderSystem::Impl {
       CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
                                          cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
       view.background = cam->backgroundColor;
+      view.cullingMask = cam->cullingMask;
+      view.shadows = cam->shadows;
       view.clearColor = views.empty();
       if (cam->partialViewport()) {
         // The camera's rectangle is top-left based like the canvas; GL counts from the bottom.
@@ -368,7 +372,8 @@ struct RenderSystem::Impl {
         h.add(&v.viewProjection, sizeof v.viewProjection);
         const float b[] = {v.background.r, v.background.g, v.background.b, v.nearClip, v.farClip};
         h.add(b, sizeof b);
-        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0};
+        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0,
+                            static_cast<int>(v.cullingMask), v.shadows ? 1 : 0};
         h.add(port, sizeof port);
       }
       env.hash(h);

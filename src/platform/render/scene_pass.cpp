@@ -356,6 +356,7 @@ void ScenePass::collect(const FrameScene& scene) {
     const Vec3 ext(extent.x, shape.kind == MeshKind::Plane ? 0.0f : extent.y, extent.z);
     const float heightWorld = std::abs(placed[0].y) * ext.x + std::abs(placed[1].y) * ext.y + std::abs(placed[2].y) * ext.z;
     it.castShadows = r->castShadows() && !it.material.transparent() && heightWorld > kFlatMetres;
+    it.layers = r->layers();
     items_.push_back(it);
   }
 }
@@ -389,6 +390,7 @@ void ScenePass::hash(FrameHash& h) const {
                        m.emission.b, m.grain};
     h.add(f, sizeof f);
     h.addValue(it.castShadows);
+    h.addValue(it.layers);
   }
 }
 
@@ -518,7 +520,7 @@ ScenePass::Cascade ScenePass::fitCascade(const CameraView& camera, float nearDis
 void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
                               gl::DrawCounter& counter) {
   shadowsDrawn_ = false;
-  if (q.shadowMapSize <= 0 || !env.sunShadows || q.shadowDistanceMetres <= 0) return;
+  if (!camera.shadows || q.shadowMapSize <= 0 || !env.sunShadows || q.shadowDistanceMetres <= 0) return;
   ensureShadowMap(q.shadowMapSize);
 
   // The near cascade covers the first stretch of the view, where a chase camera sees the
@@ -565,7 +567,7 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
     std::vector<Drawn> casters;
     // A far stand-in casts the shadow too: the camera sees that shadow from as far away.
     for (const Item& it : items_)
-      if (it.castShadows && castsIntoView(it)) casters.push_back({&it, meshSeenFrom(it, camera.position)});
+      if (it.castShadows && (it.layers & camera.cullingMask) && castsIntoView(it)) casters.push_back({&it, meshSeenFrom(it, camera.position)});
     std::stable_sort(casters.begin(), casters.end(), [](const Drawn& a, const Drawn& b) { return a.mesh < b.mesh; });
     buildBatches(casters, batches);
     glViewport(ci * shadowSize_, 0, shadowSize_, shadowSize_);
@@ -746,7 +748,7 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   const auto planes = frustumPlanes(camera.viewProjection);
   std::vector<Drawn> opaque, transparent;
   for (const Item& it : items_) {
-    if (!sphereVisible(planes, it.centreWorld, it.radiusWorld)) continue;
+    if (!(it.layers & camera.cullingMask) || !sphereVisible(planes, it.centreWorld, it.radiusWorld)) continue;
     (it.material.transparent() ? transparent : opaque).push_back({&it, meshSeenFrom(it, camera.position)});
   }
   // Near things first so the depth test spares the pixels they cover; shapes whose instances
