@@ -2,6 +2,7 @@
 // the chase and orbit cameras; the intro flight is left alone.
 #include "assists/ViewCycler.h"
 #include "level/level_fixture.h"
+#include "scenes/vehicle_models.h"
 #include "platform/app/camera.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/render/mesh_builder.h"
@@ -170,6 +171,49 @@ TEST_F(ViewTest, TheCockpitViewAheadIsClearOfTheVehiclesOwnModel) {
         EXPECT_LT(t, 0) << r->gameObject().path() << " " << meshKindName(r->shape().kind) << " blocks the view " << turn.x << "/" << turn.y << " at " << t << " m";
       }
     }
+  }
+}
+
+// The cockpit's steering wheel turns with the steering, the way the driver sees it: the mark at
+// the top of its rim moves right of the column when the vehicle steers right, left when it
+// steers left, by as much as the steered angle's share of full lock (the touch wheel's 270
+// degrees at full lock), and comes back to the top when the steering is let go.
+TEST_F(ViewTest, TheCockpitsSteeringWheelTurnsWithTheSteering) {
+  for (int car : {0, 1, 2}) {
+    SCOPED_TRACE(car);
+    freshEngine();
+    choose(1, 0, car);
+    load(1);
+    seconds(8);
+    startDriving();
+    views().setView(View::Cockpit);
+    GameObject* wheel = findByPathIncludingInactive(vehicle().gameObject().path() + "/Cockpit/Column/CockpitWheel");
+    ASSERT_NE(wheel, nullptr);
+    const auto* instruments = wheel->transform().parent()->parent()->gameObject().getComponent<CockpitInstruments>();
+    ASSERT_NE(instruments, nullptr);
+    // The top of the rim, across the driver's view: right of the column is positive.
+    auto markAcross = [&] {
+      const Transform& column = wheel->transform().parent()->gameObject().transform();
+      const Vec3 top = wheel->transform().transformPoint(Vec3(0, 0.2f, 0)) - column.position();
+      return glm::dot(top, camera().transform().right());
+    };
+    frames(2);
+    EXPECT_NEAR(markAcross(), 0, 0.01f) << "straight ahead, the mark is at the top";
+    const float lock = vehicle().vehicleSpec().steering.lockDeg;
+    for (float steer : {1.0f, -1.0f, 0.4f, -0.4f}) {
+      drive(0, 0, steer);
+      seconds(1.5f);
+      const float share = vehicle().steerAngleDeg() / lock;
+      ASSERT_GT(std::abs(share), 0.2f) << "the vehicle steers at " << steer;
+      EXPECT_NEAR(instruments->wheelDegrees(), share * CockpitInstruments::kFullLockWheelDegrees, 1.0f);
+      // A quarter turn or less shows the side directly; beyond it the mark is past three o'clock.
+      const float turned = std::abs(instruments->wheelDegrees());
+      if (turned < 170) EXPECT_EQ(markAcross() > 0, steer > 0) << "steer " << steer << ", wheel at " << instruments->wheelDegrees();
+    }
+    drive(0, 0, 0);
+    seconds(2);
+    EXPECT_NEAR(instruments->wheelDegrees(), 0, 2.0f);
+    EXPECT_NEAR(markAcross(), 0, 0.01f) << "back at the top";
   }
 }
 
