@@ -160,6 +160,7 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
   goal.LevComptMenu = hud.completePanel;
   goal.levcp = hud.bonusLines;
   goal.stars = hud.stars;
+  goal.hitsNote = hud.hitsNote;
   goal.distTravelTxt = hud.distanceValue;
   goal.damageTxt = hud.damageValue;
   goal.rewardsTxt = hud.rewardsValue;
