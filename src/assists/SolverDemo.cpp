@@ -11,6 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/prefs/player_prefs.h"
+#include "state/PrefKeys.h"
 
 using namespace engine;
 
@@ -32,7 +33,7 @@ bool& SolverDemo::pending() {
 
 bool SolverDemo::start() {
   if (!PlayerPrefs::InScratch()) {
-    PlayerPrefs::BeginScratch();
+    PlayerPrefs::BeginScratch(PrefKeys::IsSetting);
     scratchOpen() = true;
   }
   pending() = true;
