@@ -148,7 +148,8 @@ GameObject& buildDriveControls(HudBuild& b) {
   return controls;
 }
 
-// The start-engine and seat-belt buttons with their pulsing hints, on the driving controls.
+// The start-engine and seat-belt buttons with their pulsing hints, on the driving controls, side
+// by side and clear of the handbrake.
 GameObject& buildEngineButtons(HudBuild& b) {
   LevelHud& h = b.h;
   GameObject& controls = *h.controls;
@@ -164,13 +165,13 @@ GameObject& buildEngineButtons(HudBuild& b) {
   h.startEngine = &start;
   h.startEngineImage = &startImg;
   h.startEngineAnim = &pulse(start.gameObject());
-  h.seatBelt = &roundButton(controls, "SeatBeltButton", at(kBottom, {200, -60}), 110, "seatbelt", kBlueButton);
+  h.seatBelt = &roundButton(controls, "SeatBeltButton", at(kBottom, {165, -60}), 110, "seatbelt", kBlueButton);
   h.seatBeltAnim = &pulse(h.seatBelt->gameObject());
 
   Image& hint1 = hudImage(controls, "Help1", at(kBottom, {0, -250}), {80, 80}, "arrow_down", kGold);
   pulse(hint1.gameObject(), 1.25f, 0.8f);
   h.help1 = &hint1.gameObject();
-  Image& hint2 = hudImage(controls, "Help2", at(kBottom, {200, -180}), {70, 70}, "arrow_down", kGold);
+  Image& hint2 = hudImage(controls, "Help2", at(kBottom, {165, -180}), {70, 70}, "arrow_down", kGold);
   pulse(hint2.gameObject(), 1.25f, 0.8f);
   h.help2 = &hint2.gameObject();
   return start.gameObject();
