@@ -538,7 +538,8 @@ void bindDriveButtons(LevelBuild& build, SoundController& sounds) {
   ChangeCamView& view = hud.cameraButton->gameObject().addComponent<ChangeCamView>();
   bindClick(*hud.cameraButton, view, "CameraViewChange");
   ReverseGearSR& reverse = hud.reverseButton->gameObject().addComponent<ReverseGearSR>();
-  reverse.gearSP = {kForwardGearSprite, kReverseGearSprite};
+  reverse.gearLetter = hud.gearLetter;
+  reverse.gearCaption = hud.gearCaption;
   bindClick(*hud.reverseButton, reverse, "showReverseButton");
 }
 

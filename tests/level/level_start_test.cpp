@@ -204,10 +204,25 @@ TEST_F(LevelTest, TheReverseFlagStartsClearedAndIsTheVehiclesOwn) {
   EXPECT_FALSE(ReverseGearSR::isReverseGear);
   click("Canvas/Controller/ReverseButton");
   EXPECT_TRUE(VehicleController::reverseGear);
-  EXPECT_EQ(object("Canvas/Controller/ReverseButton").getComponent<Image>()->sprite(), "arrow_down");
+  auto face = [&] {
+    return text(object("Canvas/Controller/ReverseButton/GearLetter").getComponent<Text>()) + " " +
+           text(object("Canvas/Controller/ReverseButton/GearCaption").getComponent<Text>());
+  };
+  EXPECT_EQ(face(), "R 倒车");
   click("Canvas/Controller/ReverseButton");
   EXPECT_FALSE(VehicleController::reverseGear);
-  EXPECT_EQ(object("Canvas/Controller/ReverseButton").getComponent<Image>()->sprite(), "arrow_up");
+  EXPECT_EQ(face(), "D 前进");
+  // Backing away on the keys' brake-then-reverse is reverse too, and the face says so.
+  startDriving();
+  world::system<InputSystem>().queueKey("S", true);
+  until([&] { return vehicle().forwardSpeedKmh() < -2; }, 3);
+  frames(1);
+  EXPECT_EQ(face(), "R 倒车");
+  world::system<InputSystem>().queueKey("S", false);
+  world::system<InputSystem>().queueKey("W", true);
+  until([&] { return vehicle().forwardSpeedKmh() > 2; }, 4);
+  frames(1);
+  EXPECT_EQ(face(), "D 前进");
 }
 
 TEST_F(LevelTest, StartingTheEngineOfACareerOrTimeLevelCostsOneLevelsFuelButFreeDrivingIsFree) {
