@@ -1,7 +1,9 @@
 // What the parking sensors and the guide lines add to a frame: one frame of a career level
 // while the car reverses slowly between the obstacles, with both assists switched on and with
-// both off, headless (simulation only) and rendered (offscreen OpenGL, as a player sees it);
-// and the two assists' own per-frame work alone. Figures, not targets: the goal is that the
+// both off, headless (simulation only) and rendered (offscreen OpenGL, as a player sees it,
+// but with the scene held at full resolution: the dynamic scale would otherwise absorb what an
+// assist adds, and every figure would read as the frame-time goal); and the two assists' own
+// per-frame work alone. Figures, not targets: the goal is that the
 // two together stay under 5 % of a frame, and so does the best run's ghost.
 #include <benchmark/benchmark.h>
 
@@ -51,6 +53,8 @@ struct ReversingLevel {
       o.audio = false;
       if (!DesktopRuntime::open(e, o, &error)) return;
       renderer = e.findSystem<RenderSystem>();
+      renderer->setFixedSceneScale(1);
+      renderer->setSkipIdenticalFrames(false);
       registerGame(e);
     } else {
       registerLevelScenes(e);
@@ -115,7 +119,7 @@ void BM_ReversingFrame(benchmark::State& state) {
 // assists: 0 none, 1 sensors, 2 guide lines, 3 both, 4 the best run's ghost alone.
 BENCHMARK(BM_ReversingFrame)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-// The same frame drawn (GPU work included); assists as above.
+// The same frame drawn (GPU work included) at a fixed full-resolution scene; assists as above.
 void BM_ReversingFrameRendered(benchmark::State& state) {
   ReversingLevel level(static_cast<int>(state.range(0)), true);
   if (!level.renderer) return state.SkipWithError(("no offscreen OpenGL: " + level.error).c_str());
@@ -129,6 +133,7 @@ void BM_ReversingFrameRendered(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  state.counters["scene_scale"] = level.renderer->stats().sceneScale;
 }
 BENCHMARK(BM_ReversingFrameRendered)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
