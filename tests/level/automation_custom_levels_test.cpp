@@ -173,6 +173,8 @@ void playThroughThePage(Kind kind, int vehicle) {
                         << ok(game, {{"cmd", "vehicle"}});
   ok(game, {{"cmd", "drive"}, {"brake", 1}});
   ok(game, {{"cmd", "step"}, {"frames", 60}});  // the panel rates the run
+  EXPECT_TRUE(shown(game, "Canvas/CompletePanel/Card/NoRewards")) << "the panel says the run pays nothing";
+  EXPECT_FALSE(shown(game, "Canvas/CompletePanel/Card/Value2")) << "and shows no reward";
   if (pictures) {
     const std::string name = std::string(kind == Kind::Daily ? "daily" : "pasted") + "_parked_" +
                              (vehicle == 0 ? "car" : vehicle == 1 ? "bus" : "truck") + ".png";
