@@ -1,15 +1,16 @@
 // What the parking sensors and the guide lines add to a frame: one frame of a career level
 // while the car reverses slowly between the obstacles, with both assists switched on and with
-// both off, headless (simulation only) and rendered (offscreen OpenGL, as a player sees it,
-// but with the scene held at full resolution: the dynamic scale would otherwise absorb what an
-// assist adds, and every figure would read as the frame-time goal); and the two assists' own
-// per-frame work alone. Figures, not targets: the goal is that the
+// both off, headless (simulation only) and rendered (offscreen OpenGL, as a player sees it);
+// and the two assists' own per-frame work alone. Figures, not targets: the goal is that the
 // two together stay under 5 % of a frame, and so does the best run's ghost.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "assists/AssistSettings.h"
 #include "assists/BestRun.h"
@@ -33,6 +34,9 @@ using namespace engine;
 
 namespace {
 
+// The rendered benchmarks draw the 3D scene at this fraction of the window's resolution.
+constexpr float kSceneScale = 0.75f;
+
 struct ReversingLevel {
   Engine e;
   LevelManager* lm = nullptr;
@@ -53,7 +57,9 @@ struct ReversingLevel {
       o.audio = false;
       if (!DesktopRuntime::open(e, o, &error)) return;
       renderer = e.findSystem<RenderSystem>();
-      renderer->setFixedSceneScale(1);
+      // A fixed scene scale and every frame drawn: the dynamic scale would otherwise give back
+      // in resolution what an assist costs, and the figure would not be its cost.
+      renderer->setFixedSceneScale(kSceneScale);
       renderer->setSkipIdenticalFrames(false);
       registerGame(e);
     } else {
@@ -119,7 +125,7 @@ void BM_ReversingFrame(benchmark::State& state) {
 // assists: 0 none, 1 sensors, 2 guide lines, 3 both, 4 the best run's ghost alone.
 BENCHMARK(BM_ReversingFrame)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-// The same frame drawn (GPU work included) at a fixed full-resolution scene; assists as above.
+// The same frame drawn (GPU work included); assists as above.
 void BM_ReversingFrameRendered(benchmark::State& state) {
   ReversingLevel level(static_cast<int>(state.range(0)), true);
   if (!level.renderer) return state.SkipWithError(("no offscreen OpenGL: " + level.error).c_str());
@@ -133,9 +139,55 @@ void BM_ReversingFrameRendered(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["scene_scale"] = level.renderer->stats().sceneScale;
 }
 BENCHMARK(BM_ReversingFrameRendered)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The ghost's share of a rendered frame: one level with the best run's ghost, drawn with the
+// ghost and without it in turn (its body hidden and its component stopped between the timed
+// frames), so that both halves see the same scene and the same machine load; the figure is the
+// difference of their median frames against the one without (`ghostPercent`).
+void BM_GhostShareOfRenderedFrame(benchmark::State& state) {
+  ReversingLevel level(4, true);
+  if (!level.renderer) return state.SkipWithError(("no offscreen OpenGL: " + level.error).c_str());
+  GhostCar* ghost = level.e.findObjectOfType<GhostCar>();
+  GameObject* body = level.e.findByName("GhostBody", true);
+  if (!ghost || !body) return state.SkipWithError("no ghost");
+  // Its track on a small circle round the car's start, so that it is in view as the car backs.
+  for (size_t i = 0; i < ghost->run.track.size(); ++i) {
+    const float a = static_cast<float>(i) * 0.05f;
+    ghost->run.track[i] = {level.start.x + 4 * std::sin(a), 0, level.start.z + 4 * std::cos(a), a * 57.3f};
+  }
+  std::vector<double> withMs, withoutMs;
+  auto timed = [&level] {
+    const auto t0 = std::chrono::steady_clock::now();
+    level.e.step(0.02);
+    level.renderer->finish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  int frame = 0;
+  for (auto _ : state) {
+    withMs.push_back(timed());
+    state.PauseTiming();
+    ghost->setEnabled(false);
+    body->setActive(false);
+    state.ResumeTiming();
+    withoutMs.push_back(timed());
+    state.PauseTiming();
+    ghost->setEnabled(true);
+    body->setActive(true);
+    if (++frame % 50 == 0) level.reset();
+    state.ResumeTiming();
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double a = median(withoutMs), b = median(withMs);
+  state.counters["frameMs"] = a;
+  state.counters["ghostFrameMs"] = b;
+  state.counters["ghostPercent"] = (b - a) / a * 100;
+}
+BENCHMARK(BM_GhostShareOfRenderedFrame)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The sensors' rays and HUD and the guide lines' path and pieces, called as a frame calls them.
 void BM_SensorsAndGuideLinesWork(benchmark::State& state) {
