@@ -160,6 +160,7 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
   goal.LevComptMenu = hud.completePanel;
   goal.levcp = hud.bonusLines;
   goal.stars = hud.stars;
+  goal.hitsNote = hud.hitsNote;
   goal.distTravelTxt = hud.distanceValue;
   goal.damageTxt = hud.damageValue;
   goal.rewardsTxt = hud.rewardsValue;
@@ -174,11 +175,11 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
 }
 
 GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, const GroundPlacement& at, Vec2 sizeM,
-                       const Theme& theme, bool oneWay = false) {
+                       const Theme& theme, level_look::BayEntry entry = level_look::BayEntry::Either, bool mouthAhead = false) {
   GameObject& g = box(e, name, parent, {sizeM.x, kBayTriggerHeightM, sizeM.y}, true);
   place(g, at);
   g.setTag("Manager");
-  level_look::bayLook(e, g, sizeM, theme, oneWay);
+  level_look::bayLook(e, g, sizeM, theme, entry, mouthAhead);
   return g;
 }
 
@@ -331,7 +332,11 @@ void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& e
   const LevelHud& hud = build.hud;
   const std::string n = std::to_string(i);
   const LevelLayout& layout = content.levels[static_cast<size_t>(i)];
-  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme, !layout.bothWays);
+  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme,
+                                layout.bothWays          ? level_look::BayEntry::Either
+                                : layout.entersReversing() ? level_look::BayEntry::Reverse
+                                                         : level_look::BayEntry::Forward,
+                                layout.backIn);
   end.setActive(false);
   // The trigger is laid out only once the vehicle has stood parked in the lines for the hold.
   end.getComponent<BoxCollider>()->setEnabled(false);
