@@ -183,6 +183,18 @@ GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, c
   return g;
 }
 
+// The complete panel's money (the damage cost, the reward and its total, the bonus lines) gives
+// way to a line that says the run pays nothing and leaves the career as it was.
+void hideMoneyOnTheCompletePanel(const LevelHud& hud) {
+  GameObject* panel = hud.completePanel.get();
+  GameObject* card = panel ? panel->findChild("Card") : nullptr;
+  if (!card) return;
+  for (const char* name : {"Caption1", "Caption2", "Caption3", "Value1", "Value1Coin", "Value2", "Value2Coin", "Value3",
+                           "Value3Coin", "BonusLines"})
+    if (GameObject* o = card->findChild(name)) o->setActive(false);
+  gameui::label(*card, "NoRewards", gameui::at(gameui::kTop, {0, 206}), {640, 48}, "不发奖励，也不计入生涯进度", 26);
+}
+
 // The level's title and hint over the controls, until the engine is started.
 void levelHint(GameObject& controls, const LevelContent& content) {
   GameObject& panel = gameui::widget(controls, "LevelHint", gameui::centredAt({640, 170}), {860, 124});
@@ -642,6 +654,8 @@ void buildLevelScene(Engine& e, int buildIndex) {
     if (Button* skip = build.hud.rewardedSkip.get()) skip->gameObject().setActive(false);
     managerObject.addComponent<CustomLevelCheck>();
   }
+  // Such a run, like the solver's demonstration, pays nothing: its complete panel shows no money.
+  if (CustomLevelRun::active() || SolverDemo::pending()) hideMoneyOnTheCompletePanel(build.hud);
 
   // Last, once the HUD, the vehicles and the cameras exist.
   const LevelHud& hud = build.hud;
