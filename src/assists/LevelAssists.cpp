@@ -128,8 +128,8 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   GoalArrow& arrow = assists.addComponent<GoalArrow>();
   arrow.mainCamera = &mainCamera;
   GameObject& arrowBox = widget(*hudRoot, "GoalGuide", at(kCentre, {0, 0}), {1, 1});
-  arrow.arrow = &hudPicture(arrowBox, "GoalArrow", at(kCentre, {0, 0}), {76, 76}, "arrow_right", kGold).gameObject();
-  arrow.distanceLabel = &label(arrowBox, "GoalDistance", at(kCentre, {0, 0}), {120, 34}, "", 24, kGold);
+  arrow.arrow = &hudPicture(arrowBox, "GoalArrow", at(kCentre, {0, 0}), GoalArrow::kArrowSize, "arrow_right", kGold).gameObject();
+  arrow.distanceLabel = &label(arrowBox, "GoalDistance", at(kCentre, {0, 0}), GoalArrow::kLabelSize, "", 24, kGold);
 
   // ---- views -----------------------------------------------------------------------------------
   ViewCycler& views = assists.addComponent<ViewCycler>();
@@ -190,7 +190,7 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   // ---- 示范: the solver drives, in a bar of replay controls ------------------------------------------
   // A level scene that is not the demonstration (retry or next from the demonstration's panel) is
   // the player's own run again: the demonstration's scratch session ends here, so that run saves.
-  if (!replay && !SolverDemo::pending()) SolverDemo::end();
+  if (!replay && !SolverDemo::pending()) SolverDemo::end(true);
   if (!replay && SolverDemo::pending()) {
     controls->setActive(false);
     SolverDemo& demo = assists.addComponent<SolverDemo>();

@@ -160,6 +160,7 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
   goal.LevComptMenu = hud.completePanel;
   goal.levcp = hud.bonusLines;
   goal.stars = hud.stars;
+  goal.hitsNote = hud.hitsNote;
   goal.distTravelTxt = hud.distanceValue;
   goal.damageTxt = hud.damageValue;
   goal.rewardsTxt = hud.rewardsValue;
@@ -174,21 +175,35 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
 }
 
 GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, const GroundPlacement& at, Vec2 sizeM,
-                       const Theme& theme, bool oneWay = false) {
+                       const Theme& theme, level_look::BayEntry entry = level_look::BayEntry::Either, bool mouthAhead = false) {
   GameObject& g = box(e, name, parent, {sizeM.x, kBayTriggerHeightM, sizeM.y}, true);
   place(g, at);
   g.setTag("Manager");
-  level_look::bayLook(e, g, sizeM, theme, oneWay);
+  level_look::bayLook(e, g, sizeM, theme, entry, mouthAhead);
   return g;
 }
 
-// The level's title and hint over the controls, until the engine is started.
+// The complete panel's money (the damage cost, the reward and its total, the bonus lines) gives
+// way to a line that says the run pays nothing and leaves the career as it was.
+void hideMoneyOnTheCompletePanel(const LevelHud& hud) {
+  GameObject* panel = hud.completePanel.get();
+  GameObject* card = panel ? panel->findChild("Card") : nullptr;
+  if (!card) return;
+  for (const char* name : {"Caption1", "Caption2", "Caption3", "Value1", "Value1Coin", "Value2", "Value2Coin", "Value3",
+                           "Value3Coin", "BonusLines"})
+    if (GameObject* o = card->findChild(name)) o->setActive(false);
+  gameui::label(*card, "NoRewards", gameui::at(gameui::kTop, {0, 206}), {640, 48}, "不发奖励，也不计入生涯进度", 26);
+}
+
+// The level's title and hint over the controls, until the engine is started. The card stays
+// between the energy bar and the sensor panel on the left and the fuel gauge on the right: wide
+// enough for the longest hint, no wider.
 void levelHint(GameObject& controls, const LevelContent& content) {
-  GameObject& panel = gameui::widget(controls, "LevelHint", gameui::centredAt({640, 170}), {860, 124});
+  GameObject& panel = gameui::widget(controls, "LevelHint", gameui::centredAt({640, 170}), {600, 124});
   gameui::addImage(panel, "pill", {0, 0, 0, 0.55f}).setRaycastTarget(false);
   LevelHint& hint = panel.addComponent<LevelHint>();
-  hint.titleText = &gameui::label(panel, "Title", gameui::centredAt({430, 38}), {820, 52}, "", 34);
-  hint.hintText = &gameui::label(panel, "Hint", gameui::centredAt({430, 88}), {820, 44}, "", 24);
+  hint.titleText = &gameui::label(panel, "Title", gameui::centredAt({300, 38}), {560, 52}, "", 34);
+  hint.hintText = &gameui::label(panel, "Hint", gameui::centredAt({300, 88}), {560, 44}, "", 24);
   for (const LevelLayout& l : content.levels) {
     hint.titles.push_back(l.title);
     hint.hints.push_back(l.hint);
@@ -331,7 +346,11 @@ void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& e
   const LevelHud& hud = build.hud;
   const std::string n = std::to_string(i);
   const LevelLayout& layout = content.levels[static_cast<size_t>(i)];
-  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme, !layout.bothWays);
+  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme,
+                                layout.bothWays          ? level_look::BayEntry::Either
+                                : layout.entersReversing() ? level_look::BayEntry::Reverse
+                                                         : level_look::BayEntry::Forward,
+                                layout.backIn);
   end.setActive(false);
   // The trigger is laid out only once the vehicle has stood parked in the lines for the hold.
   end.getComponent<BoxCollider>()->setEnabled(false);
@@ -531,7 +550,8 @@ void bindDriveButtons(LevelBuild& build, SoundController& sounds) {
   ChangeCamView& view = hud.cameraButton->gameObject().addComponent<ChangeCamView>();
   bindClick(*hud.cameraButton, view, "CameraViewChange");
   ReverseGearSR& reverse = hud.reverseButton->gameObject().addComponent<ReverseGearSR>();
-  reverse.gearSP = {kForwardGearSprite, kReverseGearSprite};
+  reverse.gearLetter = hud.gearLetter;
+  reverse.gearCaption = hud.gearCaption;
   bindClick(*hud.reverseButton, reverse, "showReverseButton");
 }
 
@@ -637,6 +657,8 @@ void buildLevelScene(Engine& e, int buildIndex) {
     if (Button* skip = build.hud.rewardedSkip.get()) skip->gameObject().setActive(false);
     managerObject.addComponent<CustomLevelCheck>();
   }
+  // Such a run, like the solver's demonstration, pays nothing: its complete panel shows no money.
+  if (CustomLevelRun::active() || SolverDemo::pending()) hideMoneyOnTheCompletePanel(build.hud);
 
   // Last, once the HUD, the vehicles and the cameras exist.
   const LevelHud& hud = build.hud;
