@@ -569,7 +569,7 @@ struct RenderSystem::Impl {
     if (sceneLayer != LayerUse::Kept)
       for (const CameraView& view : views) {
         const bool part = sceneLayer == LayerUse::Part;
-        scene.draw(view, env, sceneQuality, sceneTarget, sw, sh, counter, part ? region : nullptr);
+        scene.draw(view, env, sceneQuality, sceneTarget, sw, sh, counter, part ? region : nullptr, part ? &moved : nullptr);
         if (part) {
           glEnable(GL_SCISSOR_TEST);
           glScissor(region[0], region[1], region[2], region[3]);
