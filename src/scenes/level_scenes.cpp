@@ -166,9 +166,13 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
   goal.rewardsTxt = hud.rewardsValue;
   goal.totalBonusTxt = hud.totalValue;
   goal.TravellTimeMsg = hud.travelTimeCaption;
-  goal.TimeBonusMsg = hud.timeBonusCaption;
   goal.distancetextMsg = hud.travelDistanceCaption;
-  goal.damagetextMsg = hud.damageCaption;
+  // A run that pays nothing shows no damage cost or time bonus (hideMoneyOnTheCompletePanel):
+  // the goal is not given their captions to show.
+  if (!CustomLevelRun::active() && !SolverDemo::pending()) {
+    goal.TimeBonusMsg = hud.timeBonusCaption;
+    goal.damagetextMsg = hud.damageCaption;
+  }
   goal.finishedObj = &finished;
   goal.slowDownFillImg = hud.energyBar;
   goal._text = hud.clock;
