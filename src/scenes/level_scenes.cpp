@@ -660,6 +660,10 @@ void buildLevelScene(Engine& e, int buildIndex) {
   }
   // Such a run, like the solver's demonstration, pays nothing: its complete panel shows no money.
   if (CustomLevelRun::active() || SolverDemo::pending()) hideMoneyOnTheCompletePanel(build.hud);
+  // After a demonstration the player drives that level (retry) or leaves: its next level may not
+  // be open yet.
+  if (SolverDemo::pending())
+    if (Button* next = build.hud.next.get()) next->gameObject().setActive(false);
 
   // Last, once the HUD, the vehicles and the cameras exist.
   const LevelHud& hud = build.hud;
