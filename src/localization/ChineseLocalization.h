@@ -34,6 +34,8 @@ class ChineseLocalization {
   static std::string FormatCollision(int count);     // "碰撞：-3" (full-width colon)
   static std::string FormatNotFullyIn(int percentInside);  // "车身未完全进入车位 (82%)"
   static std::string FormatAngleOff(int degrees);          // "角度偏差过大 (23°)"
+  // "未在停车线处停车 (还差 80 厘米)", or "(超出 80 厘米)" when the bumper is past the line.
+  static std::string FormatStopLineOff(int centimetres, bool past);
   static std::string FormatVersion(std::string_view version);  // "版本 1.0.2"
   static std::string GuestName();                    // "欢迎游客"
 
