@@ -45,7 +45,7 @@ L("绕桩入位", "绕过路锥，右转停进车位", "perpendicular", (12, 58)
   [cone((3.6, -1.65)), cone((2.8, -1.95))])
 L("车库入库", "向前开，右转对正车库，停进两墙之间", "garage", (6, 50), 0, (1.0, 1.0), (3.0, -2.3), -90, 45, [], neighbours=False)
 L("斜向车位45°", "沿车道前行，左转45°进入斜位", "angled", (8, 52), 45, (1.2, 1.2), (-1.8, -3.15), 45, 45, angle=45)
-L("公交港湾", "靠右驶入港湾式停靠站", "bus_stop", (6, 50), 0, (1.3, 1.8), (-0.35, -4.6), 0, 45, side="left", neighbours=False, lane=3.0)
+L("公交港湾", "靠右倒车进入港湾式停靠站", "bus_stop", (6, 50), 0, (1.3, 1.8), (-0.35, -4.6), 0, 45, side="left", neighbours=False, lane=3.0)
 L("斜向车位60°", "沿车道前行，左转60°进入斜位", "angled", (6, 52), 30, (1.3, 1.3), (-2.53, -2.62), 60, 45, angle=60)
 
 # right-angle turn in a narrow lane: leg 1 runs along -u towards the corner, leg 2 along +v to the bay
@@ -117,8 +117,8 @@ L("倒车出库", "先倒车出库，再向前停进对面车位", "perpendicula
 L("倒车入库（考试·左）", "考试尺寸：开过库位，向左后倒车入库", "reverse_bay", (4, 58), 180, (0.6, 0.7), (2.6, 1.35), -90, 75, lane=1.5)
 # The driving test's hill start on the way to the lot: stop with the front bumper on the line
 # painted across the way up, stand, move off without rolling back; over the top, back into the bay.
-L("坡道定点停车", "坡道上车头对准停车线停稳，再起步别溜车，然后倒车入位", "perpendicular", (-12, 50), 90, (0.6, 0.7), (9.0, 1.9), -90, 90,
-  entry="reverse", hill={"foot": [7.8, 1.9], "yaw": -90, "margin": 1.6, "slope": 6, "up": 1.6, "top": 0.5, "down": 1.4, "line": 1.3})
+L("坡道定点停车", "坡道上车头对准停车线停稳，再起步别溜车，然后倒车入位", "perpendicular", (-12, 50), 90, (0.6, 0.7), (7.7, 1.9), -90, 90,
+  entry="reverse", hill={"foot": [6.6, 1.9], "yaw": -90, "margin": 1.6, "slope": 6, "up": 1.6, "top": 0.4, "down": 1.3, "line": 1.3})
 L("窄道靠台", "窄车道里倒车靠上装卸平台", "loading_dock", (-6, 62), 180, (0.6, 0.7), (-2.6, 1.4), 90, 75, lane=1.5)
 L("侧方停车（考试）", "考试尺寸：倒车停进路边车位", "parallel", (6, 52), 0, (0.8, 0.0), (-1.15, -2.6), 0, 75, side="left")
 L("窄车库倒车", "倒车进入窄车库，车头朝外", "garage", (10, 50), -90, (0.6, 0.7), (-2.6, 1.5), 90, 75, entry="reverse", neighbours=False)
@@ -130,7 +130,7 @@ L("繁忙停车场", "有车来往：让行，再倒车停进两车之间", "per
   entry="reverse", traffic=[{"loop": [[R(a), R(b)] for a, b in loop], "speedKmh": 7, "start": 0.3}])
 L("夹道倒车入位", "两车之间倒车入位，别碰路锥", "perpendicular", (-2, 54), 180, (0.6, 0.7), (-2.6, 1.7), 90, 75,
   [cones((-3.0, 2.9), (3.0, 2.9), 7)], entry="reverse")
-L("港湾停靠（窄）", "绕过路边停车，驶入窄港湾", "bus_stop", (8, 56), 0, (0.6, 1.2), (-0.6, -5.2), 0, 60, [car((-0.55, -3.4))],
+L("港湾停靠（窄）", "绕过路边停车，倒车进入窄港湾", "bus_stop", (8, 56), 0, (0.6, 1.2), (-0.6, -5.2), 0, 60, [car((-0.55, -3.4))],
   side="left", neighbours=False)
 L("立柱车库", "绕过立柱，倒车进入窄车库", "garage", (4, 60), 180, (0.6, 0.8), (-2.4, 2.6), 135, 80,
   [bollard((-1.2, 1.4)), bollard((1.2, 1.4)), bollard((0.0, 3.2))], entry="reverse", neighbours=False)

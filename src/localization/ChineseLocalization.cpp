@@ -216,6 +216,11 @@ std::string ChineseLocalization::FormatNotFullyIn(int percentInside) {
 std::string ChineseLocalization::FormatStopLineOff(int centimetres, bool past) {
   return std::string("未在停车线处停车 (") + (past ? "超出 " : "还差 ") + std::to_string(centimetres) + " 厘米)";
 }
+std::string ChineseLocalization::FormatHitsCost(int hits, int starsLost) {
+  std::string s = "碰撞 " + std::to_string(hits) + " 次";
+  if (starsLost > 0) s += "，少 " + std::to_string(starsLost) + " 颗星";
+  return s;
+}
 std::string ChineseLocalization::FormatAngleOff(int degrees) { return "角度偏差过大 (" + std::to_string(degrees) + "°)"; }
 std::string ChineseLocalization::FormatVersion(std::string_view version) { return "版本 " + std::string(version); }
 std::string ChineseLocalization::GuestName() { return Translate("Welcome Guest"); }

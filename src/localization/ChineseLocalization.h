@@ -33,6 +33,8 @@ class ChineseLocalization {
   static std::string FormatSpeed(int kmh);           // "12 km/h"
   static std::string FormatCollision(int count);     // "碰撞：-3" (full-width colon)
   static std::string FormatNotFullyIn(int percentInside);  // "车身未完全进入车位 (82%)"
+  // "碰撞 2 次，少 1 颗星" on the complete panel; "碰撞 1 次" when the rating was low anyway.
+  static std::string FormatHitsCost(int hits, int starsLost);
   static std::string FormatAngleOff(int degrees);          // "角度偏差过大 (23°)"
   // "未在停车线处停车 (还差 80 厘米)", or "(超出 80 厘米)" when the bumper is past the line.
   static std::string FormatStopLineOff(int centimetres, bool past);

@@ -193,17 +193,22 @@ void VehicleBody::step(btRigidBody& chassis, float dt) {
     throttle = brake;
     brake = 0;
   }
-  // The pedal eases in whatever it does below: once the brake-first rule lets go, the throttle
-  // is where the foot has taken it (a vehicle rolling back down a slope stops and pulls away,
-  // instead of being caught by gravity again while the throttle rises from nothing).
-  smoothThrottle_ = throttle <= smoothThrottle_ ? throttle : std::min(throttle, smoothThrottle_ + kThrottleRisePerS * dt);
-  throttle = smoothThrottle_;
+  // The throttle eases in. On a slope it eases in even while the brake-first rule below stands
+  // in for it, so that once that lets go the throttle is where the foot has taken it: a vehicle
+  // rolling back down a hill stops and pulls away, instead of being caught by gravity again while
+  // the throttle rises from nothing. (On level ground it rises only once it drives.)
+  auto ease = [&](float wanted) {
+    smoothThrottle_ = wanted <= smoothThrottle_ ? wanted : std::min(wanted, smoothThrottle_ + kThrottleRisePerS * dt);
+    return smoothThrottle_;
+  };
+  if (onSlope) throttle = ease(throttle);
   // Driving against the way the vehicle still rolls: brake it to a stop first.
   const float withDirectionMps = reverse ? -forwardMps : forwardMps;
   if (throttle > 0 && withDirectionMps < -kStoppedMps) {
     brake = std::max(brake, throttle);
     throttle = 0;
   }
+  if (!onSlope) throttle = ease(throttle);
 
   const float driveForce = c.gearbox_.update(forwardMps, throttle, reverse, dt);
 
