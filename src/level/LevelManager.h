@@ -12,7 +12,8 @@
 // Level states (the flags and panels are the only record of them):
 //   waiting for engine  scene load; listener paused            -> startEngineButton
 //   driving             time scale 1, listener running          -> pause, completion, failure, exit
-//   paused              PauseMenu1: time scale 0, listener paused -> ResumeMenu, PauseRetryLev, PauseTotoHome
+//   paused              PauseMenu1 (or the game losing focus): time scale 0, listener paused
+//                                                                -> ResumeMenu, PauseRetryLev, PauseTotoHome
 //   completed / failed  the parking goal and the damage parts   -> NextLev, RetryLev, home, continue
 //
 // Saved indices index the scene's tables; a value outside a table is read as 0 with a warning
@@ -62,10 +63,11 @@ class LevelManager : public engine::Behaviour {
   Ref<engine::UiTween> SeatBeltAnim, startEngineAnim;
   Ref<engine::Image> startEnBtnImg;
   std::string startEnBtnSprite;  // shown on the start-engine button once the engine runs
-  // Where the start-engine and seat-belt buttons go once used, out of the way of the road and
-  // the guide lines: their top-left corner on the canvas (1280x720 reference), and their size.
-  engine::Vec2 startEngineDock{190, 168}, seatBeltDock{190, 240};
-  float dockedSizePx = 60;
+  // Where the start-engine and seat-belt buttons go once used, out of the way of the road, the
+  // guide lines and the bay: side by side under the sensor panel, above the wheel, their top-left
+  // corner on the canvas (1280x720 reference), and their size.
+  engine::Vec2 startEngineDock{30, 396}, seatBeltDock{90, 396};
+  float dockedSizePx = 48;
   ObjectRef FreemodeStand;       // stays only in free driving
   ObjectRef loadingObj;          // loading indicator
   ObjectRef healthObj;           // the energy display
@@ -114,6 +116,8 @@ class LevelManager : public engine::Behaviour {
   static int SceneForLevel(int levelIndex);
 
  private:
+  // Opens the pause panel, stops time and sound; with a click sound when a button asked.
+  void pause(bool click);
   void setSoundSwitch(std::string_view key, int value);
   void accountRun();
   void applySteering();
