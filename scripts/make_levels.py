@@ -117,7 +117,7 @@ L("倒车出库", "先倒车出库，再向前停进对面车位", "perpendicula
 L("倒车入库（考试·左）", "考试尺寸：开过库位，向左后倒车入库", "reverse_bay", (4, 58), 180, (0.6, 0.7), (2.6, 1.35), -90, 75, lane=1.5)
 # The driving test's hill start on the way to the lot: stop with the front bumper on the line
 # painted across the way up, stand, move off without rolling back; over the top, back into the bay.
-L("坡道定点停车", "坡道上车头对准停车线停稳，再起步别溜车，然后倒车入位", "perpendicular", (-12, 50), 90, (0.6, 0.7), (7.7, 1.9), -90, 90,
+L("坡道定点停车", "车头停在坡道停车线处，起步不溜车，再倒车入位", "perpendicular", (-12, 50), 90, (0.6, 0.7), (7.7, 1.9), -90, 90,
   entry="reverse", hill={"foot": [6.6, 1.9], "yaw": -90, "margin": 1.6, "slope": 6, "up": 1.6, "top": 0.4, "down": 1.3, "line": 1.3})
 L("窄道靠台", "窄车道里倒车靠上装卸平台", "loading_dock", (-6, 62), 180, (0.6, 0.7), (-2.6, 1.4), 90, 75, lane=1.5)
 L("侧方停车（考试）", "考试尺寸：倒车停进路边车位", "parallel", (6, 52), 0, (0.8, 0.0), (-1.15, -2.6), 0, 75, side="left")
