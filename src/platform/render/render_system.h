@@ -32,6 +32,8 @@
 
 namespace engine {
 
+struct PortraitRequest;
+
 struct RenderStats {
   int drawCalls = 0;
   int instances = 0;
@@ -129,6 +131,11 @@ class RenderSystem final : public EngineSystem {
   // The way the quality levels with anti-aliasing smooth edges (the levels without it stay
   // without).
   void setAntiAliasing(AntiAliasing method);
+  // Portraits (see portraits.h, which game code calls): queued here, drawn at the start of
+  // the next frame into the sprite atlas.
+  bool requestPortrait(const PortraitRequest& request);
+  bool portraitDrawn(const std::string& sprite) const;
+
   // True after init() when the driver is a software renderer (found by its name).
   bool softwareRenderer() const;
 
