@@ -640,7 +640,7 @@ engine::GameObject& buildGarage(MenuBuild& menu) {
   viewer.showroomCamera = &menu.showroom.camera;
   viewer.hiddenWhileViewing = {garage.findChild("Backdrop"), card, gm.MainMenuObj.get(), gm.SelectionMenuObj.get()};
   for (int i = 0; i < engine::VehicleLibrary::count(); ++i) {
-    std::string name = i == 0 ? "轿车" : i == 1 ? "BUS 1" : i == 2 ? "Truck" : "";
+    std::string name = i == 0 ? "轿车" : i == 1 ? "巴士 1" : i == 2 ? "卡车" : "";
     for (const GarageEntry& g : content.garage)
       if (g.carID == i) name = vehicleDisplayName(g.name);
     viewer.vehicleNames.push_back(name);

@@ -147,3 +147,33 @@ TEST(QualityPresets, TheSettingsPanelLevelsDiffer) {
   EXPECT_EQ(&qualityPreset(-4), &qualityPreset(0));
   EXPECT_EQ(&qualityPreset(9), &qualityPreset(5));
 }
+
+// A portrait shows its fallback icon until it is drawn, then its own 2:1 slot below the icons;
+// the slots run out, and a panel's or an icon's name cannot be taken for one.
+TEST(SpriteLibrary, PortraitsShowTheirFallbackUntilDrawnAndTheSlotsRunOut) {
+  SpriteLibrary lib;
+  ASSERT_TRUE(lib.definePortrait("portrait_a", "car"));
+  EXPECT_EQ(lib.lookup("portrait_a").uvMin, lib.lookup("car").uvMin);
+  EXPECT_EQ(lib.lookup("portrait_a").aspect, 1.0f);
+  lib.portraitDrawn("portrait_a");
+  const SpriteInfo& drawn = lib.lookup("portrait_a");
+  EXPECT_EQ(drawn.kind, SpriteKind::Icon);
+  EXPECT_EQ(drawn.aspect, 2.0f);
+  EXPECT_GE(drawn.uvMin.y, 0.5f) << "below the icons";
+  EXPECT_NEAR((drawn.uvMax.x - drawn.uvMin.x) * lib.atlasWidth(), 2 * (drawn.uvMax.y - drawn.uvMin.y) * lib.atlasHeight(), 8.0f);
+  EXPECT_TRUE(lib.definePortrait("portrait_a", "bus")) << "asked again: the same slot";
+
+  EXPECT_FALSE(lib.definePortrait("coin", "car"));
+  EXPECT_FALSE(lib.definePortrait("panel", "car"));
+  int x0 = 0, y0 = 0;
+  ASSERT_EQ(lib.portraitSlot("portrait_a", &x0, &y0), 0);
+  for (int i = 1; i < SpriteLibrary::kPortraitSlots; ++i) {
+    ASSERT_TRUE(lib.definePortrait("portrait_" + std::to_string(i), "car")) << i;
+    int x = 0, y = 0;
+    lib.portraitSlot("portrait_" + std::to_string(i), &x, &y);
+    EXPECT_LE(y + SpriteLibrary::kPortraitHeight, lib.atlasHeight());
+    EXPECT_TRUE(x != x0 || y != y0);
+  }
+  EXPECT_FALSE(lib.definePortrait("one_too_many", "car"));
+  EXPECT_EQ(lib.portraitSlot("one_too_many", nullptr, nullptr), -1);
+}
