@@ -5,9 +5,12 @@
 // two together stay under 5 % of a frame, and so does the best run's ghost.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "assists/AssistSettings.h"
 #include "assists/BestRun.h"
@@ -31,6 +34,9 @@ using namespace engine;
 
 namespace {
 
+// The rendered benchmarks draw the 3D scene at this fraction of the window's resolution.
+constexpr float kSceneScale = 0.75f;
+
 struct ReversingLevel {
   Engine e;
   LevelManager* lm = nullptr;
@@ -51,6 +57,10 @@ struct ReversingLevel {
       o.audio = false;
       if (!DesktopRuntime::open(e, o, &error)) return;
       renderer = e.findSystem<RenderSystem>();
+      // A fixed scene scale and every frame drawn: the dynamic scale would otherwise give back
+      // in resolution what an assist costs, and the figure would not be its cost.
+      renderer->setFixedSceneScale(kSceneScale);
+      renderer->setSkipIdenticalFrames(false);
       registerGame(e);
     } else {
       registerLevelScenes(e);
@@ -131,6 +141,53 @@ void BM_ReversingFrameRendered(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReversingFrameRendered)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The ghost's share of a rendered frame: one level with the best run's ghost, drawn with the
+// ghost and without it in turn (its body hidden and its component stopped between the timed
+// frames), so that both halves see the same scene and the same machine load; the figure is the
+// difference of their median frames against the one without (`ghostPercent`).
+void BM_GhostShareOfRenderedFrame(benchmark::State& state) {
+  ReversingLevel level(4, true);
+  if (!level.renderer) return state.SkipWithError(("no offscreen OpenGL: " + level.error).c_str());
+  GhostCar* ghost = level.e.findObjectOfType<GhostCar>();
+  GameObject* body = level.e.findByName("GhostBody", true);
+  if (!ghost || !body) return state.SkipWithError("no ghost");
+  // Its track on a small circle round the car's start, so that it is in view as the car backs.
+  for (size_t i = 0; i < ghost->run.track.size(); ++i) {
+    const float a = static_cast<float>(i) * 0.05f;
+    ghost->run.track[i] = {level.start.x + 4 * std::sin(a), 0, level.start.z + 4 * std::cos(a), a * 57.3f};
+  }
+  std::vector<double> withMs, withoutMs;
+  auto timed = [&level] {
+    const auto t0 = std::chrono::steady_clock::now();
+    level.e.step(0.02);
+    level.renderer->finish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  int frame = 0;
+  for (auto _ : state) {
+    withMs.push_back(timed());
+    state.PauseTiming();
+    ghost->setEnabled(false);
+    body->setActive(false);
+    state.ResumeTiming();
+    withoutMs.push_back(timed());
+    state.PauseTiming();
+    ghost->setEnabled(true);
+    body->setActive(true);
+    if (++frame % 50 == 0) level.reset();
+    state.ResumeTiming();
+  }
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double a = median(withoutMs), b = median(withMs);
+  state.counters["frameMs"] = a;
+  state.counters["ghostFrameMs"] = b;
+  state.counters["ghostPercent"] = (b - a) / a * 100;
+}
+BENCHMARK(BM_GhostShareOfRenderedFrame)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The sensors' rays and HUD and the guide lines' path and pieces, called as a frame calls them.
 void BM_SensorsAndGuideLinesWork(benchmark::State& state) {

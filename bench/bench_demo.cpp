@@ -1,8 +1,8 @@
-// 示范: from the press to the solver driving. The level scene is loaded again for the
-// demonstration and the solver plans on its first frame: what is timed is the press, the
-// scene's load and frames until the plan is found and the path drawn, for a forward bay, a
-// reverse bay and the final challenge. Run under `taskset -c 0,1` for a small device; the goal
-// is under 0.5 s.
+// 示范: from the press to the solver driving, on the pause panel or the level page. The level
+// scene is loaded (again) for the demonstration and the solver plans on its first frame: what is
+// timed is the press, the scene's load and frames until the plan is found and the path drawn,
+// for a forward bay, a reverse bay and the final challenge. Run under `taskset -c 0,1` for a
+// small device; the goal is under 0.5 s.
 #include <benchmark/benchmark.h>
 
 #include "assists/SolverDemo.h"
@@ -18,6 +18,7 @@ using namespace engine;
 
 namespace {
 
+// from: 0 the pause panel of the level itself, 1 the level page (the level is chosen there).
 void BM_DemonstrationStart(benchmark::State& state) {
   Log::setStderrEnabled(false);
   Engine e;
@@ -29,7 +30,8 @@ void BM_DemonstrationStart(benchmark::State& state) {
   e.scenes().loadSceneNow(LevelManager::SceneForLevel(level));
   e.step(0.02);
   for (auto _ : state) {
-    SolverDemo::start();
+    if (state.range(1) == 0) SolverDemo::start();
+    else SolverDemo::startLevel(level);
     SolverDemo* demo = nullptr;
     for (int i = 0; i < 20 && !(demo && demo->planned); ++i) {
       e.step(0.02);
@@ -39,7 +41,10 @@ void BM_DemonstrationStart(benchmark::State& state) {
   }
   SolverDemo::end();
 }
-BENCHMARK(BM_DemonstrationStart)->ArgName("level")->Arg(0)->Arg(13)->Arg(29)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemonstrationStart)
+    ->ArgNames({"level", "from"})
+    ->ArgsProduct({{0, 13, 29}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -43,7 +43,7 @@ L("绕桩入位", "绕过路锥，右转停进车位", "perpendicular", (12, 58)
   [cone((3.6, -1.65)), cone((2.8, -1.95))])
 L("车库入库", "向前开，右转对正车库，停进两墙之间", "garage", (6, 50), 0, (1.0, 1.0), (3.0, -2.3), -90, 45, [], neighbours=False)
 L("斜向车位45°", "沿车道前行，左转45°进入斜位", "angled", (8, 52), 45, (1.2, 1.2), (-1.8, -3.15), 45, 45, angle=45)
-L("公交港湾", "靠右驶入港湾式停靠站", "bus_stop", (6, 50), 0, (1.3, 1.8), (-0.35, -4.6), 0, 45, side="left", neighbours=False, lane=3.0)
+L("公交港湾", "靠右倒车进入港湾式停靠站", "bus_stop", (6, 50), 0, (1.3, 1.8), (-0.35, -4.6), 0, 45, side="left", neighbours=False, lane=3.0)
 L("斜向车位60°", "沿车道前行，左转60°进入斜位", "angled", (6, 52), 30, (1.3, 1.3), (-2.53, -2.62), 60, 45, angle=60)
 
 # right-angle turn in a narrow lane: leg 1 runs along -u towards the corner, leg 2 along +v to the bay
@@ -125,7 +125,7 @@ L("繁忙停车场", "有车来往：让行，再倒车停进两车之间", "per
   entry="reverse", traffic=[{"loop": [[R(a), R(b)] for a, b in loop], "speedKmh": 7, "start": 0.3}])
 L("夹道倒车入位", "两车之间倒车入位，别碰路锥", "perpendicular", (-2, 54), 180, (0.6, 0.7), (-2.6, 1.7), 90, 75,
   [cones((-3.0, 2.9), (3.0, 2.9), 7)], entry="reverse")
-L("港湾停靠（窄）", "绕过路边停车，驶入窄港湾", "bus_stop", (8, 56), 0, (0.6, 1.2), (-0.6, -5.2), 0, 60, [car((-0.55, -3.4))],
+L("港湾停靠（窄）", "绕过路边停车，倒车进入窄港湾", "bus_stop", (8, 56), 0, (0.6, 1.2), (-0.6, -5.2), 0, 60, [car((-0.55, -3.4))],
   side="left", neighbours=False)
 L("立柱车库", "绕过立柱，倒车进入窄车库", "garage", (4, 60), 180, (0.6, 0.8), (-2.4, 2.6), 135, 80,
   [bollard((-1.2, 1.4)), bollard((1.2, 1.4)), bollard((0.0, 3.2))], entry="reverse", neighbours=False)

@@ -190,7 +190,7 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   // ---- 示范: the solver drives, in a bar of replay controls ------------------------------------------
   // A level scene that is not the demonstration (retry or next from the demonstration's panel) is
   // the player's own run again: the demonstration's scratch session ends here, so that run saves.
-  if (!replay && !SolverDemo::pending()) SolverDemo::end();
+  if (!replay && !SolverDemo::pending()) SolverDemo::end(true);
   if (!replay && SolverDemo::pending()) {
     controls->setActive(false);
     SolverDemo& demo = assists.addComponent<SolverDemo>();

@@ -11,6 +11,8 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/prefs/player_prefs.h"
+#include "state/GameState.h"
+#include "state/PrefKeys.h"
 
 using namespace engine;
 
@@ -30,21 +32,41 @@ bool& SolverDemo::pending() {
   return p;
 }
 
+namespace {
+void openScratch() {
+  if (PlayerPrefs::InScratch()) return;
+  PlayerPrefs::BeginScratch(PrefKeys::IsSetting);
+  scratchOpen() = true;
+}
+}  // namespace
+
 bool SolverDemo::start() {
-  if (!PlayerPrefs::InScratch()) {
-    PlayerPrefs::BeginScratch();
-    scratchOpen() = true;
-  }
+  openScratch();
   pending() = true;
   Time::setTimeScale(1);
   return world::scenes().loadScene(world::scenes().activeBuildIndex());
 }
 
-void SolverDemo::end() {
+bool SolverDemo::startLevel(int level) {
+  if (level < 0 || level >= GameState::kLevelCount) return false;
+  openScratch();
+  // The choice of level is the demonstration's own: written inside the session, it goes with it.
+  PlayerPrefs::SetInt(PrefKeys::Mode, 1);
+  PlayerPrefs::SetInt(PrefKeys::LevelID, level);
+  pending() = true;
+  Time::setTimeScale(1);
+  return world::scenes().loadScene(LevelManager::SceneForLevel(level));
+}
+
+void SolverDemo::end(bool keepChoice) {
   pending() = false;
   if (!scratchOpen()) return;
   scratchOpen() = false;
+  const int mode = PlayerPrefs::GetInt(PrefKeys::Mode), level = PlayerPrefs::GetInt(PrefKeys::LevelID);
   PlayerPrefs::EndScratch();
+  if (!keepChoice) return;
+  PlayerPrefs::SetInt(PrefKeys::Mode, mode);
+  PlayerPrefs::SetInt(PrefKeys::LevelID, level);
 }
 
 void SolverDemo::reflect(Reflector<SolverDemo>& r) {

@@ -1,9 +1,10 @@
 #pragma once
 // SolverDemo (示范): the solver drives the level the player is on, with the chosen vehicle, in
 // a bar of replay controls (1x/2x/4x, the views, exit), its way drawn on the ground with a mark
-// at each change of direction. Started from the pause or failed panel; the level is loaded
-// again inside a scratch session of the save, so the demonstration pays, unlocks and writes
-// nothing, and the menu ends the session.
+// at each change of direction. Started from the pause or failed panel, or for a career level
+// chosen on the level page; the level is loaded inside a scratch session of the save, so the
+// demonstration pays, unlocks and writes nothing (the player's settings apart), and the menu
+// ends the session. Retry or next from its panel starts the player's own run of that level.
 //
 // The solver's planner plans on the scene's first frame; then the path follower sets the
 // vehicle's input on each physics step through the vehicle's step hook (the layer every
@@ -23,8 +24,12 @@ class SolverDemo : public engine::Behaviour {
   static bool& pending();
   // Opens the scratch session and loads the current level scene for the demonstration.
   static bool start();
-  // Ends the scratch session of a demonstration (the menu calls it; harmless otherwise).
-  static void end();
+  // The same for career level `level` (0..29) with the chosen vehicle, from the menu.
+  static bool startLevel(int level);
+  // Ends the scratch session of a demonstration (harmless when none is open). The menu forgets
+  // the demonstration's choice of level; a player's run that follows it (`keepChoice`) plays that
+  // level, so the choice is written as a level button writes it.
+  static void end(bool keepChoice = false);
 
   int speed = 1;
   bool planned = false, found = false;

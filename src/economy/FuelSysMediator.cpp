@@ -171,6 +171,9 @@ void FuelSysMediator::ConsumeFuel() {
 
 void FuelSysMediator::ChargeEngineStart(int mode) {
   if (!EngineStartCostsFuel(mode)) return;
+  // A run that writes nothing to the save (a level from a code, the daily level) costs nothing
+  // either: charged in memory only, the fuel shown would part from the fuel saved.
+  if (PlayerPrefs::InScratch()) return;
   if (FuelSysMediator* fuel = Instance()) fuel->ConsumeFuel();
 }
 

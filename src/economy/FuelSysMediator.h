@@ -110,7 +110,8 @@ class FuelSysMediator : public engine::Behaviour {
   // outlives the scenes).
   void SaveErased();
   // Starting a level's engine costs one level's fuel (ConsumeFuel) in career (mode 1) and time
-  // challenge (mode 2); free driving (mode 3) costs nothing.
+  // challenge (mode 2); free driving (mode 3) costs nothing, and so does a run in a scratch
+  // session of the save (ChargeEngineStart).
   static bool EngineStartCostsFuel(int mode) { return mode == 1 || mode == 2; }
   // The start-engine button's charge in `mode`, made to the fuel model alive at the press (a
   // level's own model removes itself when one is kept from earlier); none alive: nothing.

@@ -117,7 +117,7 @@ void CollisionItem::onCollisionEnter(const engine::Collision& collision) {
   }
   if (CanCollid) return;
   ParkingDestination* goal = triggerManager.get();
-  if (goal) goal->CollisionCount -= 1;
+  if (goal) goal->CollisionCount -= 1, goal->hits += 1;
   CanCollid = true;
   startRoutine(CanCollids());
   if (!goal) return;

@@ -32,7 +32,7 @@ bool CustomLevelRun::start(const LevelLayout& layout, std::string* error) {
   result().reset();
   dailyDate().clear();
   if (!LevelLibrary::setCustom(kSlot, layout, error)) return false;
-  PlayerPrefs::BeginScratch();
+  PlayerPrefs::BeginScratch(PrefKeys::IsSetting);
   running() = true;
   PlayerPrefs::SetInt(PrefKeys::Mode, 1);
   PlayerPrefs::SetInt(PrefKeys::LevelID, kSlot);
@@ -84,6 +84,11 @@ void CustomLevelRun::end() {
 }
 
 bool CustomLevelRun::active() { return running(); }
+
+std::string CustomLevelRun::stageTitle() {
+  if (!running()) return {};
+  return dailyDate().empty() ? "自定义关卡" : "每日挑战";
+}
 
 std::string CustomLevelRun::takeRefusal() {
   std::string t = refusal();

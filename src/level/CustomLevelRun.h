@@ -5,8 +5,9 @@
 // it and puts the career's layout back. While it runs the complete panel offers no next level
 // and the failed panel no skip (both would lead into the career).
 //
-// A wart kept on purpose: a setting changed during such a run (the sound switches on the
-// pause panel) is forgotten with the rest when the run ends.
+// The player's settings (PrefKeys::IsSetting: the pause panel's sound switches and steering,
+// the assists) are the exception: changed during such a run, they are kept. The HUD names the
+// run (每日挑战 or 自定义关卡) in place of level 0's number.
 #include <optional>
 #include <string>
 
@@ -35,6 +36,9 @@ class CustomLevelRun {
   // Back to the career: the scratch session and the layout end. Harmless when none runs.
   static void end();
   static bool active();
+  // What the HUD's stage label says during the run: 每日挑战 for the day's level, 自定义关卡
+  // for a level from a code; empty when none runs.
+  static std::string stageTitle();
   // Why the last run was given up before it began (the solver found no way in), for the
   // level page to show; empty otherwise. Taking it clears it.
   static std::string takeRefusal();

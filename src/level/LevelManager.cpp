@@ -7,6 +7,7 @@
 #include "ads/adMobManager.h"
 #include "ads/chart_Ads.h"
 #include "level/ChaseFraming.h"
+#include "level/CustomLevelRun.h"
 #include "level/LeaderBdManger.h"
 #include "level/ReverseGearSR.h"
 #include "level/SoundController.h"
@@ -243,7 +244,9 @@ void LevelManager::onStart() {
 
     if (engine::GameObject* finished = finishedObj.get(); finished && static_cast<size_t>(L) < finished->children().size())
       finished->children()[L]->setActive(true);
-    if (engine::Text* t = LevelNoText.get()) t->setText(ChineseLocalization::FormatStage(L + 1));
+    // A level from outside the career plays in level 0's place but is not level 1.
+    const std::string custom = CustomLevelRun::stageTitle();
+    if (engine::Text* t = LevelNoText.get()) t->setText(custom.empty() ? ChineseLocalization::FormatStage(L + 1) : custom);
   }
 
   const int travelled = PlayerPrefs::GetInt(PrefKeys::TravelledDistance);

@@ -33,6 +33,8 @@ void ParkingDestination::reflect(engine::Reflector<ParkingDestination>& r) {
       .field("stars", &ParkingDestination::stars)
       .field("totalBonus", &ParkingDestination::totalBonus)
       .field("CollisionCount", &ParkingDestination::CollisionCount)
+      .field("hits", &ParkingDestination::hits)
+      .field("hitsNote", &ParkingDestination::hitsNote)
       .field("bonusCash", &ParkingDestination::bonusCash)
       .field("mycarController", &ParkingDestination::mycarController)
       .field("tcounter", &ParkingDestination::tcounter)
@@ -311,15 +313,20 @@ int ParkingDestination::StarsForTimeUsed(float usedSeconds) {
   return 0;
 }
 
+int ParkingDestination::StarsAfterHits(int stars, int hits) {
+  if (stars < 0 || hits <= 0) return stars;
+  return std::min(stars, std::max(1, 3 - hits));
+}
+
 void ParkingDestination::StarBonus() {
   const std::string key = PrefKeys::LevelStars(levelKey(PrefKeys::LevelID));
-  const int byClock = StarsForClock(minutes, seconds);
+  const int byClock = StarsAfterHits(StarsForClock(minutes, seconds), hits);
   if (GameState::Mode() == PlayMode::TimeChallenge) {
     // A timed run has no star key of its own, and its clock holds the time left: the career
     // rating stays as it is. The panel rates the time used; the bonuses keep paying what the
     // clock reading has always paid.
     const float used = std::max((min1 * 60 + sec1) - (minutes * 60 + seconds), 0.0f);
-    timedRunStars_ = StarsForTimeUsed(used);
+    timedRunStars_ = StarsAfterHits(StarsForTimeUsed(used), hits);
     timedPaidStars_ = byClock >= 0 ? byClock : PlayerPrefs::GetInt(key);
     return;
   }
@@ -357,6 +364,14 @@ void ParkingDestination::showLevelComptAchievment() {
     case 1: setActive(star(2), true); break;
     case 0: setActive(star(3), false); break;
     default: break;
+  }
+  // What the hits cost, beside the stars: the rating alone would not say why a quick park got two.
+  if (engine::Text* note = hitsNote.get()) {
+    const int clean = timed ? StarsForTimeUsed(std::max((min1 * 60 + sec1) - (minutes * 60 + seconds), 0.0f))
+                            : StarsForClock(minutes, seconds);
+    const int lost = clean >= 0 && shown >= 0 ? clean - shown : 0;
+    note->setText(hits > 0 ? ChineseLocalization::FormatHitsCost(hits, std::max(lost, 0)) : "");
+    note->gameObject().setActive(hits > 0);
   }
   auto line = [this](size_t i) { return i < levcp.size() ? levcp[i] : TextRef(); };
   setText(line(0), GameFormat::Cash(rating > 1 ? 10 : 0));

@@ -41,6 +41,8 @@ class ParkingDestination : public engine::Behaviour {
   std::vector<ObjectRef> stars;   // 0: three stars, 1: two, 2: one, 3: hidden for none
   int totalBonus = 0;             // reward paid by showBonus
   int CollisionCount = 0;         // collisions the vehicle may still make
+  int hits = 0;                   // collisions made this run (CollisionItem counts them); each costs a star
+  engine::Handle<engine::Text> hitsNote;  // the complete panel's line saying what the hits cost
   int bonusCash = 0;              // the level reward; LevelComptBonus adds the bonuses
   engine::Handle<engine::VehicleController> mycarController;  // found on the first frame
   int tcounter = 0;               // 1 once the time-out failure has been shown
@@ -75,6 +77,9 @@ class ParkingDestination : public engine::Behaviour {
   static int StarsForClock(float minutes, float seconds);
   // The same bands for a time-challenge run, by the seconds it used, without the gaps.
   static int StarsForTimeUsed(float usedSeconds);
+  // A rating (or -1) after `hits` collisions: a clean run keeps it, one hit makes it at most two
+  // stars, more than one at most one. A completed park keeps at least the one star it had.
+  static int StarsAfterHits(int stars, int hits);
 
   void onStart() override;
   void onUpdate() override;

@@ -209,6 +209,11 @@ std::string ChineseLocalization::FormatCollision(int count) { return "碰撞："
 std::string ChineseLocalization::FormatNotFullyIn(int percentInside) {
   return "车身未完全进入车位 (" + std::to_string(percentInside) + "%)";
 }
+std::string ChineseLocalization::FormatHitsCost(int hits, int starsLost) {
+  std::string s = "碰撞 " + std::to_string(hits) + " 次";
+  if (starsLost > 0) s += "，少 " + std::to_string(starsLost) + " 颗星";
+  return s;
+}
 std::string ChineseLocalization::FormatAngleOff(int degrees) { return "角度偏差过大 (" + std::to_string(degrees) + "°)"; }
 std::string ChineseLocalization::FormatVersion(std::string_view version) { return "版本 " + std::string(version); }
 std::string ChineseLocalization::GuestName() { return Translate("Welcome Guest"); }

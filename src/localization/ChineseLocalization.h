@@ -33,6 +33,8 @@ class ChineseLocalization {
   static std::string FormatSpeed(int kmh);           // "12 km/h"
   static std::string FormatCollision(int count);     // "碰撞：-3" (full-width colon)
   static std::string FormatNotFullyIn(int percentInside);  // "车身未完全进入车位 (82%)"
+  // "碰撞 2 次，少 1 颗星" on the complete panel; "碰撞 1 次" when the rating was low anyway.
+  static std::string FormatHitsCost(int hits, int starsLost);
   static std::string FormatAngleOff(int degrees);          // "角度偏差过大 (23°)"
   static std::string FormatVersion(std::string_view version);  // "版本 1.0.2"
   static std::string GuestName();                    // "欢迎游客"

@@ -2,6 +2,7 @@
 
 #include "level/LevelManager.h"
 #include "localization/ChineseLocalization.h"
+#include "menu/LevelDemoPick.h"
 #include "platform/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
@@ -16,6 +17,7 @@ void LevelSelect::reflect(engine::Reflector<LevelSelect>& r) {
       .field("freeCOin", &LevelSelect::freeCOin)
       .field("bestTime", &LevelSelect::bestTime)
       .field("parTexts", &LevelSelect::parTexts)
+      .field("demoPick", &LevelSelect::demoPick)
       .field("temp", &LevelSelect::temp)
       .handler("LoadLevel", &LevelSelect::LoadLevel)
       .handler("NoMOde", &LevelSelect::NoMOde)
@@ -62,6 +64,7 @@ void LevelSelect::onStart() {
 }
 
 void LevelSelect::LoadLevel(int id) {
+  if (LevelDemoPick* pick = demoPick.get(); pick && pick->pick(id)) return;
   const int mode = PlayerPrefs::GetInt(PrefKeys::Mode);
   if (mode == 1) {
     PlayerPrefs::SetInt(PrefKeys::LevelID, id);

@@ -12,6 +12,9 @@
 // Each button also says the level's par time for the chosen vehicle, refreshed whenever the page
 // is shown (the vehicle may have changed in between).
 //
+// While the page's 示范 button is armed (demoPick), a level button plays the solver's
+// demonstration of that level instead.
+//
 // A level button writes the chosen level ("LevelID" / "LevelIDTIME") and starts loading the
 // first scene of the level's band in the background: 1 for levels 0-9, 3 for 10-19, 5 for
 // 20-29. Career buttons are not checked here (their lock covers catch the pointer); a
@@ -26,6 +29,7 @@
 namespace engine {
 class Text;
 }
+class LevelDemoPick;
 
 class LevelSelect : public engine::Behaviour {
   SPOTON_COMPONENT(LevelSelect, engine::Behaviour)
@@ -44,6 +48,7 @@ class LevelSelect : public engine::Behaviour {
   // text on each button that shows it for the vehicle chosen when the page is shown.
   std::vector<std::vector<int>> parSeconds;
   std::vector<engine::Handle<engine::Text>> parTexts;
+  engine::Handle<LevelDemoPick> demoPick;  // the career page's 示范 button; none elsewhere
 
   // The level buttons (id from 0).
   void LoadLevel(int id);

@@ -100,6 +100,9 @@ struct LevelLayout {
   bool backIn = false;            // the vehicle parks backed in: the bay's mouth is ahead of it
   bool needsReverse = false;      // the level cannot be finished without reversing
   bool bothWays = false;          // the bay accepts the vehicle nose in or backed in (a plain perpendicular bay the task gives no way for)
+  // The bay is entered reversing: backed in, or a slot along the kerb (a parallel slot, a bus
+  // stop's bay), too short to drive into nose first.
+  bool entersReversing() const { return !bothWays && (backIn || bayKind == BayKind::Parallel || bayKind == BayKind::BusStop); }
   float holdSeconds = 1.0f;       // standing parked this long completes (the level's, else the file's)
   std::vector<FeatureSpec> features;
   std::vector<TrafficSpec> traffic;

@@ -242,6 +242,11 @@ void buildStars(GameObject* card, LevelHud& h) {
     hudImage(empty, "Star" + std::to_string(i), at(kLeft, {i * 100.0f + 5, 0}), {90, 90}, "star_empty",
              {1, 1, 1, 0.4f});
   h.stars.emplace_back(&empty);
+  // Right of the stars, in red: a hit costs a star, and the panel says so.
+  Text& note = label(*card, "HitsNote", at(kTopRight, {-24, 44}), {190, 40}, "", 20, {1, 0.45f, 0.4f, 1});
+  note.setAlignment(TextAnchor::MiddleRight);
+  note.gameObject().setActive(false);
+  h.hitsNote = &note;
 }
 
 // The result rows of the complete panel: distance (or time), damage (or time bonus), rewards, total.

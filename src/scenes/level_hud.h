@@ -52,6 +52,7 @@ struct LevelHud {
   Ref<engine::UiTween> completeAnim;
   std::vector<ObjectRef> stars;                 // three, two, one star displays; the empty row
   std::vector<Ref<engine::Text>> bonusLines;    // the four bonus lines
+  Ref<engine::Text> hitsNote;                   // beside the stars: what the run's hits cost
   Ref<engine::Text> travelDistanceCaption, travelTimeCaption, damageCaption, timeBonusCaption;
   Ref<engine::Text> distanceValue, damageValue, rewardsValue, totalValue;
   ButtonRef next, completeRetry, completeHome;

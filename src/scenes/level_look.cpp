@@ -301,9 +301,12 @@ void obstacleLook(GameObject& o, ObstacleKind kind, Vec3 sizeM, const Theme& the
   }
 }
 
-void bayLook(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme, bool oneWay) {
+void bayLook(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme, BayEntry entry, bool mouthAhead) {
   lot_props::bayMarkings(e, bay, sizeM, lot_props::BayKind::Goal, theme);
-  if (oneWay) lot_props::bayHeadingArrow(e, bay, sizeM, theme);
+  // The lines are painted with the entrance at -z; a bay backed into opens ahead of the nose.
+  if (mouthAhead)
+    if (GameObject* paint = bay.findChild("BayPaint")) paint->transform().setLocalEulerAngles({0, 180, 0});
+  lot_props::bayEntryMarking(e, bay, sizeM, entry, mouthAhead, theme);
   GameObject& glowObject = world::createObject(e, "BayGlow", &bay);
   MeshRenderer& glow = addMesh(glowObject, MeshShape::plane(sizeM.x - 0.3f, sizeM.y - 0.3f), material(Surface::BayMarker, theme), {0, 0.02f, 0});
   glow.setCastShadows(false);

@@ -27,6 +27,9 @@ enum class Look { CityDay = 1, Snow = 2, Night = 3, Evening = 4, AutumnPark = 5,
 
 // Everything that tells one look from another: sky, light, fog, ground and the colours of the
 // scenery.
+// How a bay is painted to be entered: either way (no mark), driving in nose first, or reversing in.
+enum class BayEntry { Either, Forward, Reverse };
+
 struct Theme {
   Look look = Look::CityDay;
   const char* name = "city day";
@@ -71,7 +74,8 @@ void buildingLook(engine::Engine& e, engine::GameObject& o, engine::Vec3 sizeM, 
 // A parking bay's painted frame, its glow ("BayGlow") and the ring of hold segments round its
 // lines ("HoldRing", hidden until a hold begins), and an arrow for a bay entered one way; a
 // finish marker's floating arrow.
-void bayLook(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, const Theme& theme, bool oneWay = false);
+void bayLook(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, const Theme& theme,
+             BayEntry entry = BayEntry::Either, bool mouthAhead = false);
 void finishMarkerLook(engine::Engine& e, engine::GameObject& marker, const Theme& theme);
 
 // A vehicle's model (its body painted with `paint`) from its vehicle data, with its lamps

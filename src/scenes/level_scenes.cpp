@@ -160,6 +160,7 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
   goal.LevComptMenu = hud.completePanel;
   goal.levcp = hud.bonusLines;
   goal.stars = hud.stars;
+  goal.hitsNote = hud.hitsNote;
   goal.distTravelTxt = hud.distanceValue;
   goal.damageTxt = hud.damageValue;
   goal.rewardsTxt = hud.rewardsValue;
@@ -174,12 +175,24 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
 }
 
 GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, const GroundPlacement& at, Vec2 sizeM,
-                       const Theme& theme, bool oneWay = false) {
+                       const Theme& theme, level_look::BayEntry entry = level_look::BayEntry::Either, bool mouthAhead = false) {
   GameObject& g = box(e, name, parent, {sizeM.x, kBayTriggerHeightM, sizeM.y}, true);
   place(g, at);
   g.setTag("Manager");
-  level_look::bayLook(e, g, sizeM, theme, oneWay);
+  level_look::bayLook(e, g, sizeM, theme, entry, mouthAhead);
   return g;
+}
+
+// The complete panel's money (the damage cost, the reward and its total, the bonus lines) gives
+// way to a line that says the run pays nothing and leaves the career as it was.
+void hideMoneyOnTheCompletePanel(const LevelHud& hud) {
+  GameObject* panel = hud.completePanel.get();
+  GameObject* card = panel ? panel->findChild("Card") : nullptr;
+  if (!card) return;
+  for (const char* name : {"Caption1", "Caption2", "Caption3", "Value1", "Value1Coin", "Value2", "Value2Coin", "Value3",
+                           "Value3Coin", "BonusLines"})
+    if (GameObject* o = card->findChild(name)) o->setActive(false);
+  gameui::label(*card, "NoRewards", gameui::at(gameui::kTop, {0, 206}), {640, 48}, "不发奖励，也不计入生涯进度", 26);
 }
 
 // The level's title and hint over the controls, until the engine is started.
@@ -331,7 +344,11 @@ void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& e
   const LevelHud& hud = build.hud;
   const std::string n = std::to_string(i);
   const LevelLayout& layout = content.levels[static_cast<size_t>(i)];
-  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme, !layout.bothWays);
+  GameObject& end = goalObject(e, "EndPos" + n, &ends, l.bay.place, {l.bay.widthM, l.bay.lengthM}, theme,
+                                layout.bothWays          ? level_look::BayEntry::Either
+                                : layout.entersReversing() ? level_look::BayEntry::Reverse
+                                                         : level_look::BayEntry::Forward,
+                                layout.backIn);
   end.setActive(false);
   // The trigger is laid out only once the vehicle has stood parked in the lines for the hold.
   end.getComponent<BoxCollider>()->setEnabled(false);
@@ -637,6 +654,8 @@ void buildLevelScene(Engine& e, int buildIndex) {
     if (Button* skip = build.hud.rewardedSkip.get()) skip->gameObject().setActive(false);
     managerObject.addComponent<CustomLevelCheck>();
   }
+  // Such a run, like the solver's demonstration, pays nothing: its complete panel shows no money.
+  if (CustomLevelRun::active() || SolverDemo::pending()) hideMoneyOnTheCompletePanel(build.hud);
 
   // Last, once the HUD, the vehicles and the cameras exist.
   const LevelHud& hud = build.hud;

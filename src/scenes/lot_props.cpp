@@ -114,6 +114,27 @@ int letterP() {
   return id;
 }
 
+// A block letter "R": the "P" with a leg from the bowl down to the right.
+int letterR() {
+  static const int id = [] {
+    MeshData m;
+    const float h = 0.5f, w = 0.32f, t = 0.15f, bowl = -0.05f;
+    flatQuad(m, {-w, -h}, {-w + t, h});
+    flatQuad(m, {-w + t, h - t}, {w - t * 0.6f, h});
+    flatQuad(m, {-w + t, bowl}, {w - t * 0.6f, bowl + t});
+    flatQuad(m, {w - t, bowl + t * 0.6f}, {w, h - t * 0.6f});
+    flatTriangle(m, {w - t * 0.6f, h}, {w, h - t * 0.6f}, {w - t * 0.6f, h - t * 0.6f});
+    flatTriangle(m, {w - t * 0.6f, bowl}, {w - t * 0.6f, bowl + t * 0.6f}, {w, bowl + t * 0.6f});
+    // The leg, as two triangles from the bowl's foot to the baseline.
+    const Vec2 a{-0.04f, bowl}, b{-0.04f + t * 1.1f, bowl}, c{w, -h}, d{w - t * 1.1f, -h};
+    flatTriangle(m, a, b, c);
+    flatTriangle(m, a, c, d);
+    finish(m);
+    return registerCustomMesh(std::move(m));
+  }();
+  return id;
+}
+
 // A lane arrow 1 m long pointing +z.
 int arrowMark() {
   static const int id = [] {
@@ -208,11 +229,23 @@ void bayMarkings(Engine& e, GameObject& bay, Vec2 sizeM, BayKind kind, const The
   }
 }
 
-void bayHeadingArrow(Engine& e, GameObject& bay, Vec2 sizeM, const Theme& theme) {
-  GameObject* p = bay.findChild("BayPaint");
-  GameObject& parent = p ? *p : world::createObject(e, "BayPaint", &bay);
-  const float across = std::min(1.6f, sizeM.x * 0.5f), along = std::min(2.4f, sizeM.y * 0.3f);
-  mark(e, parent, arrowMark(), {0, 0.031f, -sizeM.y * 0.28f}, 0, {across / 0.4f, 1, along}, theme.markingYellow);
+void bayEntryMarking(Engine& e, GameObject& bay, Vec2 sizeM, level_look::BayEntry entry, bool mouthAhead, const Theme& theme) {
+  if (entry == level_look::BayEntry::Either) return;
+  GameObject& parent = world::createObject(e, "EntryPaint", &bay);
+  const bool reverse = entry == level_look::BayEntry::Reverse;
+  // Near the mouth, clear of the "P". Reversed in, the arrow shares the bay's width with the "R".
+  const float across = std::min(1.6f, sizeM.x * (reverse ? 0.3f : 0.5f)), along = std::min(2.4f, sizeM.y * 0.3f);
+  const float z = (mouthAhead ? 1.0f : -1.0f) * sizeM.y * 0.28f;
+  // Both marks read for a driver at the mouth: from there, the "R" is on the left.
+  const float readerRight = mouthAhead ? -1.0f : 1.0f;
+  mark(e, parent, arrowMark(), {reverse ? readerRight * sizeM.x * 0.14f : 0.0f, 0.031f, z}, reverse ? 180.0f : 0.0f,
+       {across / 0.4f, 1, along}, theme.markingYellow);
+  parent.children().back()->setName("EntryArrow");
+  if (!reverse) return;
+  const float letter = std::min(1.2f, sizeM.x * 0.36f);
+  mark(e, parent, letterR(), {-readerRight * sizeM.x * 0.2f, 0.031f, z}, mouthAhead ? 180.0f : 0.0f, {letter, 1, letter},
+       theme.markingYellow);
+  parent.children().back()->setName("ReverseMark");
 }
 
 // ---- roads ----------------------------------------------------------------------------------------

@@ -42,9 +42,13 @@ enum class BayKind {
 // The bay's paint, in `bay`'s own frame (origin at the bay's centre, length along +z, the
 // entrance at -z): side lines and the back line, a wheel stop, a "P" in the target bay.
 void bayMarkings(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, BayKind kind, const level_look::Theme& theme);
-// The arrow of a bay that is entered one way: painted in the bay pointing where the parked
-// vehicle's nose points (+z of the bay's frame).
-void bayHeadingArrow(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, const level_look::Theme& theme);
+// The entry mark of a bay that is entered one way, on its own child "EntryPaint" ("EntryArrow",
+// and "ReverseMark" for a reverse entry): an arrow pointing the way the vehicle moves as it goes
+// in. Driven in, that is where the parked nose points (+z of the bay's frame); reversed in, it
+// points the other way (-z), with an "R" beside it, the gear a player knows. `mouthAhead`: the
+// bay opens ahead of the parked nose (a bay backed into), so the marks sit at +z and read from there.
+void bayEntryMarking(engine::Engine& e, engine::GameObject& bay, engine::Vec2 sizeM, level_look::BayEntry entry, bool mouthAhead,
+                     const level_look::Theme& theme);
 
 // The markings of one road slab, in `road`'s frame (placed at the slab's centre and heading):
 // a dashed yellow centre line, white edge lines, lane arrows, kerbs along the edges. Stretches

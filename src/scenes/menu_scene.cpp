@@ -26,6 +26,7 @@
 #include "assists/SolverDemo.h"
 #include "menu/BestRunButtons.h"
 #include "menu/DailyChallenge.h"
+#include "menu/LevelDemoPick.h"
 #include "menu/LevelCodePaste.h"
 #include "menu/LevelSelect.h"
 #include "platform/core/world_create.h"
@@ -527,7 +528,8 @@ engine::GameObject& buildCareerLevels(MenuBuild& menu) {
   gm.profileIMG4 = careerPage.avatar;
   gm.LevPageTxt = careerPage.coins;
   careerPage.userName->setText("Career Mode");
-  gm.levelAnim.emplace_back(&popIn(levelGrid(*careerPage.root, &loading, true), 0.92f));
+  engine::GameObject& grid = levelGrid(*careerPage.root, &loading, true);
+  gm.levelAnim.emplace_back(&popIn(grid, 0.92f));
   engine::bindClick(button(*careerPage.root, "Back", centredAt({110, 690}), {180, 56}, "BACK", palette::kMuted), gm,
                     "LeveltoSelMenu");
   // A level someone shared: pasted from the clipboard, checked, played without saving.
@@ -542,6 +544,14 @@ engine::GameObject& buildCareerLevels(MenuBuild& menu) {
   daily.message = paste.message;
   engine::bindClick(button(dailyRow, "Play", centredAt({80, 28}), {160, 56}, "每日挑战", palette::kAccent, 26), daily, "PlayToday");
   engine::bindClick(button(dailyRow, "Calendar", centredAt({235, 28}), {130, 56}, "日历", palette::kButton, 26), daily, "ShowCalendar");
+  // 示范: armed, the next level pressed is shown by the solver instead of played.
+  engine::GameObject& showMeRow = widget(*careerPage.root, "ShowMe", centredAt({625, 690}), {150, 56});
+  auto& pick = showMeRow.addComponent<LevelDemoPick>();
+  pick.message = paste.message;
+  engine::Button& showMe = button(showMeRow, "Button", centredAt({75, 28}), {150, 56}, "示范", palette::kButton, 26);
+  engine::bindClick(showMe, pick, "ToggleShowMe");
+  pick.buttonLabel = showMe.gameObject().getComponentInChildren<engine::Text>();
+  if (auto* select = grid.getComponent<LevelSelect>()) select->demoPick = &pick;
   engine::GameObject* card = nullptr;
   engine::UiTween* open = nullptr;
   engine::GameObject& calendar = modalPanel(*careerPage.root, "DailyCalendar", {1000, 600}, &card, &open);
@@ -923,6 +933,7 @@ void RegisterMenuTypes() {
   engine::registerType<LevelCodePaste>();
   engine::registerType<BestRunButtons>();
   engine::registerType<DailyChallenge>();
+  engine::registerType<LevelDemoPick>();
   engine::registerType<ShowLevelStar>();
   engine::registerType<GarageCarItem>();
   engine::registerType<CarSelect>();

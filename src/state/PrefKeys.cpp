@@ -8,4 +8,10 @@ std::string CarSeconds(int careerLevel) { return "CarSeconds" + std::to_string(c
 std::string CarUnlocked(int vehicleIndex) { return "Car" + std::to_string(vehicleIndex); }
 std::string CarBought(int vehicleIndex) { return "Car" + std::to_string(vehicleIndex) + "_Bought"; }
 
+bool IsSetting(std::string_view key) {
+  for (std::string_view k : {SoundVol, Controll, Quality, GMusic, VSound})
+    if (key == k) return true;
+  return key.starts_with("Assist");
+}
+
 }  // namespace PrefKeys

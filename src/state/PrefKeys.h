@@ -65,4 +65,10 @@ std::string CarSeconds(int careerLevel);    // "CarSeconds" + L: float, best tim
 std::string CarUnlocked(int vehicleIndex);  // "Car" + i: int, 3 = unlocked in the carousel
 std::string CarBought(int vehicleIndex);    // "Car" + i + "_Bought": int, 1 once bought
 
+// The player's settings rather than progress: the sound switches, volume, steering method and
+// graphics quality, and every driving-assist switch and rate ("Assist…"). A run that must change
+// nothing in the save (a level from a code, the daily level, the solver's demonstration) still
+// keeps these when the player changes them during it.
+bool IsSetting(std::string_view key);
+
 }  // namespace PrefKeys

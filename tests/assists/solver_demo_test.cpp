@@ -60,4 +60,21 @@ TEST_F(SolverDemoTest, ARunAfterTheDemonstrationIsThePlayersOwnAndSaves) {
   EXPECT_EQ(prefInt(PrefKeys::Tcoins), 900) << "what the player earned after the demonstration is kept";
 }
 
+TEST_F(SolverDemoTest, ARunAfterALevelPagesDemonstrationPlaysTheLevelShown) {
+  choose(1, 2, 0);
+  PlayerPrefs::SetInt(PrefKeys::LevelNum, 15);
+  ASSERT_TRUE(SolverDemo::startLevel(13));
+  frames(3);
+  ASSERT_NE(demo(), nullptr);
+  EXPECT_EQ(world::scenes().activeBuildIndex(), LevelManager::SceneForLevel(13));
+  ASSERT_TRUE(until([&] { return active(lm().levcomptObj); }, 60)) << "the solver parks";
+  // Retry from its panel: the player's own run of level 14, no longer a demonstration.
+  load(LevelManager::SceneForLevel(13));
+  frames(3);
+  EXPECT_EQ(demo(), nullptr);
+  EXPECT_FALSE(PlayerPrefs::InScratch());
+  EXPECT_EQ(prefInt(PrefKeys::LevelID), 13) << "the level shown is the one played";
+  EXPECT_FALSE(SolverDemo::startLevel(30)) << "there is no level 31";
+}
+
 }  // namespace

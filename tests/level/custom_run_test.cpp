@@ -2,12 +2,17 @@
 // scene with no way on into the career, pays nothing, unlocks nothing and writes nothing, and
 // the career's layout and save are back when the run ends. A level the solver finds no way
 // into is given up before the player starts.
+#include <nlohmann/json.hpp>
+
 #include "autodrive/CustomLevelCheck.h"
 #include "autodrive/level_solver.h"
 #include "level/CustomLevelRun.h"
 #include "level/level_fixture.h"
 #include "menu/LevelCodePaste.h"
 #include "platform/input/clipboard.h"
+#include "platform/core/engine.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/prefs/prefs_system.h"
 #include "scenes/level_code.h"
 
 namespace level_test {
@@ -43,6 +48,24 @@ class CustomRunTest : public LevelTest {
     frames(3);
   }
   std::string message() { return paste->message->text(); }
+  std::string stageText() { return object("Canvas/HUD/StageText").getComponent<Text>()->text(); }
+  // Every key of the save but the player's settings, as JSON text by key.
+  std::map<std::string, std::string> progress() {
+    std::map<std::string, std::string> out;
+    const nlohmann::json all = eng->system<PrefsSystem>().store().toJson();
+    for (const auto& [key, value] : all.items())
+      if (!PrefKeys::IsSetting(key)) out[key] = value.dump();
+    return out;
+  }
+  // What a player changes on the pause panel: the game's sound off, the other steering method.
+  void changeSettingsOnThePausePanel() {
+    lm().PauseMenu1();
+    frames(20);
+    lm().gameSoundToOFF();
+    lm().ControllMenu();
+    lm().ResumeMenu();
+    frames(3);
+  }
 
   LevelCodePaste* paste = nullptr;
 };
@@ -58,12 +81,16 @@ TEST_F(CustomRunTest, ARefusedCodeSaysWhyAndChangesNothing) {
   EXPECT_EQ(prefInt(PrefKeys::LevelID), 7);
 }
 
-TEST_F(CustomRunTest, APastedLevelPlaysParksAndLeavesTheSaveAsItWas) {
+TEST_F(CustomRunTest, APastedLevelPlaysParksAndLeavesTheSaveAsItWasButForTheSettingsChanged) {
+  PlayerPrefs::SetInt(PrefKeys::Controll, 1);
+  const auto before = progress();
   const LevelLayout lot = openLot();
   pasteAndLoad("  " + LevelCode::encode(lot) + "\n");
   ASSERT_TRUE(CustomLevelRun::active()) << message();
   ASSERT_NE(LevelManager::StaticInstance.get(), nullptr);
   EXPECT_EQ(prefInt(PrefKeys::LevelID), 0) << "played in level 0's place";
+  EXPECT_EQ(stageText(), "自定义关卡") << "not career level 1";
+  changeSettingsOnThePausePanel();
   auto* check = world::findObjectOfType<CustomLevelCheck>();
   ASSERT_NE(check, nullptr);
   frames(2);
@@ -85,18 +112,35 @@ TEST_F(CustomRunTest, APastedLevelPlaysParksAndLeavesTheSaveAsItWas) {
   EXPECT_EQ(prefInt(PrefKeys::LevelStars(0)), 0);
   EXPECT_EQ(prefInt(PrefKeys::LevelID), 7);
   EXPECT_EQ(prefInt(PrefKeys::CarID), 1);
+  EXPECT_EQ(progress(), before) << "nothing of the career moved";
+  EXPECT_EQ(prefInt(PrefKeys::GMusic), 1) << "the sound switched off during the run stays off";
+  EXPECT_EQ(prefInt(PrefKeys::Controll), 2) << "and so does the steering chosen";
   EXPECT_EQ(LevelLibrary::customIndex(), -1);
   EXPECT_NE(LevelLibrary::built(0, 1).bay.place.position.x, 10.0f);
 }
 
-TEST_F(CustomRunTest, ADaysLevelParkedKeepsItsBestForThatDayAndNothingElse) {
+TEST_F(CustomRunTest, ADaysLevelParkedKeepsItsBestForThatDayAndTheSettingsChangedAndNothingElse) {
+  PlayerPrefs::SetInt(PrefKeys::Controll, 1);
+  auto before = progress();
   std::string why;
   ASSERT_TRUE(CustomLevelRun::startDaily(openLot(), "2027-01-08", &why)) << why;
   frames(3);
+  EXPECT_EQ(stageText(), "每日挑战");
+  changeSettingsOnThePausePanel();
   autodrive::LevelSolver solver(*eng);
   ASSERT_TRUE(solver.solve(120).completed);
   frames(3);
+  seconds(1.5f);  // the complete panel rates and pays
+  lm().RetryLev();  // and again: still the day's level, still saving nothing
+  frames(30);
+  EXPECT_TRUE(CustomLevelRun::active());
+  EXPECT_EQ(stageText(), "每日挑战");
   CustomLevelRun::end();
+  EXPECT_EQ(prefInt(PrefKeys::GMusic), 1);
+  EXPECT_EQ(prefInt(PrefKeys::Controll), 2);
+  auto after = progress();
+  EXPECT_EQ(after.erase(CustomLevelRun::dailyKey("2027-01-08")), 1u);
+  EXPECT_EQ(after, before) << "the day's best is the one thing kept";
   const auto best = CustomLevelRun::dayBest("2027-01-08");
   ASSERT_TRUE(best) << "the recorder reported the parked run";
   EXPECT_GT(best->precision, 50);

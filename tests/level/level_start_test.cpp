@@ -243,5 +243,39 @@ TEST_F(LevelTest, CornerControlsSitWithinTheSafeAreaOfTheRealEdgesOnAWideScreen)
   EXPECT_GT(at["PauseButton"].max().x, box.max().x) << "past the 16:9 box";
 }
 
+// The keyboard player's reverse: S brakes, and once the vehicle stands it backs away. From a
+// standstill, and from rolling the other way, reverse reaches walking pace as soon as forward
+// does, with the car, the bus and the truck.
+TEST_F(LevelTest, ReverseOnTheKeysRespondsAsForwardDoes) {
+  for (int car : {0, 1, 2}) {
+    auto secondsTo3Kmh = [&](const char* key, float sign, bool rollingTheOtherWay) {
+      freshEngine();
+      choose(1, 0, car);
+      PlayerPrefs::SetInt(PrefKeys::LevelNum, 30);
+      load();
+      startDriving();
+      seconds(3);
+      InputSystem& in = world::system<InputSystem>();
+      if (rollingTheOtherWay) {
+        const char* other = sign > 0 ? "S" : "W";
+        in.queueKey(other, true);
+        until([&] { return vehicle().forwardSpeedKmh() * -sign > 8; }, 5);
+        in.queueKey(other, false);
+      }
+      in.queueKey(key, true);
+      float t = 0;
+      for (; t < 6 && vehicle().forwardSpeedKmh() * sign < 3; t += kDt) eng.step(kDt);
+      in.queueKey(key, false);
+      return t;
+    };
+    for (bool rolling : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "vehicle " << car << (rolling ? ", rolling the other way" : ", from a standstill"));
+      const float forward = secondsTo3Kmh("W", 1, rolling), reverse = secondsTo3Kmh("S", -1, rolling);
+      EXPECT_LT(forward, rolling ? 1.5f : 0.8f);
+      EXPECT_LE(reverse, forward * 1.15f + kDt) << "forward takes " << forward << " s";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace level_test

@@ -2,6 +2,7 @@
 // and unlocks, the two clocks and the time-out, free driving's ring of scenes.
 #include "level_fixture.h"
 
+#include "level/CollisionItem.h"
 #include "level/ParkingBay.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/achievements.h"
@@ -247,6 +248,63 @@ TEST_F(GoalTest, StarsByTheClock) {
     goal().StarBonus();
     EXPECT_EQ(prefInt(PrefKeys::LevelStars(9)), c.stars < 0 ? 7 : c.stars);
   }
+}
+
+// A quick park that hit something is not a perfect one: each hit costs a star, down to one,
+// and the complete panel says what the hits cost.
+TEST_F(GoalTest, AHitCostsAStarAndThePanelSaysSo) {
+  choose(1, 0, 0);
+  PlayerPrefs::SetInt(PrefKeys::LevelNum, 1);
+  load();
+  startDriving();
+  seconds(2.1f);  // the obstacles find the goal
+  std::vector<CollisionItem*> items = lm().AllLevels[0]->getComponentsInChildren<CollisionItem>();
+  ASSERT_FALSE(items.empty());
+  Collision touch;
+  touch.otherCollider = &vehicleBox();
+  items[0]->onCollisionEnter(touch);
+  ASSERT_EQ(goal().hits, 1);
+  Transform& bay = lm().EndPos[0]->transform();
+  vehicle().transform().setPosition(bay.position() - bay.forward() * 8.0f);
+  vehicle().transform().setRotation(bay.rotation());
+  drive(0.35f);
+  ParkingBay& paint = *lm().EndPos[0]->getComponent<ParkingBay>();
+  ASSERT_TRUE(until([&] { return paint.inside > 0.97f; }, 20));
+  drive(0, 1);
+  ASSERT_TRUE(until([&] { return active(lm().levcomptObj); }, 5));
+  realSeconds(0.5f);
+  EXPECT_EQ(prefInt(PrefKeys::LevelStars(0)), 2) << "parked well inside a minute, with one hit";
+  EXPECT_TRUE(goal().stars[1]->activeSelf());
+  EXPECT_FALSE(goal().stars[0]->activeSelf());
+  EXPECT_TRUE(active(goal().hitsNote->gameObject()));
+  EXPECT_EQ(text(goal().hitsNote), "碰撞 1 次，少 1 颗星");
+
+  // The rule over the clock's bands, career and timed.
+  struct Case {
+    float minutes, seconds;
+    int hits, stars;  // -1: nothing written
+  } cases[] = {{0, 30, 0, 3}, {0, 30, 1, 2}, {0, 30, 2, 1}, {0, 30, 6, 1}, {1, 20, 1, 2},
+               {1, 20, 2, 1}, {1, 45, 1, 1}, {2, 30, 1, 0}, {3, 0, 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.minutes << ":" << c.seconds << " with " << c.hits << " hits");
+    PlayerPrefs::SetInt(PrefKeys::LevelStars(0), 7);
+    goal().minutes = c.minutes;
+    goal().seconds = c.seconds;
+    goal().hits = c.hits;
+    goal().StarBonus();
+    EXPECT_EQ(prefInt(PrefKeys::LevelStars(0)), c.stars < 0 ? 7 : c.stars);
+  }
+  choose(2, 0);
+  load();
+  goal().min1 = 1;
+  goal().sec1 = 0;
+  goal().minutes = 0;
+  goal().seconds = 40;  // 20 s used: three stars clean
+  goal().hits = 1;
+  goal().StarBonus();
+  goal().showLevelComptAchievment();
+  EXPECT_TRUE(goal().stars[1]->activeSelf()) << "a timed run loses its star to the hit too";
+  EXPECT_EQ(text(goal().hitsNote), "碰撞 1 次，少 1 颗星");
 }
 
 TEST_F(GoalTest, StarDisplaysAndBonusLinesFollowTheRating) {

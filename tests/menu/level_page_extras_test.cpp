@@ -103,3 +103,74 @@ TEST_F(LevelPageExtrasTest, TodaysLevelPlaysWithoutTouchingTheCareerAndItsBestFi
 
 }  // namespace
 }  // namespace menutest
+
+#include <nlohmann/json.hpp>
+
+#include "assists/SolverDemo.h"
+#include "platform/core/engine.h"
+#include "platform/core/time.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/prefs/prefs_system.h"
+
+namespace menutest {
+namespace {
+
+class LevelPageDemoTest : public LevelPageExtrasTest {
+ protected:
+  ~LevelPageDemoTest() override { SolverDemo::end(); }
+  std::string save() { return eng->system<engine::PrefsSystem>().store().toJson().dump(); }
+};
+
+TEST_F(LevelPageDemoTest, ShowMeThenALevelPlaysTheSolversDriveOfItAndTheSaveIsUntouched) {
+  startMenu();  // the first run's defaults, then a player fifteen levels in with the bus
+  PlayerPrefs::SetInt(PrefKeys::LevelNum, 15);
+  PlayerPrefs::SetInt(PrefKeys::CarID, 1);
+  PlayerPrefs::SetInt(PrefKeys::BusBuy, 1);
+  dismissSplash();
+  click("Canvas/Home/Buttons/Start");
+  click("Canvas/VehicleSelection/Modes/Career");
+  steps(3);
+  ASSERT_TRUE(shown("Canvas/LevelPage"));
+  const std::string before = save();
+
+  click("Canvas/LevelPage/ShowMe/Button");
+  EXPECT_EQ(text("Canvas/LevelPage/ShowMe/Button/Text"), "取消");
+  click("Canvas/LevelPage/ShowMe/Button");  // a second press disarms it
+  EXPECT_EQ(text("Canvas/LevelPage/ShowMe/Button/Text"), "示范");
+  click("Canvas/LevelPage/ShowMe/Button");
+  click("Canvas/LevelPage/Levels/Level14");
+  steps(3);
+  ASSERT_EQ(engine::world::scenes().activeBuildIndex(), 3);
+  SolverDemo* demo = engine::world::findObjectOfType<SolverDemo>();
+  ASSERT_NE(demo, nullptr) << "the level plays as the demonstration";
+  EXPECT_EQ(prefInt(PrefKeys::LevelID), 13);
+  steps(2);
+  EXPECT_TRUE(demo->planned && demo->found);
+  EXPECT_GT(demo->pieces, 10) << "its way drawn on the ground";
+  EXPECT_GE(demo->turnMarks, 1) << "the bay is backed into";
+  auto* car = engine::world::findObjectOfType<engine::VehicleController>();
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->vehicleIndex, 1) << "with the chosen vehicle";
+  demo->SetSpeed4();
+  auto* lm = LevelManager::StaticInstance.get();
+  ASSERT_NE(lm, nullptr);
+  bool parked = false;
+  for (int i = 0; i < 3000 && !parked; ++i) {
+    steps(1);
+    parked = lm->levcomptObj && lm->levcomptObj->activeInHierarchy();
+  }
+  ASSERT_TRUE(parked) << "the solver parks the bus";
+  steps(60);
+
+  demo = engine::world::findObjectOfType<SolverDemo>();
+  ASSERT_NE(demo, nullptr);
+  demo->ExitDemo();
+  steps(3);
+  ASSERT_EQ(engine::world::scenes().activeBuildIndex(), 0);
+  steps(5);
+  EXPECT_FALSE(PlayerPrefs::InScratch());
+  EXPECT_EQ(save(), before) << "the demonstration paid, unlocked and wrote nothing";
+}
+
+}  // namespace
+}  // namespace menutest

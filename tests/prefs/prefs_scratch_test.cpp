@@ -53,4 +53,35 @@ TEST(PrefsScratch, WritesDuringASessionAreSeenThenForgottenAndNeverReachTheFile)
   EXPECT_TRUE(again.store->unlockedAchievements().empty());
 }
 
+TEST(PrefsScratch, KeysTheSessionLetsThroughAreWrittenAsEverAndOutliveIt) {
+  prefs_test::TempDir dir;
+  {
+    auto r = PrefsStore::open(dir.path());
+    ASSERT_TRUE(r) << r.error;
+    PrefsStore& s = *r.store;
+    s.setInt("Tcoins", 200);
+    s.setInt("GMusic", 0);
+    ASSERT_TRUE(s.save());
+
+    s.beginScratch([](std::string_view key) { return key == "GMusic"; });
+    s.setInt("Tcoins", 900);
+    s.setInt("GMusic", 1);
+    EXPECT_EQ(s.getInt("GMusic"), 1);
+    EXPECT_EQ(s.pendingCount(), 1u) << "the setting waits to be written, the coins do not";
+    s.endScratch();
+    EXPECT_EQ(s.getInt("GMusic"), 1);
+    EXPECT_EQ(s.getInt("Tcoins"), 200);
+
+    // The next session lets nothing through unless told.
+    s.beginScratch();
+    s.setInt("GMusic", 0);
+    s.endScratch();
+    EXPECT_EQ(s.getInt("GMusic"), 1);
+  }
+  auto again = PrefsStore::open(dir.path());
+  ASSERT_TRUE(again) << again.error;
+  EXPECT_EQ(again.store->getInt("GMusic"), 1);
+  EXPECT_EQ(again.store->getInt("Tcoins"), 200);
+}
+
 }  // namespace

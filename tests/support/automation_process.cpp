@@ -13,7 +13,7 @@
 namespace testing_support {
 
 AutomationProcess::AutomationProcess(const std::string& binary, std::vector<std::string> extraArgs,
-                                     std::string dataDir)
+                                     std::string dataDir, bool headless)
     : dataDir_(std::move(dataDir)) {
   if (dataDir_.empty()) {
     char tmpl[] = "/tmp/spoton-auto-XXXXXX";
@@ -30,7 +30,9 @@ AutomationProcess::AutomationProcess(const std::string& binary, std::vector<std:
     dup2(out[1], 1);
     close(in[1]);
     close(out[0]);
-    std::vector<std::string> args = {binary, "--automation", "--headless", "--data-dir", dataDir_};
+    std::vector<std::string> args = {binary, "--automation", "--data-dir", dataDir_};
+    if (headless) args.insert(args.begin() + 2, "--headless");
+    else setenv("SDL_VIDEODRIVER", "offscreen", 0);
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -10,9 +10,10 @@ namespace testing_support {
 class AutomationProcess {
  public:
   // Starts `binary --automation --headless --data-dir DIR extraArgs...`; without `dataDir` a
-  // fresh temporary folder is made and removed again afterwards.
+  // fresh temporary folder is made and removed again afterwards. With `headless` false the game
+  // renders (offscreen unless SDL_VIDEODRIVER says otherwise), so `screenshot` answers.
   explicit AutomationProcess(const std::string& binary, std::vector<std::string> extraArgs = {},
-                             std::string dataDir = {});
+                             std::string dataDir = {}, bool headless = true);
   ~AutomationProcess();
   AutomationProcess(const AutomationProcess&) = delete;
   AutomationProcess& operator=(const AutomationProcess&) = delete;

@@ -2,6 +2,7 @@
 #include "platform/automation/automation_server.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect_json.h"
+#include "platform/input/clipboard.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui_inspect.h"
 #include "platform/ui/ui_system.h"
@@ -43,6 +44,12 @@ void registerUiCommands(AutomationServer& server) {
     else throw AutomationError("action must be press, release or tap, not \"" + action + "\"");
     if (!ok) throw AutomationError("unknown key \"" + key + "\"");
     return Json::object();
+  });
+
+  // The clipboard a paste reads (the window's while one is open): "text" sets it first.
+  server.addCommand("clipboard", [](const Json& r) {
+    if (r.contains("text")) Clipboard::setText(requireString(r, "text"));
+    return Json{{"text", Clipboard::text()}};
   });
 
   server.addCommand("texts", [&e](const Json& r) {

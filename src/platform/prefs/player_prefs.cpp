@@ -19,7 +19,9 @@ void PlayerPrefs::SetFloat(std::string_view key, float value) { store().setFloat
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { store().setString(key, value); }
 bool PlayerPrefs::HasKey(std::string_view key) { return store().hasKey(key); }
 void PlayerPrefs::Save() { store().save(); }
-void PlayerPrefs::BeginScratch() { store().beginScratch(); }
+void PlayerPrefs::BeginScratch(std::function<bool(std::string_view)> writesThrough) {
+  store().beginScratch(std::move(writesThrough));
+}
 void PlayerPrefs::EndScratch() { store().endScratch(); }
 bool PlayerPrefs::InScratch() { return store().inScratch(); }
 

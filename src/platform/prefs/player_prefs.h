@@ -4,6 +4,7 @@
 // Every call goes to the current engine's PrefsSystem; the contract (defaults, one type per
 // key, last writer wins, frame-end flush, Save() syncs at once) is the one in prefs_store.h.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,8 @@ class PlayerPrefs {
   static bool HasKey(std::string_view key);
   static void Save();
   // A scratch session of the store (see PrefsStore::beginScratch): nothing written until
-  // EndScratch reaches the save.
-  static void BeginScratch();
+  // EndScratch reaches the save, but for the keys `writesThrough` names.
+  static void BeginScratch(std::function<bool(std::string_view key)> writesThrough = {});
   static void EndScratch();
   static bool InScratch();
 };

@@ -466,8 +466,12 @@ void PrefsStore::setString(std::string_view key, std::string_view value) { set(k
 
 void PrefsStore::set(std::string_view key, PrefValue value) {
   if (scratch_) {
-    scratch_->insert_or_assign(std::string(key), std::move(value));
-    return;
+    if (!scratchWritesThrough_ || !scratchWritesThrough_(key)) {
+      scratch_->insert_or_assign(std::string(key), std::move(value));
+      return;
+    }
+    // A setting: to the store itself, and the session's own copy (if any) gives way.
+    if (auto it = scratch_->find(key); it != scratch_->end()) scratch_->erase(it);
   }
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), Slot{}).first;
@@ -487,14 +491,16 @@ std::optional<PrefType> PrefsStore::typeOf(std::string_view key) const {
   return static_cast<PrefType>(v->index());
 }
 
-void PrefsStore::beginScratch() {
+void PrefsStore::beginScratch(KeyFilter writesThrough) {
   if (!scratch_) scratch_.emplace();
   scratchAchievements_.clear();
+  scratchWritesThrough_ = std::move(writesThrough);
 }
 
 void PrefsStore::endScratch() {
   scratch_.reset();
   scratchAchievements_.clear();
+  scratchWritesThrough_ = nullptr;
 }
 
 std::vector<PrefEntry> PrefsStore::entries() const {

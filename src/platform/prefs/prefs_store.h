@@ -24,6 +24,7 @@
 // Main thread only; nothing is locked.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,7 +105,12 @@ class PrefsStore {
   // own that reads see first and that is never written to disk; endScratch() forgets it, and
   // the store reads as it did before. For runs that must change nothing in the save (a level
   // from a shared code, the solver's demonstration). Calls do not nest.
-  void beginScratch();
+  //
+  // `writesThrough` names the keys that are the player's settings rather than the run's
+  // results: those are written to the store as ever, during the session too (a sound switched
+  // off during such a run stays off), and read back as written.
+  using KeyFilter = std::function<bool(std::string_view key)>;
+  void beginScratch(KeyFilter writesThrough = {});
   void endScratch();
   bool inScratch() const { return scratch_.has_value(); }
 
@@ -145,6 +151,7 @@ class PrefsStore {
   Values values_;
   std::optional<std::map<std::string, PrefValue, std::less<>>> scratch_;
   std::set<std::string, std::less<>> scratchAchievements_;
+  KeyFilter scratchWritesThrough_;
   const PrefValue* find(std::string_view key) const;
   // Entries of values_ changed since the last flush; map nodes never move and nothing deletes.
   std::vector<Values::value_type*> dirtyKeys_;

@@ -68,6 +68,8 @@ Json automationVehicle(Engine& engine) {
               {"vehicle_index", v->vehicleIndex},
               {"position", toJson(t.position())},
               {"euler", toJson(t.eulerAngles())},
+              {"forward", toJson(t.forward())},
+              {"steer_deg", toJson(v->steerAngleDeg())},
               {"speed_kmh", toJson(v->speedKmh())},
               {"forward_speed_kmh", toJson(v->forwardSpeedKmh())},
               {"gear", v->currentGear()},

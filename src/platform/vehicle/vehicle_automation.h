@@ -9,7 +9,8 @@
 //   vehicle  the active vehicle (the first enabled VehicleController on an active object of
 //            the loaded scenes): position, euler, speed_kmh, gear, distance_m, can_control,
 //            wheel_control, tilt_control, plus id, name, vehicle_index, reverse, holding,
-//            device and forward_speed_kmh. An error when no vehicle is active.
+//            device, forward_speed_kmh, forward (the unit vector it faces) and steer_deg (its road
+//            wheels, positive to the right). An error when no vehicle is active.
 // Both throw AutomationError with a sentence on a bad argument.
 #include <functional>
 
