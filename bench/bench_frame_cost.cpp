@@ -12,20 +12,24 @@
 // Subjects: clear-only; a flat full-screen pass (one plain-colour widget over the window: what
 // touching every pixel once costs); sky-only (a camera and the sky, nothing else: the least
 // any 3D frame costs, as every pixel is shaded once); the game's menu (as the game runs it:
-// identical frames are skipped) and the menu redrawn every frame; the game's first level with
+// identical frames are skipped) and the menu redrawn every frame (with the renderer's kept
+// layers, as the game runs it; with its showroom vehicle turning a little every frame; and drawn
+// whole every frame, without the layers); the game's first level with
 // its HUD at quality 0, 2, 3 and 5 (redrawn every frame: a level in play changes every frame),
 // and at 3 and 5 once more with multisampling (on a software renderer the renderer filters
 // edges instead); the night level (scene 3) at quality 2.
 // Subjects named _s100 and _s50 draw the scene at a fixed scale (full and half resolution in
 // each direction): their figures are costs. The others run the dynamic scale as the game does,
 // which at quality 0 to 2 settles near the frame-time goal, so theirs say what the game shows.
-// Each subject's GPU figure (_gpu_ms, the driver's timer query) is given beside its own.
+// Each subject's GPU figure (_gpu_ms, the driver's timer query) is given beside its own, and its
+// processor time per frame (_cpu_ms: all of the process's threads, a software renderer's too).
 // 1280 x 720 drawable.
 // Run pinned to two cores with `taskset -c 0,1` for the small-phone figure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -56,6 +60,14 @@ int envInt(const char* name, int def) {
   return n > 0 ? n : def;
 }
 
+// The processor time of the whole process (the game's thread and a software renderer's), which a
+// machine busy with other work disturbs far less than the time on the clock.
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 constexpr int kClearOnly = -1, kSkyOnly = -2, kFlatPass = -3;
 
 struct Subject {
@@ -65,9 +77,13 @@ struct Subject {
   bool redrawAlways = false;
   AntiAliasing antiAliasing = AntiAliasing::Auto;
   float fixedScale = 0;  // > 0: the scene at this scale, the dynamic one off
+  bool layers = true;    // the renderer's kept layers (off: every frame drawn whole)
+  bool turning = false;  // the menu's showroom vehicle turns a little every frame
+  GameObject* turning_ = nullptr;
   std::unique_ptr<Engine> eng;
   RenderSystem* renderer = nullptr;
-  std::vector<double> ms, gpuMs;
+  std::vector<double> ms, gpuMs, cpuMs;
+  int sceneKept = 0, scenePart = 0, uiKept = 0;  // frames that took the scene or the UI from a kept layer
 
   bool open(std::string* error) {
     eng = std::make_unique<Engine>();
@@ -99,6 +115,10 @@ struct Subject {
         return false;
       }
       eng->start(scene);
+      if (turning && !(turning_ = eng->findByName("Car", false))) {
+        *error = "the scene has no showroom vehicle to turn";
+        return false;
+      }
     }
     eng->system<DisplaySystem>().setQualityLevel(quality);
     configure();
@@ -108,9 +128,15 @@ struct Subject {
   void configure();
   double frame() {
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = processCpuMs();
+    if (turning_) turning_->transform().setLocalEulerAngles({0, turning_->transform().localEulerAngles().y + 0.5f, 0});
     eng->step(1.0f / 60);
     renderer->finish();
     gpuMs.push_back(renderer->stats().gpuMs);
+    cpuMs.push_back(processCpuMs() - cpu0);
+    sceneKept += renderer->stats().sceneLayer == LayerUse::Kept ? 1 : 0;
+    scenePart += renderer->stats().sceneLayer == LayerUse::Part ? 1 : 0;
+    uiKept += renderer->stats().uiLayer == LayerUse::Kept ? 1 : 0;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   static double median(std::vector<double> v) {
@@ -125,6 +151,7 @@ void Subject::configure() {
   renderer->setSkipIdenticalFrames(!redrawAlways);
   renderer->setAntiAliasing(antiAliasing);
   renderer->setFixedSceneScale(fixedScale);
+  renderer->setLayerCache(layers);
   // SPOTON_BENCH_SCALE_FLOOR: the dynamic scene scale's floor in percent, as render.scene_scale_floor sets it.
   if (const int floorPercent = envInt("SPOTON_BENCH_SCALE_FLOOR", 0); floorPercent > 0)
     renderer->setSceneScaleFloor(static_cast<float>(floorPercent) / 100.0f);
@@ -141,13 +168,19 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   subjects.push_back({"menu", 0, 2, false});
   subjects.push_back({"menu_redrawn", 0, 2, true});
   subjects.push_back({"menu_redrawn_s100", 0, 2, true, AntiAliasing::Auto, 1});
-  for (int q : {0, 2, 3, 5}) subjects.push_back({"level_q" + std::to_string(q), 1, q, true});
-  subjects.push_back({"level_q2_s100", 1, 2, true, AntiAliasing::Auto, 1});
-  subjects.push_back({"level_q2_s50", 1, 2, true, AntiAliasing::Auto, 0.5f});
+  subjects.push_back({"menu_turning_s100", 0, 2, true, AntiAliasing::Auto, 1, true, true});
+  subjects.push_back({"menu_redrawn_whole_s100", 0, 2, true, AntiAliasing::Auto, 1, false});
+  // A level in play moves its camera and changes its HUD every frame, while the benchmark's
+  // first seconds of a level hold the camera still over the lot: the levels are drawn whole
+  // every frame (no kept layers), as in play.
+  for (int q : {0, 2, 3, 5}) subjects.push_back({"level_q" + std::to_string(q), 1, q, true, AntiAliasing::Auto, 0, false});
+  subjects.push_back({"level_q2_s100", 1, 2, true, AntiAliasing::Auto, 1, false});
+  subjects.push_back({"level_q2_s50", 1, 2, true, AntiAliasing::Auto, 0.5f, false});
   // The anti-aliased levels with multisampling, where the renderer would filter the edges
   // instead (a software renderer): the two ways side by side.
-  for (int q : {3, 5}) subjects.push_back({"level_q" + std::to_string(q) + "_msaa", 1, q, true, AntiAliasing::Multisample});
-  subjects.push_back({"night_q2_s100", 3, 2, true, AntiAliasing::Auto, 1});
+  for (int q : {3, 5})
+    subjects.push_back({"level_q" + std::to_string(q) + "_msaa", 1, q, true, AntiAliasing::Multisample, 0, false});
+  subjects.push_back({"night_q2_s100", 3, 2, true, AntiAliasing::Auto, 1, false});
   if (const char* only = std::getenv("SPOTON_BENCH_ONLY"); only && *only) {
     const std::string names = std::string(",") + only + ",";
     std::erase_if(subjects, [&](const Subject& s) {
@@ -183,6 +216,12 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
     }
     state.counters[s.name + "_scale"] = s.renderer->stats().sceneScale;
     if (s.renderer->stats().gpuTimer) state.counters[s.name + "_gpu_ms"] = Subject::median(s.gpuMs);
+    state.counters[s.name + "_cpu_ms"] = Subject::median(s.cpuMs);
+    // The share of its frames that took the 3D scene whole, or in part, and the UI from a kept layer.
+    const double n = std::max<double>(1, static_cast<double>(s.gpuMs.size()));
+    state.counters[s.name + "_scene_kept"] = s.sceneKept / n;
+    state.counters[s.name + "_scene_part"] = s.scenePart / n;
+    state.counters[s.name + "_ui_kept"] = s.uiKept / n;
     if (s.name.rfind("level", 0) == 0) state.counters[s.name + "_edge_filter"] = s.renderer->stats().edgeFilter ? 1 : 0;
   }
   for (Subject& s : subjects)

@@ -577,3 +577,78 @@ TEST_F(GroundGrain, GrainyGroundVariesAndFlatGroundDoesNot) {
   ground.setMaterial(m);
   EXPECT_GE(spread(), 25) << "patches of lighter and darker ground";
 }
+
+// The kept layers show what a frame drawn whole shows: a vehicle turning on a still stage
+// redraws only its part of the scene (its long shadow with it), a still HUD comes from its
+// layer, and a changed HUD or camera shows at once.
+class KeptLayers : public SmallWindowTest {};
+
+TEST_F(KeptLayers, ShowWhatAFrameDrawnWholeShowsWhileAVehicleTurnsAndTheHudChanges) {
+  engine::GameObject::create("Day").addComponent<engine::SceneLighting>().fog = false;
+  engine::GameObject& sun = engine::GameObject::create("Sun");
+  sun.transform().setLocalEulerAngles({35, 60, 0});  // low enough for a long shadow
+  sun.addComponent<engine::Light>();
+  engine::GameObject::create("Floor").addComponent<engine::MeshRenderer>(
+      engine::MeshShape{engine::MeshKind::Plane, {40, 0, 40}, 0}, engine::Material::ofColor({0.7f, 0.7f, 0.7f, 1}, 0));
+  engine::GameObject& turning = engine::GameObject::create("Turning");
+  engine::GameObject& body = engine::GameObject::create("Body", &turning);
+  body.transform().setLocalPosition({0, 0.6f, 0});
+  body.addComponent<engine::MeshRenderer>(engine::MeshShape::box({1.6f, 1, 3}), engine::Material::ofColor({0.8f, 0.2f, 0.2f, 1}));
+  engine::GameObject& mast = engine::GameObject::create("Mast", &turning);  // its shadow reaches far past it
+  mast.transform().setLocalPosition({1.2f, 1.6f, 1});
+  mast.addComponent<engine::MeshRenderer>(engine::MeshShape::box({0.25f, 3, 0.25f}), engine::Material::ofColor({0.2f, 0.3f, 0.8f, 1}));
+  engine::GameObject& cam = engine::GameObject::create("Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({0, 9, -14});
+  cam.transform().lookAt({0, 0, 0});
+  cam.addComponent<engine::Camera>();
+  engine::GameObject& hud = engine::buildDemoHud(*eng);
+  engine::Text* text = hud.getComponentInChildren<engine::Text>();
+  ASSERT_NE(text, nullptr);
+  setQuality(2);
+  renderer->setDynamicResolution(engine::DynamicResolution::Off);
+  renderer->setSkipIdenticalFrames(false);
+
+  // The frame as the layers give it (the screenshot of an unchanged frame takes them too) and
+  // drawn whole with the layers off: pixels apart by more than rounding.
+  auto differing = [&] {
+    const engine::RgbaImage kept = frame();
+    renderer->setLayerCache(false);
+    const engine::RgbaImage whole = frame();
+    renderer->setLayerCache(true);
+    int n = 0;
+    for (size_t i = 0; i < kept.pixels.size(); ++i) n += std::abs(kept.pixels[i] - whole.pixels[i]) > 6;
+    return n;
+  };
+  auto turn = [&](float degrees) {
+    turning.transform().setLocalEulerAngles({0, turning.transform().localEulerAngles().y + degrees, 0});
+  };
+  using engine::LayerUse;
+  steps(3);
+  EXPECT_EQ(renderer->stats().sceneLayer, LayerUse::Kept) << "a still scene comes from its layer";
+  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Kept) << "so does a still HUD";
+  EXPECT_EQ(differing(), 0);
+
+  for (int i = 0; i < 4; ++i) {
+    turn(25);
+    steps(1);
+    turn(25);
+    steps(1);
+    ASSERT_EQ(renderer->stats().sceneLayer, LayerUse::Part) << "turn " << i << ": only where the vehicle moved";
+    EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Kept);
+    EXPECT_EQ(differing(), 0) << "turn " << i << ": the turned vehicle and its shadow, nothing left where they were";
+  }
+
+  text->setText(text->text() + " 改");
+  steps(1);
+  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Drawn) << "a HUD that changed is drawn straight away";
+  EXPECT_EQ(differing(), 0);
+  steps(2);
+  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Kept) << "and kept once it holds still";
+  EXPECT_EQ(differing(), 0) << "with the changed text";
+
+  cam.transform().setPosition({0.5f, 9, -14});
+  steps(1);
+  EXPECT_EQ(renderer->stats().sceneLayer, LayerUse::Drawn) << "a moved camera draws the scene whole";
+  EXPECT_EQ(differing(), 0);
+}

@@ -167,6 +167,17 @@ struct RenderSystem::Impl {
   bool software = false;
   GLuint edgeProgram = 0, edgeVao = 0;
   GLint edgeTexelAt = -1;  // the filter's uTexel
+
+  // The layers kept between frames (see setLayerCache). The backdrop holds the 3D scene of the
+  // last frame drawn through it (at the scene's resolution, in its lower-left part), the UI
+  // layer the UI over transparent black.
+  bool layersOn = true, layersRefused = false;
+  GLuint layerProgram = 0;
+  Target backdrop, uiLayer{true};
+  bool backdropValid = false, uiLayerValid = false;
+  uint64_t backdropHash = 0, uiLayerHash = 0;  // the frame hashes of what they hold
+  int uiLayerRect[4] = {0, 0, 0, 0};           // the part of the UI layer that is not empty
+  uint64_t last3dHash = 0, lastFixedHash = 0, lastUiHash = 0;  // of the last frame drawn
   FrameScene frameScene;
   ScenePass scene;
   UiPass ui;
@@ -350,6 +361,9 @@ struct RenderSystem::Impl {
     filtered.release();
     portraitTarget.release();
     if (atlasFbo) glDeleteFramebuffers(1, &atlasFbo);
+    backdrop.release();
+    uiLayer.release();
+    if (layerProgram) glDeleteProgram(layerProgram);
     if (edgeProgram) glDeleteProgram(edgeProgram);
     if (edgeVao) glDeleteVertexArrays(1, &edgeVao);
   }
@@ -376,6 +390,65 @@ struct RenderSystem::Impl {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     counter.drawCalls++;
+  }
+
+  // The UI layer over the bound target, only where it holds something.
+  void composeUiLayer(gl::DrawCounter& counter) {
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(uiLayerRect[0], uiLayerRect[1], uiLayerRect[2], uiLayerRect[3]);
+    glUseProgram(layerProgram);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, uiLayer.color);
+    glBindVertexArray(edgeVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    counter.drawCalls++;
+  }
+
+  // The part of the scene's view (sw x sh pixels, GL's way) that the moved meshes covered or
+  // cover, with the shadows they cast; false where that cannot be bounded well (a mesh at or
+  // behind the camera's plane, a low sun) or is nearly all of the view anyway (then it is drawn whole).
+  bool movedRegion(const CameraView& view, const std::vector<Vec4>& moved, bool movedCaster, const SceneEnvironment& env,
+                   bool shadows, int sw, int sh, int* region) const {
+    Vec2 lo(1e30f), hi(-1e30f);
+    auto add = [&](const Vec3& c, float r) {
+      for (int i = 0; i < 8; ++i) {
+        const Vec4 p = view.viewProjection * Vec4(c + Vec3(i & 1 ? r : -r, i & 2 ? r : -r, i & 4 ? r : -r), 1);
+        if (p.w <= 1e-3f) return false;
+        lo = glm::min(lo, Vec2(p) / p.w);
+        hi = glm::max(hi, Vec2(p) / p.w);
+      }
+      return true;
+    };
+    const Vec3 down = -env.towardSun;
+    const bool shadowsMove = movedCaster && shadows && env.sunShadows;
+    if (shadowsMove && down.y > -0.25f) return false;
+    const float floorY = scene.lowestCentre();
+    for (const Vec4& m : moved) {
+      const Vec3 c(m);
+      if (!add(c, m.w)) return false;
+      if (!shadowsMove) continue;
+      // Its shadow: the sphere carried along the light down to the lowest mesh, a little wider
+      // for the softened edge.
+      const float along = std::max(c.y + m.w - floorY, 0.0f) / -down.y;
+      for (int k = 1; k <= 4; ++k)
+        if (!add(c + down * (along * static_cast<float>(k) / 4), m.w * 1.25f + 0.3f)) return false;
+    }
+    const int x0 = std::clamp(static_cast<int>(std::floor((lo.x * 0.5f + 0.5f) * sw)) - 2, 0, sw);
+    const int x1 = std::clamp(static_cast<int>(std::ceil((hi.x * 0.5f + 0.5f) * sw)) + 2, 0, sw);
+    const int y0 = std::clamp(static_cast<int>(std::floor((lo.y * 0.5f + 0.5f) * sh)) - 2, 0, sh);
+    const int y1 = std::clamp(static_cast<int>(std::ceil((hi.y * 0.5f + 0.5f) * sh)) + 2, 0, sh);
+    region[0] = x0, region[1] = y0, region[2] = std::max(x1 - x0, 0), region[3] = std::max(y1 - y0, 0);
+    return static_cast<long>(region[2]) * region[3] < static_cast<long>(sw) * sh * 85 / 100;
   }
 
   int warmedKey = -1;  // the quality level and look the programs were last tried for
@@ -473,20 +546,31 @@ struct RenderSystem::Impl {
       views.push_back(view);
     }
 
+    // What the frame shows, hashed in parts: the 3D scene's setting (sizes, views, light, world
+    // texts), the meshes, the UI. Frames with equal hashes look the same.
+    const bool forced = redrawRequested;
+    FrameHash h3;
+    {
+      const int dims[] = {width, height, sw, sh, std::clamp(level, 0, kQualityLevelCount - 1), static_cast<int>(method())};
+      h3.add(dims, sizeof dims);
+      for (const CameraView& v : views) {
+        h3.add(&v.viewProjection, sizeof v.viewProjection);
+        const float b[] = {v.background.r, v.background.g, v.background.b, v.nearClip, v.farClip};
+        h3.add(b, sizeof b);
+        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0};
+        h3.add(port, sizeof port);
+      }
+      env.hash(h3);
+      ui.hashWorldText(h3);
+    }
+    const uint64_t fixedHash = h3.value;  // all of the 3D scene but the meshes
+    scene.hash(h3);
+    FrameHash hu;
+    ui.hashUi(hu);
     if (toWindow) {
       FrameHash h;
-      const int dims[] = {width, height, sw, sh, std::clamp(level, 0, kQualityLevelCount - 1), static_cast<int>(method())};
-      h.add(dims, sizeof dims);
-      for (const CameraView& v : views) {
-        h.add(&v.viewProjection, sizeof v.viewProjection);
-        const float b[] = {v.background.r, v.background.g, v.background.b, v.nearClip, v.farClip};
-        h.add(b, sizeof b);
-        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0};
-        h.add(port, sizeof port);
-      }
-      env.hash(h);
-      scene.hash(h);
-      ui.hash(h);
+      h.addValue(h3.value);
+      h.addValue(hu.value);
       lastSkipped = skipIdentical && hasFrame && !redrawRequested && h.value == lastHash;
       lastHash = h.value;
       if (lastSkipped) {
@@ -511,27 +595,60 @@ struct RenderSystem::Impl {
       edge = false;
     }
     const bool scaledScene = sw != width || sh != height;
+    QualityPreset sceneQuality = softwareQuality(quality);
+    if (sceneQuality.shadowMapSize > 0 && sceneScale < 1) sceneQuality.shadowMapSize = shadowMapSizeAt(sceneQuality, sceneScale);
     // A window whose depth buffer is too coarse for the scene (a browser may give 16 bits: the
     // road and the ground under it would fight) has the scene drawn into a buffer of our own.
     const bool ownBuffer = scaledScene || (toWindow && !windowDepthEnough && !edge && samples == 0 && scaled.ensure(width, height, 0));
-    const GLuint sceneTarget = edge ? filtered.fbo : samples > 0 ? msaa.fbo : ownBuffer ? scaled.fbo : finalFbo;
+
+    // The kept layers. A frame whose 3D scene has not changed since the backdrop was drawn
+    // takes it from there; one where only some meshes moved since the frame before (which the
+    // backdrop holds) redraws the backdrop where they were and are. The scene goes through the
+    // backdrop while it stays still or only moves in part, straight into the frame otherwise
+    // (a moving camera: a level). Without samples or the edge filter only.
+    const int warmKey = (engine.scenes().activeBuildIndex() + 1) * 1024 + std::clamp(level, 0, kQualityLevelCount - 1) * 64 +
+                        static_cast<int>(method()) * 4 + (env.sunShadows ? 2 : 0) + (env.sky ? 1 : 0);
+    const bool warming = toWindow && !views.empty() && warmKey != warmedKey;
+    // (A frame drawn with the layers off leaves them as they are: each still holds what its hash says.)
+    if (forced || layersRefused) backdropValid = uiLayerValid = false;
+    std::vector<Vec4> moved;
+    bool movedCaster = false;
+    const bool placedOnly = scene.placementChanges(moved, movedCaster) && fixedHash == lastFixedHash;
+    lastFixedHash = fixedHash;
+    LayerUse sceneLayer = LayerUse::Drawn;
+    bool throughBackdrop = false;
+    int region[4] = {0, 0, 0, 0};
+    if (layersOn && !layersRefused && samples == 0 && !edge && !views.empty() && !warming) {
+      if (backdropValid && h3.value == backdropHash) {
+        sceneLayer = LayerUse::Kept;
+      } else if (placedOnly && backdropValid && backdropHash == last3dHash && views.size() == 1 &&
+                 views[0].viewportWidth == 0 &&
+                 movedRegion(views[0], moved, movedCaster, env, sceneQuality.shadowMapSize > 0, sw, sh, region)) {
+        sceneLayer = LayerUse::Part;
+      }
+      throughBackdrop = sceneLayer != LayerUse::Drawn || h3.value == last3dHash || placedOnly;
+      if (throughBackdrop && !backdrop.ensure(width, height, 0)) {
+        Log::warning("the renderer's layer buffer is refused by the driver; every frame is drawn in full");
+        layersRefused = true;
+        throughBackdrop = false;
+        sceneLayer = LayerUse::Drawn;
+      }
+    }
+    last3dHash = h3.value;
+    const GLuint sceneTarget = edge ? filtered.fbo : samples > 0 ? msaa.fbo : throughBackdrop ? backdrop.fbo : ownBuffer ? scaled.fbo : finalFbo;
 
     // A scene drawn smaller gets a smaller shadow map with it: shadow texels per pixel of the
     // picture stay about as at full resolution, and so does the look, at a fraction of the
     // memory each frame clears, writes and reads. In powers of two (the nearest, at least 256)
     // or the level's own size: a software renderer compiles its texture reads anew for a map
     // whose size is, or stops being, a power of two, a hitch of a few hundred milliseconds.
-    QualityPreset sceneQuality = softwareQuality(quality);
-    if (sceneQuality.shadowMapSize > 0 && sceneScale < 1) sceneQuality.shadowMapSize = shadowMapSizeAt(sceneQuality, sceneScale);
 
     gl::DrawCounter counter;
     // The first frame of a scene with a camera (a level's first frame, the menu's), or the first
     // at another quality level, builds and tries every program and state the scene may come to
     // use, in each target it may draw into: no hitch later when a lamp comes into view or the
     // scale first drops. That frame takes the time instead, while the level is being shown.
-    const int warmKey = (engine.scenes().activeBuildIndex() + 1) * 1024 + std::clamp(level, 0, kQualityLevelCount - 1) * 64 +
-                        static_cast<int>(method()) * 4 + (env.sunShadows ? 2 : 0) + (env.sky ? 1 : 0);
-    if (toWindow && !views.empty() && warmKey != warmedKey) {
+    if (warming) {
       warmedKey = warmKey;
       finishAfterPresent = true;
       gl::DrawCounter notCounted;  // the frame's figures are those of what it shows
@@ -556,10 +673,17 @@ struct RenderSystem::Impl {
       glClearColor(0.06f, 0.07f, 0.09f, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const CameraView& view : views) {
-      scene.draw(view, env, sceneQuality, sceneTarget, sw, sh, counter);
-      ui.drawWorldText(view, env, counter);
-    }
+    if (sceneLayer != LayerUse::Kept)
+      for (const CameraView& view : views) {
+        const bool part = sceneLayer == LayerUse::Part;
+        scene.draw(view, env, sceneQuality, sceneTarget, sw, sh, counter, part ? region : nullptr);
+        if (part) {
+          glEnable(GL_SCISSOR_TEST);
+          glScissor(region[0], region[1], region[2], region[3]);
+        }
+        ui.drawWorldText(view, env, counter);
+        glDisable(GL_SCISSOR_TEST);
+      }
 
     // Into the final target: filter the edges (stretching a scaled scene on the way), or
     // resolve the samples once, or stretch a scaled scene.
@@ -578,12 +702,43 @@ struct RenderSystem::Impl {
         blit(msaa.fbo, finalFbo, sw, sh, width, height, GL_NEAREST);
         gl::invalidate(msaa.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
       }
+    } else if (throughBackdrop) {
+      blit(backdrop.fbo, finalFbo, sw, sh, width, height, scaledScene ? GL_LINEAR : GL_NEAREST);
+      backdropValid = true;
+      backdropHash = h3.value;
     } else if (ownBuffer) {
       blit(scaled.fbo, finalFbo, sw, sh, width, height, scaledScene ? GL_LINEAR : GL_NEAREST);
       gl::invalidate(scaled.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
     }
+    // The UI: from its layer while it stays as it was, into the layer once it has held still for
+    // a frame, straight into the frame while it changes (the HUD of a level in play).
+    LayerUse uiUse = LayerUse::Drawn;
+    int uiRect[4];
+    if (layersOn && !layersRefused && layerProgram && ui.uiBounds(width, height, uiRect)) {
+      if (uiLayerValid && hu.value == uiLayerHash && uiLayer.width == width && uiLayer.height == height) {
+        uiUse = LayerUse::Kept;
+      } else if (hu.value == lastUiHash) {
+        if (uiLayer.ensure(width, height, 0)) {
+          glBindFramebuffer(GL_FRAMEBUFFER, uiLayer.fbo);
+          glViewport(0, 0, width, height);
+          glClearColor(0, 0, 0, 0);
+          glClear(GL_COLOR_BUFFER_BIT);
+          ui.drawUi(width, height, counter);
+          gl::invalidate(uiLayer.fbo, {GL_DEPTH_ATTACHMENT});
+          std::copy_n(uiRect, 4, uiLayerRect);
+          uiLayerValid = true;
+          uiLayerHash = hu.value;
+          uiUse = LayerUse::Kept;
+        } else {
+          Log::warning("the renderer's layer buffer is refused by the driver; every frame is drawn in full");
+          layersRefused = true;
+        }
+      }
+    }
+    lastUiHash = hu.value;
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
-    ui.drawUi(width, height, counter);
+    if (uiUse == LayerUse::Kept) composeUiLayer(counter);
+    else ui.drawUi(width, height, counter);
     // The window's depth is not needed once the frame is complete.
     gl::invalidate(finalFbo, {GL_DEPTH_ATTACHMENT});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -601,6 +756,8 @@ struct RenderSystem::Impl {
     stats.msaaSamples = samples;
     stats.edgeFilter = edge;
     stats.shadowMapSize = sceneQuality.shadowMapSize;
+    stats.sceneLayer = sceneLayer;
+    stats.uiLayer = uiUse;
     if (toWindow) stats.frames++;
     hasFrame = true;
     return true;
@@ -648,6 +805,14 @@ bool RenderSystem::init(std::string* error) {
       glUseProgram(0);
     }
     glGenVertexArrays(1, &impl_->edgeVao);
+    impl_->layerProgram = gl::buildProgram("layer", shaders::kEdgeFilterVertex, shaders::kLayerFragment, &why);
+    if (!impl_->layerProgram) {
+      Log::error("the layer program failed to build; the UI is drawn in full every frame: " + why);
+    } else {
+      glUseProgram(impl_->layerProgram);
+      glUniform1i(glGetUniformLocation(impl_->layerProgram, "uLayer"), 0);
+      glUseProgram(0);
+    }
   }
   if (!impl_->scene.init(error)) return false;
   if (!impl_->ui.init(error)) return false;
@@ -746,6 +911,7 @@ void RenderSystem::setFixedSceneScale(float scale) {
   impl_->fixedScale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, SceneScaleController::kMinFloor, 1.0f) : 0.0f;
 }
 void RenderSystem::setAntiAliasing(AntiAliasing method) { impl_->antiAliasing = method; }
+void RenderSystem::setLayerCache(bool on) { impl_->layersOn = on; }
 bool RenderSystem::softwareRenderer() const { return impl_->software; }
 
 bool RenderSystem::requestPortrait(const PortraitRequest& request) {

@@ -33,6 +33,9 @@
 namespace engine {
 
 struct PortraitRequest;
+// Drawn: straight into the frame as usual. Part: the kept layer of the frame before, redrawn
+// only where meshes moved. Kept: the layer of an earlier frame, unchanged.
+enum class LayerUse { Drawn, Part, Kept };
 
 struct RenderStats {
   int drawCalls = 0;
@@ -56,6 +59,9 @@ struct RenderStats {
   bool gpuTimer = false;        // the driver answers timer queries
   float fenceWaitMs = 0;        // how long the last frame waited for older frames to finish
   int framesInFlight = 0;       // frames handed to the GPU and not known to be finished
+  // How the last frame came by its 3D scene and its UI (see setLayerCache).
+  LayerUse sceneLayer = LayerUse::Drawn;
+  LayerUse uiLayer = LayerUse::Drawn;
 };
 
 // Whether the 3D scene's resolution follows the frame time: Auto leaves it to the quality
@@ -106,6 +112,14 @@ class RenderSystem final : public EngineSystem {
   bool lastFrameSkipped() const;
   // The next frame is drawn even if unchanged (the window was uncovered or lost its content).
   void requestRedraw();
+  // On by default. A frame whose 3D scene looks as in the frame before takes it from a kept
+  // layer, and one where only some meshes moved (the camera, light and looks unchanged)
+  // redraws the scene only where they were and are, with their shadows; a UI unchanged since
+  // the frame before is drawn once into a layer of its own and laid over the scene from there
+  // until it changes. So a menu over a still or slowly turning showroom costs a fraction of a
+  // frame, while a level, whose camera and HUD change every frame, draws as before. Off draws
+  // everything every frame (the reference for comparisons).
+  void setLayerCache(bool on);
 
   // Dynamic resolution of the 3D scene: it holds `frameTimeGoalMs` by drawing the scene at a
   // lower resolution, never below `floor` of the window's (0.25..1) in each direction.

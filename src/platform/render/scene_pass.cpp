@@ -392,6 +392,30 @@ void ScenePass::hash(FrameHash& h) const {
   }
 }
 
+bool ScenePass::placementChanges(std::vector<Vec4>& moved, bool& movedCaster) {
+  moved.clear();
+  movedCaster = false;
+  bool same = items_.size() == lastItems_.size();
+  for (size_t i = 0; same && i < items_.size(); ++i) {
+    const Item &a = items_[i], &b = lastItems_[i];
+    same = a.mesh == b.mesh && a.farMesh == b.farMesh && a.shape == b.shape && a.castShadows == b.castShadows &&
+           a.material == b.material;
+    if (same && a.model != b.model) {
+      moved.push_back(Vec4(b.centreWorld, b.radiusWorld));
+      moved.push_back(Vec4(a.centreWorld, a.radiusWorld));
+      movedCaster = movedCaster || a.castShadows;
+    }
+  }
+  lastItems_ = items_;
+  return same;
+}
+
+float ScenePass::lowestCentre() const {
+  float y = 0;
+  for (size_t i = 0; i < items_.size(); ++i) y = i == 0 ? items_[i].centreWorld.y : std::min(y, items_[i].centreWorld.y);
+  return y;
+}
+
 void ScenePass::fill(Instance& out, const Item& item) {
   std::memcpy(out.model, glm::value_ptr(item.model), sizeof out.model);
   const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -714,13 +738,17 @@ void ScenePass::warmUp(const QualityPreset& quality, bool sunShadows, GLuint tar
 }
 
 void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality,
-                     GLuint targetFbo, int width, int height, gl::DrawCounter& counter) {
+                     GLuint targetFbo, int width, int height, gl::DrawCounter& counter, const int* region) {
   drawShadowMap(camera, env, quality, counter);
 
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
   const bool part = camera.viewportWidth > 0 && camera.viewportHeight > 0;
   if (part) glViewport(camera.viewportX, camera.viewportY, camera.viewportWidth, camera.viewportHeight);
   else glViewport(0, 0, width, height);
+  if (region && !part) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region[0], region[1], region[2], region[3]);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   const Vec3 fogLinear = toLinear(env.fogColor) * kSkyGain;
@@ -908,10 +936,8 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   }
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  if (part) {
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
-  }
+  if (part) glViewport(0, 0, width, height);
+  if (part || region) glDisable(GL_SCISSOR_TEST);
 }
 
 Vec3 SceneEnvironment::screenFogColor() const { return toScreen(toLinear(fogColor) * kSkyGain, exposure * kExposure); }

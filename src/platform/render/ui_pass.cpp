@@ -403,12 +403,32 @@ void UiPass::prepare(Engine& engine, const std::vector<TextMesh*>& worldTexts, i
   uploadAtlas();
 }
 
-void UiPass::hash(FrameHash& h) const {
-  // The vertices carry every position, colour, texture coordinate and shape of the frame's
-  // UI; the atlas generation tells glyph pages apart.
+// The vertices carry every position, colour, texture coordinate and shape of the frame's UI;
+// the atlas generation tells glyph pages apart.
+void UiPass::hashUi(FrameHash& h) const {
   h.addValue(atlas_.generation());
   h.add(uiVertices_.data(), uiVertices_.size() * sizeof(UiVertex));
+}
+void UiPass::hashWorldText(FrameHash& h) const {
+  h.addValue(atlas_.generation());
   h.add(worldVertices_.data(), worldVertices_.size() * sizeof(WorldVertex));
+}
+
+bool UiPass::uiBounds(int width, int height, int* rect) const {
+  if (uiVertices_.empty()) return false;
+  Vec2 lo(1e30f), hi(-1e30f);
+  for (const UiVertex& v : uiVertices_) {
+    lo = glm::min(lo, Vec2(v.x, v.y));
+    hi = glm::max(hi, Vec2(v.x, v.y));
+  }
+  // A pixel more all round for the soft edges; the vertices run from the top-left.
+  const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, width);
+  const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, width);
+  const int y0 = std::clamp(height - (static_cast<int>(std::ceil(hi.y)) + 1), 0, height);
+  const int y1 = std::clamp(height - (static_cast<int>(std::floor(lo.y)) - 1), 0, height);
+  if (x1 <= x0 || y1 <= y0) return false;
+  rect[0] = x0, rect[1] = y0, rect[2] = x1 - x0, rect[3] = y1 - y0;
+  return true;
 }
 
 void UiPass::uploadAtlas() {

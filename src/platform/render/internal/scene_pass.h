@@ -109,9 +109,20 @@ class ScenePass {
   // Takes this frame's mesh renderers (once per frame, for all cameras).
   void collect(const FrameScene& scene);
   void hash(FrameHash& h) const;
-  // Draws into `targetFbo` (viewport width x height).
+  // Draws into `targetFbo` (viewport width x height). With `region` (x, y, width, height in
+  // pixels from the bottom-left) only that part of the view is cleared and drawn, the rest of
+  // the target kept as it was (the shadow map is drawn whole either way).
   void draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality, GLuint targetFbo,
-            int width, int height, gl::DrawCounter& counter);
+            int width, int height, gl::DrawCounter& counter, const int* region = nullptr);
+
+  // Compares this frame's meshes with those of the last call. True when they differ at most in
+  // where some of them stand (the same meshes, shapes and materials in the same order); then
+  // `moved` has the bounding sphere (centre, radius) of each one that moved, where it was and
+  // where it is, and `movedCaster` says whether one of them casts a shadow. False otherwise
+  // (something came, went or changed its look).
+  bool placementChanges(std::vector<Vec4>& moved, bool& movedCaster);
+  // The lowest centre of a mesh in the world this frame (where a moved shadow can fall at most).
+  float lowestCentre() const;
 
   // Builds every mesh program the quality level can ask for (with and without lamps, with the
   // level's shadow taps and without) and draws one pixel into `targetFbo` with each in every
@@ -188,6 +199,7 @@ class ScenePass {
 
   std::unordered_map<MeshShapeKey, GpuMesh, MeshShapeKeyHash> meshes_;
   std::vector<Item> items_;
+  std::vector<Item> lastItems_;  // as placementChanges last saw them
   GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
   GLuint emptyVao_ = 0;
   GLuint instanceBuffers_[3] = {0, 0, 0};  // opaque, transparent, shadow casters

@@ -487,4 +487,13 @@ void main() {
 }
 )";
 
+// A layer drawn over transparent black (its colours premultiplied by coverage) laid over the
+// target pixel for pixel, with the blend (one, one minus source alpha); the full-screen
+// triangle of kEdgeFilterVertex.
+inline constexpr const char* kLayerFragment = R"(
+uniform sampler2D uLayer;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 }  // namespace engine::shaders

@@ -52,8 +52,13 @@ class UiPass {
   // Lays out and tessellates this frame's widgets and world texts (before any drawing, so
   // the glyph atlas is complete and uploaded once).
   void prepare(Engine& engine, const std::vector<TextMesh*>& worldTexts, int targetWidth, int targetHeight);
-  // Adds what the UI and world texts draw (frames with equal hashes look the same).
-  void hash(FrameHash& h) const;
+  // Adds what the UI (hashUi) and the world texts (hashWorldText) draw: frames with equal
+  // hashes look the same.
+  void hashUi(FrameHash& h) const;
+  void hashWorldText(FrameHash& h) const;
+  // The pixels this frame's UI covers, GL's way (x, y from the bottom-left, width, height), in
+  // a target of width x height; false when it draws nothing.
+  bool uiBounds(int width, int height, int* rect) const;
   void drawWorldText(const CameraView& camera, const SceneEnvironment& env, gl::DrawCounter& counter);
   void drawUi(int targetWidth, int targetHeight, gl::DrawCounter& counter);
   // Lays out every UI text of the loaded scenes, hidden ones too (a pause panel, the level's
