@@ -68,14 +68,23 @@ target_link_options(spoton PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sTOTAL_STACK=1048576 -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMODULARIZE=0
   -sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8]
-  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_spoton_web_page_hidden,_spoton_web_release_save,_spoton_web_query,_spoton_web_sync_state,_spoton_web_probe,_spoton_web_probe_result]
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_spoton_web_page_hidden,_spoton_web_release_save,_spoton_web_query,_spoton_web_sync_state,_spoton_web_probe,_spoton_web_probe_result,_spoton_web_set_safe_area]
   -lidbfs.js "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SPOTON_WEB_JS_FUNCS}"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${SPOTON_WEB_FONTS}@/fonts"
   "--exclude-file=*.sample.toml")
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${SPOTON_WEB_OUT}/index.html" COPYONLY)
-# Compressed copies and files.json, made again after every build (never stale).
+configure_file("${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${SPOTON_WEB_OUT}/manifest.webmanifest" COPYONLY)
+# The home-screen icons, painted by the desktop program from the game's own car picture.
+add_custom_command(
+  OUTPUT "${SPOTON_WEB_OUT}/icon-192.png" "${SPOTON_WEB_OUT}/icon-512.png"
+  COMMAND "${SPOTON_WEB_HOST_SPOTON}" --write-icon 192 "${SPOTON_WEB_OUT}/icon-192.png"
+  COMMAND "${SPOTON_WEB_HOST_SPOTON}" --write-icon 512 "${SPOTON_WEB_OUT}/icon-512.png"
+  DEPENDS "${SPOTON_WEB_HOST_SPOTON}"
+  COMMENT "Painting the home-screen icons")
+add_custom_target(spoton_web_icons DEPENDS "${SPOTON_WEB_OUT}/icon-192.png" "${SPOTON_WEB_OUT}/icon-512.png")
+# Compressed copies, files.json and the service worker, made again after every build (never stale).
 add_custom_target(spoton_web_package ALL
-  COMMAND "${CMAKE_SOURCE_DIR}/scripts/web-package.sh" "${SPOTON_WEB_OUT}"
-  DEPENDS spoton "${CMAKE_SOURCE_DIR}/scripts/web-package.sh"
+  COMMAND "${CMAKE_SOURCE_DIR}/scripts/web-package.sh" "${SPOTON_WEB_OUT}" "${CMAKE_SOURCE_DIR}/web/sw.js"
+  DEPENDS spoton spoton_web_icons "${CMAKE_SOURCE_DIR}/scripts/web-package.sh" "${CMAKE_SOURCE_DIR}/web/sw.js"
   COMMENT "Compressing the web build")

@@ -71,7 +71,14 @@ play() {
   return $status
 }
 
-args=(--browser "$browser")
+# The installed app's part needs a newer build to find: a copy of this one with a mark in its
+# page, packaged again (a new version, so a new service worker).
+next="$root/build/wasm/web-next"
+rm -rf "$next" && cp -a "$root/build/wasm/web" "$next"
+sed -i 's|</body>|<script>window.spotonNextBuild = true;</script>\n</body>|' "$next/index.html"
+./scripts/web-package.sh "$next" web/sw.js
+
+args=(--browser "$browser" --app-build "$root/build/wasm/web" --app-next "$next")
 [ -n "$quality" ] && args+=(--quality "$quality")
 [ $smoke = 1 ] || [ $broken = 1 ] && args+=(--smoke --rewarded 3)
 if [ $broken = 0 ]; then

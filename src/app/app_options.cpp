@@ -7,7 +7,8 @@ const char* appUsage() {
   return "usage: spoton [--headless] [--automation] [--data-dir DIR] [--config FILE] [--seed N]\n"
          "              [--fullscreen] [--window-size WxH] [--test-scene] [--demo-seconds S] [--demo-level N]\n"
          "              [--demo-vehicle car|bus|truck|INDEX] [--extract-chinese FILE] [--version] [--help]\n"
-         "              [--check-level FILE] [--level-code FILE] [--daily-level YYYY-MM-DD]\n";
+         "              [--check-level FILE] [--level-code FILE] [--daily-level YYYY-MM-DD]\n"
+         "              [--write-icon SIZE FILE]\n";
 }
 
 std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& error) {
@@ -39,6 +40,19 @@ std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& er
       auto v = value("--extract-chinese");
       if (!v) return std::nullopt;
       o.extractChinese = *v;
+    } else if (a == "--write-icon") {
+      auto size = value("--write-icon");
+      if (!size) return std::nullopt;
+      auto file = value("--write-icon");
+      if (!file) return std::nullopt;
+      int n = 0;
+      const char* end = size->data() + size->size();
+      if (std::from_chars(size->data(), end, n).ptr != end || n < 16 || n > 1024) {
+        error = "--write-icon needs a size from 16 to 1024 pixels, not \"" + *size + "\"";
+        return std::nullopt;
+      }
+      o.iconSize = n;
+      o.iconFile = *file;
     } else if (a == "--check-level" || a == "--level-code" || a == "--daily-level") {
       auto v = value(a.c_str());
       if (!v) return std::nullopt;

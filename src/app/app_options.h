@@ -17,6 +17,8 @@ struct AppOptions {
   std::string extractChinese;     // run the character extractor on this file and exit
   std::string checkLevel;         // prove this level file (or code) with every vehicle and exit
   std::string levelCode;          // print the shareable code of this level file and exit
+  int iconSize = 0;               // write the game's icon, this many pixels square, ...
+  std::string iconFile;           // ... to this PNG file and exit
   std::string dailyLevel;         // print the daily level of this date (YYYY-MM-DD) and exit
   double demoSeconds = 120;       // the headless demo stops after this many game seconds at most
   int demoLevel = 0;              // the level index (0..29) the headless demo solves

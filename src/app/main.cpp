@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app_options.h"
+#include "platform/render/app_icon.h"
 #include "game_startup.h"
 #include "assists/KeyBindings.h"
 #include "headless_demo.h"
@@ -72,6 +73,12 @@ int main(int argc, char** argv) {
   }
 
   if (!opt.extractChinese.empty()) return runChineseExtractorTool(opt.extractChinese, std::cout);
+  if (!opt.iconFile.empty()) {
+    std::string iconError;
+    if (engine::writeAppIcon(opt.iconSize, opt.iconFile, &iconError)) return 0;
+    std::fprintf(stderr, "spoton: %s\n", iconError.c_str());
+    return 1;
+  }
   if (!opt.levelCode.empty()) return runLevelCodeTool(opt.levelCode);
   if (!opt.dailyLevel.empty()) return runDailyLevelTool(opt.dailyLevel);
   // Checking a level plays it headless, on progress kept in memory, as the demo does.

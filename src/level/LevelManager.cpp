@@ -264,6 +264,10 @@ void LevelManager::onUpdate() {
     else if (isActive(pauseMenuObj)) ResumeMenu();
     else if (!isActive(levcomptObj) && !isActive(levFailedObj)) PauseMenu1();
   }
+  // The player turned away (another window, another tab, the phone's home screen): the level
+  // waits on its pause panel for them to come back. Quietly: the click is for a pressed button.
+  if (engine::Input::focusLost() && !isActive(pauseMenuObj) && !isActive(levcomptObj) && !isActive(levFailedObj))
+    pause(false);
   ShowDisGear();
   if (PlayerPrefs::GetInt(PrefKeys::Ads) > 1) PlayerPrefs::SetInt(PrefKeys::Ads, 0);
   if (isActive(levcomptObj) || isActive(levFailedObj)) setActive(help2, false);
@@ -314,12 +318,14 @@ void LevelManager::SeatBeltButton() {
 
 // ---- pause menu and its sub-panel ---------------------------------------------------------
 
-void LevelManager::PauseMenu1() {
+void LevelManager::PauseMenu1() { pause(true); }
+
+void LevelManager::pause(bool click) {
   setActive(pauseMenuObj, true);
   setActive(Controller, false);
   if (engine::UiTween* anim = pauseAnim.get()) anim->restart();
   if (engine::VehicleController* v = PlayerSrObj.get()) v->steeringWheelControl = false;
-  SoundController::Play(&SoundController::PlayButtonClickSound);
+  if (click) SoundController::Play(&SoundController::PlayButtonClickSound);
   Time::setTimeScale(0);
   AudioListener::setPause(true);
   if (!isReadytoGo || !isSeatBeltON) {

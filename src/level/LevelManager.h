@@ -12,7 +12,8 @@
 // Level states (the flags and panels are the only record of them):
 //   waiting for engine  scene load; listener paused            -> startEngineButton
 //   driving             time scale 1, listener running          -> pause, completion, failure, exit
-//   paused              PauseMenu1: time scale 0, listener paused -> ResumeMenu, PauseRetryLev, PauseTotoHome
+//   paused              PauseMenu1 (or the game losing focus): time scale 0, listener paused
+//                                                                -> ResumeMenu, PauseRetryLev, PauseTotoHome
 //   completed / failed  the parking goal and the damage parts   -> NextLev, RetryLev, home, continue
 //
 // Saved indices index the scene's tables; a value outside a table is read as 0 with a warning
@@ -114,6 +115,8 @@ class LevelManager : public engine::Behaviour {
   static int SceneForLevel(int levelIndex);
 
  private:
+  // Opens the pause panel, stops time and sound; with a click sound when a button asked.
+  void pause(bool click);
   void setSoundSwitch(std::string_view key, int value);
   void accountRun();
   void applySteering();

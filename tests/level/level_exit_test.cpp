@@ -171,6 +171,42 @@ TEST_F(ExitTest, TheBackKeyClosesTheInnermostPanel) {
   }
 }
 
+TEST_F(ExitTest, LosingFocusPausesARunningLevelOnceAndNeverOverAnEndPanel) {
+  choose(1, 0);
+  load(1);
+  startDriving();
+  auto& input = engine::world::system<engine::InputSystem>();
+  auto loseFocus = [&] {
+    input.queueFocusLost();
+    frames(1);
+  };
+  input.queueKey("W", true);
+  frames(1);
+  loseFocus();
+  EXPECT_TRUE(active(lm().pauseMenuObj)) << "the level waits on its pause panel";
+  EXPECT_FALSE(active(lm().Controller));
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+  EXPECT_TRUE(AudioListener::isPaused());
+  EXPECT_FALSE(input.key("W")) << "no key stays held while the game is away";
+
+  lm().OptionMenu();
+  ASSERT_TRUE(active(lm().soundMenuObj));
+  loseFocus();
+  EXPECT_TRUE(active(lm().soundMenuObj)) << "an open pause panel is left as it is";
+  lm().OptionMenu();
+  click("Canvas/PausePanel/Card/Resume");
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "coming back, the player resumes from the panel";
+
+  for (const char* panel : {"complete", "failed"}) {
+    SCOPED_TRACE(panel);
+    std::string(panel) == "complete" ? showComplete() : showFailed();
+    loseFocus();
+    EXPECT_FALSE(active(lm().pauseMenuObj)) << "nothing pauses over an end panel";
+    lm().levcomptObj->setActive(false);
+    lm().levFailedObj->setActive(false);
+  }
+}
+
 TEST_F(ExitTest, PauseStopsTimeAndSoundAndResumeAppliesTheSteeringMethod) {
   choose(1, 0);
   PlayerPrefs::SetFloat(PrefKeys::SoundVol, 0.8f);

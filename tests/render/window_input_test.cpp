@@ -80,6 +80,26 @@ TEST_F(WindowInput, FingersArePointersFromOneAndTheBackKeyIsEscape) {
   EXPECT_TRUE(input().pointerUpThisFrame(1));
 }
 
+TEST_F(WindowInput, LosingFocusIsToldOnceAndLetsGoOfHeldKeys) {
+  for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+    SCOPED_TRACE(static_cast<int>(event));
+    key(SDLK_w, true);
+    steps(1);
+    ASSERT_TRUE(input().key("W"));
+    EXPECT_FALSE(input().focusLost());
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = event;
+    push(lost);
+    steps(1);
+    EXPECT_TRUE(input().focusLost());
+    EXPECT_FALSE(input().key("W")) << "its release goes to the window that took the focus";
+    EXPECT_TRUE(input().keyUp("W"));
+    steps(1);
+    EXPECT_FALSE(input().focusLost()) << "for one frame only";
+  }
+}
+
 TEST_F(WindowInput, ClosingTheWindowAsksTheGameToQuit) {
   EXPECT_FALSE(engine::world::quitRequested());
   SDL_Event q{};
@@ -145,4 +165,13 @@ TEST_F(WindowWithoutPlayerInput, DropsInputButStillQuits) {
   steps(1);
   EXPECT_FALSE(input().key("W")) << "an automation script's window ignores the keyboard";
   EXPECT_TRUE(engine::world::quitRequested());
+}
+
+TEST_F(WindowWithoutPlayerInput, PlaysOnWhenTheWindowLosesFocus) {
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(lost);
+  steps(1);
+  EXPECT_FALSE(input().focusLost()) << "a scripted run is not paused by the desktop's focus";
 }

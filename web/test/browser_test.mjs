@@ -24,9 +24,13 @@ const browserPath = option("--browser") || "/usr/bin/chromium";
 const quality = option("--quality");
 // --only a,b: just those parts (by the start of their names), for working on one of them.
 // --smoke: the short run for CI (the parts below that matter most, in under 3 minutes on two cores).
-const smokeParts = ["the store", "the privacy page", "career level 1", "leaving", "two tabs", "reload after a write",
+const smokeParts = ["the installed app", "the store", "the privacy page", "career level 1", "leaving", "two tabs", "reload after a write",
                     "full quota", "missing files", "storage denied"];
 const only = option("--only")?.split(",") ?? (process.argv.includes("--smoke") ? smokeParts : undefined);
+// --app-build DIR --app-next DIR: the built page and a copy of it made into a newer build, for the
+// installed app's part (offline after one visit, a new build taken up in the menu).
+const appBuild = option("--app-build");
+const appNext = option("--app-next");
 // --rewarded N: rewarded videos of N seconds (the page's ?rewarded=N); the default is the game's own.
 const rewarded = option("--rewarded");
 const pageUrl = (extra = {}) => {
@@ -273,6 +277,59 @@ async function checkWebRequests(page) {
   }
 }
 
+// A server of the built page that can be switched to another build, or down (every request
+// dropped, as with no network), for the installed app's part.
+function startBuildServer() {
+  const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+                  ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png" };
+  let dir = null;
+  const server = http.createServer((req, res) => {
+    if (!dir) { req.socket.destroy(); return; }
+    let name = decodeURIComponent(new URL(req.url, "http://here").pathname);
+    if (name.endsWith("/")) name += "index.html";
+    const file = path.join(dir, path.normalize(name));
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    use: (d) => { dir = d && path.resolve(d); },
+    close: () => { server.closeAllConnections(); server.close(); },
+  })));
+}
+
+// The page as a player leaves it for a moment: really hidden where the browser can be made to
+// hide it (another tab in front), else told so as a browser tells it.
+async function hidePage(page) {
+  const other = await page.context().newPage();
+  await other.bringToFront();
+  await sleep(300);
+  const real = await look(page, () => document.visibilityState === "hidden").catch(() => false);
+  if (!real) {
+    await look(page, () => {
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+  }
+  return {
+    real,
+    back: async () => {
+      await other.close();
+      await page.bringToFront();
+      if (!real) {
+        await look(page, () => {
+          delete document.visibilityState;
+          delete document.hidden;
+          document.dispatchEvent(new Event("visibilitychange"));
+        });
+      }
+      await sleep(300);
+    },
+  };
+}
+
 // ---- helpers for whole pages ----------------------------------------------------------------
 const pageErrors = [];
 function watch(page, label, logs) {
@@ -326,7 +383,9 @@ async function soundState(page) {
 
 async function main() {
   const browser = await chromium.launch({ executablePath: browserPath, headless: true, args: browserArgs });
-  const contextOptions = { viewport: { width: 1280, height: 720 }, hasTouch: true, deviceScaleFactor: 1 };
+  // Service workers are the installed app's part's own; elsewhere every download reaches the
+  // network (and the routes of the loading checks).
+  const contextOptions = { viewport: { width: 1280, height: 720 }, hasTouch: true, deviceScaleFactor: 1, serviceWorkers: "block" };
   const context = await browser.newContext(contextOptions);
   const page = await context.newPage();
   const logs = [];
@@ -389,6 +448,151 @@ async function main() {
       check(true, `graphics quality ${quality} chosen in the settings`);
     });
   }
+
+  // ---- the installed app: manifest, offline, safe areas, pausing, vibration, a new build ---------
+  await section("the installed app", async () => {
+    if (!appBuild || !appNext) throw new Error("needs --app-build and --app-next");
+    const server = await startBuildServer();
+    server.use(appBuild);
+    const phone = { ...contextOptions, viewport: { width: 844, height: 390 }, serviceWorkers: "allow" };
+    const ctx = await browser.newContext(phone);
+    // What the page asks the phone to shake, kept (a desktop browser has no motor to feel).
+    await ctx.addInitScript(() => {
+      window.spotonVibrations = [];
+      navigator.vibrate = function (pattern) { window.spotonVibrations.push(pattern); return true; };
+    });
+    const app = await ctx.newPage();
+    watch(app, "app", logs);
+    try {
+      const address = `${server.url}?rewarded=3`;
+      await app.goto(address, { waitUntil: "load" });
+      await waitForGame(app, "the game on its first visit");
+      const cdp = await session(app);
+      const { data, errors } = await cdp.send("Page.getAppManifest");
+      const manifest = JSON.parse(data || "{}");
+      check(manifest.name === "精准泊车" && manifest.display === "fullscreen" && manifest.orientation === "landscape" &&
+            /^#[0-9a-f]{6}$/i.test(manifest.theme_color) && errors.length === 0,
+            "the page names its app manifest: 精准泊车, fullscreen, landscape, a theme colour",
+            JSON.stringify({ name: manifest.name, display: manifest.display, orientation: manifest.orientation, theme: manifest.theme_color, errors }));
+      const icons = await look(app, (list) => Promise.all(list.map(async (icon) => {
+        const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+        return [icon.sizes, `${bitmap.width}x${bitmap.height}`];
+      })), manifest.icons || []);
+      check(icons.length >= 2 && icons.every(([want, got]) => want === got), "its icons are pictures of the sizes it names", JSON.stringify(icons));
+      await waitFor(app, () => window.spotonPage.offline === "ready", null, 60000, "the service worker");
+      const kept = await look(app, async () => {
+        const names = await caches.keys();
+        const cache = await caches.open(names.find((n) => n.startsWith("spoton-")));
+        return (await cache.keys()).map((r) => new URL(r.url).pathname);
+      });
+      check(["/", "/spoton.wasm", "/spoton.data", "/spoton.js"].every((f) => kept.includes(f)), "the first visit keeps the game's files", kept.join(" "));
+      // (The test's fresh profile is a private window, which is never offered to install.)
+      const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+      const blocking = installabilityErrors.filter((e) => e.errorId !== "in-incognito");
+      check(blocking.length === 0, "the browser finds the game installable", JSON.stringify(installabilityErrors));
+      await waitFor(app, () => window.spotonPage.installable, null, 5000, "the install prompt").catch(() => {});
+      await closePrompt(app);
+      await sleep(300);
+      await app.screenshot({ path: path.join(shots, "install-prompt.png") });
+
+      // No network at all: the server drops every request and the browser is offline.
+      server.use(null);
+      await ctx.setOffline(true);
+      await app.reload({ waitUntil: "load" });
+      await waitForGame(app, "the game offline");
+      await closePrompt(app);
+      await sleep(800);
+      const offlineShot = await app.screenshot({ path: path.join(shots, "offline-start.png") });
+      const offline = await pictureStats(app, offlineShot, null);
+      check(offline.litShare > 0.3, "the game opens offline after one visit", `${Math.round(offline.litShare * 100)}% lit`);
+      await look(app, () => { window.spotonSameVisit = true; });
+
+      await tap(app, "Canvas/Home/Buttons/Start");
+      await waitActive(app, "Canvas/VehicleSelection", 5000, "the vehicle page");
+      const full = await waitFor(app, () => !!document.fullscreenElement, null, 3000, "fullscreen").catch(() => false);
+      check(full, "the first tap of 开始 takes the page fullscreen");
+      await look(app, () => document.fullscreenElement && document.exitFullscreen());
+      await sleep(500);
+      await tap(app, "Canvas/VehicleSelection/Modes/Career");
+      await waitActive(app, "Canvas/LevelPage", 5000, "the level page");
+      await sleep(700);
+      await tap(app, "Canvas/LevelPage/Levels/Level1");
+      await waitFor(app, () => { const s = window.spotonQuery({ cmd: "scene" }); return s.ok && s.active === 1 && !s.loading; }, null, 30000, "level 1 offline");
+      check(true, "a level opens offline");
+      await sleep(1000);
+      await tap(app, "Canvas/Controller/StartEngineButton");
+      await sleep(300);
+      await tap(app, "Canvas/Controller/SeatBeltButton");
+      await sleep(300);
+
+      // A notch on the left, rounded corners on the right and a home bar: what the HUD keeps at
+      // the right edge moves in by the right inset (canvas units: 390 pixels are 720 units).
+      const pauseAt = async () => (await query(app, { cmd: "rect", target: { path: "Canvas/Controller/PauseButton" } })).rect;
+      const pause0 = await pauseAt();
+      await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { left: 44, right: 30, top: 0, bottom: 21 } });
+      await nextFrames(app, 3);
+      const insets = (await query(app, { cmd: "safe_area" }));
+      const unit = 720 / 390;
+      const pause1 = await pauseAt();
+      check(Math.abs(insets.left - 44 * unit) < 1 && Math.abs(insets.right - 30 * unit) < 1 && Math.abs(insets.bottom - 21 * unit) < 1,
+            "the page's safe area reaches the game's layout", JSON.stringify(insets));
+      check(Math.abs((pause0[0] - pause1[0]) - 30 * unit) < 1.5, "the HUD's pause button moves in from the right edge by the inset",
+            `${pause0[0].toFixed(1)} -> ${pause1[0].toFixed(1)}`);
+      await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: {} });
+      await nextFrames(app, 3);
+
+      // Leaving the page (another tab, the home screen) or its focus pauses the level; the
+      // player comes back to the pause panel and resumes from it.
+      const hiddenNow = await hidePage(app);
+      await hiddenNow.back();
+      await nextFrames(app, 3);
+      check(await active(app, "Canvas/PausePanel"), "a level hidden pauses, and comes back on its pause panel",
+            hiddenNow.real ? "another tab in front" : "told hidden");
+      await tapAt(app, "Canvas/PausePanel/Card/Resume");
+      await sleep(600);
+      check(!(await active(app, "Canvas/PausePanel")), "the pause panel's resume plays on");
+      await look(app, () => window.dispatchEvent(new FocusEvent("blur")));
+      await nextFrames(app, 3);
+      check(await active(app, "Canvas/PausePanel"), "a level that loses focus pauses");
+      await tapAt(app, "Canvas/PausePanel/Card/Resume");
+      await sleep(600);
+
+      // Full speed ahead until the car hits something: the phone is asked to shake.
+      const gas = await widgetCentre(app, "Canvas/Controller/Accelerator");
+      await touchDown(app, gas, 1);
+      const hit = await waitFor(app, () => window.spotonVibrations.length > 0 && window.spotonVibrations, null, 25000, "a hit").catch(() => null);
+      await touchUp(app, 1);
+      check(Array.isArray(hit) && hit[0] > 0, "a hit shakes the phone (the Vibration API)", JSON.stringify(hit));
+
+      // A new build on the server, found while the level plays: said, but not taken up mid-level.
+      await ctx.setOffline(false);
+      server.use(appNext);
+      await look(app, () => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      const told = await waitFor(app, () => window.spotonPage.update === "waiting" && document.getElementById("notice").textContent,
+                                 null, 60000, "the new build's notice").catch(() => "");
+      check(/有新版本/.test(told), "a new build is told: 有新版本", told);
+      await app.screenshot({ path: path.join(shots, "update-notice.png") });
+      await sleep(3000);
+      const stayed = await look(app, () => window.spotonSameVisit === true && window.spotonQuery({ cmd: "scene" }).active === 1);
+      check(stayed, "the level goes on under the old build (no reload mid-level)");
+      if (!(await active(app, "Canvas/FailedPanel"))) {
+        await tapAt(app, "Canvas/Controller/PauseButton");
+        await waitActive(app, "Canvas/PausePanel/Card/Home", 5000, "the pause panel");
+        await sleep(500);
+        await tapAt(app, "Canvas/PausePanel/Card/Home");
+      } else {
+        await sleep(1500);
+        await tapAt(app, "Canvas/FailedPanel/Card/Home");
+      }
+      const next = await waitFor(app, () => window.spotonNextBuild === true && window.spotonTimes.firstFrame, null, 60000, "the new build")
+        .catch(() => false);
+      check(!!next, "back in the menu the page reloads into the new build");
+      await clearAdvert(app).catch(() => {});
+    } finally {
+      await ctx.close();
+      server.close();
+    }
+  });
 
   // ---- the store's rewarded video and the privacy page ----------------------------------------
   await section("the store", async () => {

@@ -6,6 +6,8 @@
 // (spoton_web_page_hidden) so the last changes are written out while the browser still lets us.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -37,6 +39,8 @@ engine::Engine* gEngine = nullptr;
 std::unique_ptr<engine::AutomationServer> gQueries;
 std::string gAnswer;
 bool gStarted = false;
+// The insets the configuration asks for (ui.safe_area_inset); the page asks for more, never less.
+engine::SafeAreaInsets gConfiguredInsets;
 
 std::map<int, std::shared_ptr<engine::WebRequest>>& probes() {
   static std::map<int, std::shared_ptr<engine::WebRequest>> m;
@@ -79,6 +83,11 @@ void startGame(bool lasting) {
   if (!lasting) engine::Log::warning("the browser keeps no lasting storage for this page; progress lasts this visit");
 
   configureGame(eng, config);
+  gConfiguredInsets = engine::safeAreaInsets();
+  // The page hears of every scene the game opens: it hands over to a new build only in the menu.
+  eng.scenes().addLoadedListener([](int buildIndex, const std::string& name) {
+    EM_ASM({ if (Module.spotonSceneLoaded) Module.spotonSceneLoaded($0, UTF8ToString($1)); }, buildIndex, name.c_str());
+  });
   eng.start(0);
 
   gQueries = std::make_unique<engine::AutomationServer>(eng);
@@ -92,6 +101,10 @@ void startGame(bool lasting) {
     if (!rect) throw engine::AutomationError("\"" + o.name() + "\" is not a widget");
     const engine::Rect r = rect->canvasRect();
     return engine::Json{{"rect", {r.min.x, r.min.y, r.size.x, r.size.y}}, {"active", o.activeInHierarchy()}};
+  });
+  gQueries->addCommand("safe_area", [](const engine::Json&) {
+    const engine::SafeAreaInsets i = engine::safeAreaInsets();
+    return engine::Json{{"left", i.left}, {"top", i.top}, {"right", i.right}, {"bottom", i.bottom}};
   });
   gStarted = true;
   EM_ASM({ if (Module.spotonStarted) Module.spotonStarted(); });
@@ -119,11 +132,20 @@ EMSCRIPTEN_KEEPALIVE void spoton_web_release_save(int write) {
   engine::web::releaseStorage(write != 0);
 }
 
+// The page's safe area (notches, rounded corners, the home bar: CSS env(safe-area-inset-*)), in
+// canvas units; the UI keeps what sits at a screen edge that far in, or further where the
+// configuration asks for more.
+EMSCRIPTEN_KEEPALIVE void spoton_web_set_safe_area(double left, double top, double right, double bottom) {
+  auto side = [](double page, float configured) { return std::max(configured, std::isfinite(page) ? static_cast<float>(page) : 0.0f); };
+  engine::setSafeAreaInsets({side(left, gConfiguredInsets.left), side(top, gConfiguredInsets.top),
+                             side(right, gConfiguredInsets.right), side(bottom, gConfiguredInsets.bottom)});
+}
+
 // Questions about the running game for the page's own test, in the automation protocol's words.
 // Only commands that look are answered; anything that would change the game is refused.
 EMSCRIPTEN_KEEPALIVE const char* spoton_web_query(const char* line) {
   static const std::set<std::string, std::less<>> kLooking = {"scene", "find", "object", "texts", "prefs",
-                                                              "vehicle", "log", "rect"};
+                                                              "vehicle", "log", "rect", "safe_area"};
   if (!gStarted || !gQueries) return "{\"ok\":false,\"error\":\"the game has not started\"}";
   engine::Json request = engine::Json::parse(line ? line : "", nullptr, false);
   if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string() ||

@@ -54,5 +54,6 @@ bool Input::getGamepadButton(std::string_view name) { return system().gamepadBut
 bool Input::gamepadConnected() { return system().gamepadConnected(); }
 Vec3 Input::acceleration() { return system().acceleration(); }
 bool Input::hasAccelerometer() { return system().hasAccelerometer(); }
+bool Input::focusLost() { return system().focusLost(); }
 
 }  // namespace engine

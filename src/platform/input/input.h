@@ -46,6 +46,8 @@ class Input {
 
   static Vec3 acceleration();
   static bool hasAccelerometer();
+  // True for the frame in which the game lost focus (see InputSystem::queueFocusLost).
+  static bool focusLost();
 
   static InputSystem& system();
 };

@@ -76,6 +76,7 @@ void InputSystem::queueGamepadButton(std::string name, bool pressed) {
 }
 void InputSystem::queueGamepadConnected(bool connected) { queue_.push_back({0, ConnectEvent{connected}}); }
 void InputSystem::queueAcceleration(Vec3 acceleration) { queue_.push_back({0, AccelEvent{acceleration}}); }
+void InputSystem::queueFocusLost() { queue_.push_back({0, FocusLostEvent{}}); }
 
 void InputSystem::beginFrame() {
   for (auto& [name, k] : keys_) k.down = k.up = false;
@@ -91,6 +92,7 @@ void InputSystem::beginFrame() {
   }
   frameEvents_.clear();
   wheel_ = {0, 0};
+  focusLost_ = false;
 
   // Deliver what is due, in queue order; what is not yet due moves one frame closer. Events
   // queued while delivering (none today) would wait for the next frame.
@@ -140,6 +142,13 @@ void InputSystem::apply(const Event& e) {
     }
   } else if (auto* ac = std::get_if<AccelEvent>(&e)) {
     acceleration_ = ac->value;
+  } else if (std::holds_alternative<FocusLostEvent>(e)) {
+    focusLost_ = true;
+    for (auto& entry : keys_) {
+      KeyState& state = entry.second;
+      if (state.held) state.up = true;
+      state.held = false;
+    }
   }
 }
 

@@ -60,6 +60,10 @@ class InputSystem final : public EngineSystem {
   void queueAcceleration(Vec3 acceleration);
   // A property of the device, not an event: known from start-up.
   void setHasAccelerometer(bool has) { hasAccelerometer_ = has; }
+  // The game lost the player's attention: the window lost focus or was minimised, the page
+  // was hidden. Keys held then are let go (their releases go to another window), and
+  // focusLost() reads true for the frame it is delivered in, so a level can pause.
+  void queueFocusLost();
 
   // ---- output to the device ---------------------------------------------------------------
   // Asks the gamepad to rumble: motor strengths 0..1 (low and high frequency) for a time. A
@@ -96,6 +100,7 @@ class InputSystem final : public EngineSystem {
   bool gamepadConnected() const { return gamepadConnected_; }
   Vec3 acceleration() const { return acceleration_; }
   bool hasAccelerometer() const { return hasAccelerometer_; }
+  bool focusLost() const { return focusLost_; }
 
   // "Horizontal": Left/A = -1, Right/D = +1, plus the left stick's x; "Vertical": Down/S = -1,
   // Up/W = +1, plus the left stick's y. Clamped to -1..1, no smoothing. Unknown names read 0.
@@ -112,7 +117,9 @@ class InputSystem final : public EngineSystem {
   struct ButtonEvent { std::string name; bool pressed; };
   struct ConnectEvent { bool connected; };
   struct AccelEvent { Vec3 value; };
-  using Event = std::variant<KeyEvent, PointerEvent, WheelEvent, AxisEvent, ButtonEvent, ConnectEvent, AccelEvent>;
+  struct FocusLostEvent {};
+  using Event = std::variant<KeyEvent, PointerEvent, WheelEvent, AxisEvent, ButtonEvent, ConnectEvent, AccelEvent,
+                             FocusLostEvent>;
   struct Queued {
     int delayFrames;  // delivered when this reaches 0 at the start of a frame
     Event event;
@@ -132,6 +139,7 @@ class InputSystem final : public EngineSystem {
   bool gamepadConnected_ = false;
   Vec3 acceleration_{0, 0, 0};
   bool hasAccelerometer_ = false;
+  bool focusLost_ = false;
   Rumble pendingRumble_;
   bool rumblePending_ = false;
   uint64_t rumbleRequests_ = 0;

@@ -2,6 +2,9 @@
 #include "platform/window/sdl_window_system.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -121,6 +124,11 @@ struct SdlWindowSystem::Impl {
         if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
              e.window.event == SDL_WINDOWEVENT_SHOWN) && renderer)
           renderer->requestRedraw();
+        // The player turned to something else (another window, the taskbar, another tab in a
+        // browser): a running level pauses. A game driven without the player's input plays on.
+        if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+             e.window.event == SDL_WINDOWEVENT_HIDDEN) && options.playerInput)
+          in.queueFocusLost();
         return;
       case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); return;
       case SDL_CONTROLLERDEVICEREMOVED:
@@ -310,12 +318,21 @@ void SdlWindowSystem::beginFrame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) impl_->handle(e);
   InputSystem::Rumble rumble;
-  if (impl_->input().takeRumble(&rumble) && impl_->pad) {
+  if (!impl_->input().takeRumble(&rumble)) return;
+  if (impl_->pad) {
     auto motor = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
     // Refused (-1) by pads without motors and by drivers SDL cannot rumble; nothing to do then.
     SDL_GameControllerRumble(impl_->pad, motor(rumble.lowStrength), motor(rumble.highStrength),
                              static_cast<Uint32>(rumble.durationMs));
   }
+#ifdef __EMSCRIPTEN__
+  else {
+    // A phone's browser shakes the phone itself where it offers the Vibration API (one
+    // strength only: the time carries the hit). Refused or missing, nothing happens.
+    EM_ASM({ if (navigator.vibrate) { try { navigator.vibrate($0); } catch (e) {} } },
+           rumble.durationMs);
+  }
+#endif
 }
 
 void SdlWindowSystem::endFrame() {
