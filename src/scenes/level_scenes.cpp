@@ -166,9 +166,13 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
   goal.rewardsTxt = hud.rewardsValue;
   goal.totalBonusTxt = hud.totalValue;
   goal.TravellTimeMsg = hud.travelTimeCaption;
-  goal.TimeBonusMsg = hud.timeBonusCaption;
   goal.distancetextMsg = hud.travelDistanceCaption;
-  goal.damagetextMsg = hud.damageCaption;
+  // A run that pays nothing shows no damage cost or time bonus (hideMoneyOnTheCompletePanel):
+  // the goal is not given their captions to show.
+  if (!CustomLevelRun::active() && !SolverDemo::pending()) {
+    goal.TimeBonusMsg = hud.timeBonusCaption;
+    goal.damagetextMsg = hud.damageCaption;
+  }
   goal.finishedObj = &finished;
   goal.slowDownFillImg = hud.energyBar;
   goal._text = hud.clock;
@@ -659,6 +663,10 @@ void buildLevelScene(Engine& e, int buildIndex) {
   }
   // Such a run, like the solver's demonstration, pays nothing: its complete panel shows no money.
   if (CustomLevelRun::active() || SolverDemo::pending()) hideMoneyOnTheCompletePanel(build.hud);
+  // After a demonstration the player drives that level (retry) or leaves: its next level may not
+  // be open yet.
+  if (SolverDemo::pending())
+    if (Button* next = build.hud.next.get()) next->gameObject().setActive(false);
 
   // Last, once the HUD, the vehicles and the cameras exist.
   const LevelHud& hud = build.hud;
