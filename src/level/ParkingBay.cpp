@@ -217,6 +217,10 @@ void ParkingBay::paint() {
     m.emission = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1};
     g->setMaterial(m);
   }
+  // The floating marker over the bay shows the way from afar; once the vehicle is in or across the
+  // bay, the paint says the rest, and the marker would stand over the vehicle in the top view.
+  if (engine::GameObject* m = marker.get())
+    for (engine::MeshRenderer* r : m->getComponentsInChildren<engine::MeshRenderer>(true)) r->setEnabled(state == State::Outside);
   const bool ringShown = state == State::Holding || state == State::Parked;
   for (int i = 0; i < segments; ++i)
     if (engine::MeshRenderer* r = ring_[static_cast<size_t>(i)].get()) {
