@@ -1,8 +1,10 @@
 // What the parking sensors and the guide lines add to a frame: one frame of a career level
 // while the car reverses slowly between the obstacles, with both assists switched on and with
-// both off, headless (simulation only) and rendered (offscreen OpenGL, as a player sees it);
-// and the two assists' own per-frame work alone. Figures, not targets: the goal is that the
-// two together stay under 5 % of a frame, and so does the best run's ghost.
+// both off, headless (simulation only) and rendered (offscreen OpenGL, as a player sees it,
+// but with the scene held at full resolution: the dynamic scale would otherwise absorb what an
+// assist adds, and every figure would read as the frame-time goal); and the two assists' own
+// per-frame work alone. Figures, not targets: the goal is that the two together stay under 5 %
+// of a frame, and so does the best run's ghost (BM_GhostShareOfRenderedFrame's ghostPercent).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,8 +36,8 @@ using namespace engine;
 
 namespace {
 
-// The rendered benchmarks draw the 3D scene at this fraction of the window's resolution.
-constexpr float kSceneScale = 0.75f;
+// The rendered benchmarks draw the 3D scene at this fixed fraction of the window's resolution.
+constexpr float kSceneScale = 1.0f;
 
 struct ReversingLevel {
   Engine e;
@@ -139,6 +141,7 @@ void BM_ReversingFrameRendered(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  state.counters["scene_scale"] = level.renderer->stats().sceneScale;
 }
 BENCHMARK(BM_ReversingFrameRendered)->ArgName("assists")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -186,6 +189,7 @@ void BM_GhostShareOfRenderedFrame(benchmark::State& state) {
   state.counters["frameMs"] = a;
   state.counters["ghostFrameMs"] = b;
   state.counters["ghostPercent"] = (b - a) / a * 100;
+  state.counters["scene_scale"] = level.renderer->stats().sceneScale;
 }
 BENCHMARK(BM_GhostShareOfRenderedFrame)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -83,7 +83,7 @@ struct Subject {
   std::unique_ptr<Engine> eng;
   RenderSystem* renderer = nullptr;
   std::vector<double> ms, gpuMs, cpuMs;
-  int sceneKept = 0, scenePart = 0, uiKept = 0;  // frames that took the scene or the UI from a kept layer
+  int sceneKept = 0, scenePart = 0, uiKept = 0, uiPart = 0;  // frames that took the scene or the UI from a kept layer
 
   bool open(std::string* error) {
     eng = std::make_unique<Engine>();
@@ -137,6 +137,7 @@ struct Subject {
     sceneKept += renderer->stats().sceneLayer == LayerUse::Kept ? 1 : 0;
     scenePart += renderer->stats().sceneLayer == LayerUse::Part ? 1 : 0;
     uiKept += renderer->stats().uiLayer == LayerUse::Kept ? 1 : 0;
+    uiPart += renderer->stats().uiLayer == LayerUse::Part ? 1 : 0;
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   static double median(std::vector<double> v) {
@@ -217,11 +218,12 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
     state.counters[s.name + "_scale"] = s.renderer->stats().sceneScale;
     if (s.renderer->stats().gpuTimer) state.counters[s.name + "_gpu_ms"] = Subject::median(s.gpuMs);
     state.counters[s.name + "_cpu_ms"] = Subject::median(s.cpuMs);
-    // The share of its frames that took the 3D scene whole, or in part, and the UI from a kept layer.
+    // The share of its frames that took the 3D scene, and the UI, from a kept layer whole or in part.
     const double n = std::max<double>(1, static_cast<double>(s.gpuMs.size()));
     state.counters[s.name + "_scene_kept"] = s.sceneKept / n;
     state.counters[s.name + "_scene_part"] = s.scenePart / n;
     state.counters[s.name + "_ui_kept"] = s.uiKept / n;
+    state.counters[s.name + "_ui_part"] = s.uiPart / n;
     if (s.name.rfind("level", 0) == 0) state.counters[s.name + "_edge_filter"] = s.renderer->stats().edgeFilter ? 1 : 0;
   }
   for (Subject& s : subjects)

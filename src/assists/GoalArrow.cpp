@@ -14,14 +14,12 @@
 
 using namespace engine;
 
-namespace {
-// The arrow rides on an ellipse this far from the screen's centre (canvas units).
-constexpr Vec2 kOrbit{520, 220};
-}  // namespace
-
 void GoalArrow::reflect(Reflector<GoalArrow>& r) {
   r.field("showing", &GoalArrow::showing).field("distanceM", &GoalArrow::distanceM);
 }
+
+Vec2 GoalArrow::ArrowOffset(float angle) { return {kOrbit.x * std::cos(angle), -kOrbit.y * std::sin(angle)}; }
+Vec2 GoalArrow::LabelOffset(float angle) { return {(kOrbit.x - 70) * std::cos(angle), -(kOrbit.y - 60) * std::sin(angle)}; }
 
 bool GoalArrow::ScreenPoint::onScreen() const { return inFront && std::abs(ndc.x) <= 1 && std::abs(ndc.y) <= 1; }
 
@@ -76,11 +74,11 @@ void GoalArrow::onLateUpdate() {
   if (GameObject* a = arrow.get()) {
     a->transform().setLocalEulerAngles({0, 0, glm::degrees(angle)});
     if (auto* rt = a->getComponent<RectTransform>())
-      rt->setAnchoredPosition({kOrbit.x * std::cos(angle), -kOrbit.y * std::sin(angle)});
+      rt->setAnchoredPosition(ArrowOffset(angle));
   }
   if (Text* t = distanceLabel.get()) {
     t->setText(GameFormat::Int(static_cast<int>(std::lround(distanceM))) + " 米");
     if (auto* rt = t->gameObject().getComponent<RectTransform>())
-      rt->setAnchoredPosition({(kOrbit.x - 70) * std::cos(angle), -(kOrbit.y - 60) * std::sin(angle)});
+      rt->setAnchoredPosition(LabelOffset(angle));
   }
 }

@@ -31,6 +31,15 @@ class GoalArrow : public engine::Behaviour {
     bool inFront = true;
     bool onScreen() const;
   };
+  // The arrow rides on an ellipse this far from the screen's centre (canvas units), inside the
+  // ring of HUD controls round the edges, so no control ever covers it; the distance label rides
+  // a little inside the arrow.
+  static constexpr engine::Vec2 kOrbit{330, 170};
+  static constexpr engine::Vec2 kArrowSize{76, 76}, kLabelSize{120, 34};
+  // Their centres from the screen's centre (canvas units, y down) for the bay's direction on
+  // screen (radians, counter-clockwise from the right, y up).
+  static engine::Vec2 ArrowOffset(float angle);
+  static engine::Vec2 LabelOffset(float angle);
   static ScreenPoint project(engine::Vec3 cameraPosition, engine::Quat cameraRotation, float fovYDegrees, float aspect,
                              engine::Vec3 point);
 

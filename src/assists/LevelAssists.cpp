@@ -128,8 +128,8 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   GoalArrow& arrow = assists.addComponent<GoalArrow>();
   arrow.mainCamera = &mainCamera;
   GameObject& arrowBox = widget(*hudRoot, "GoalGuide", at(kCentre, {0, 0}), {1, 1});
-  arrow.arrow = &hudPicture(arrowBox, "GoalArrow", at(kCentre, {0, 0}), {76, 76}, "arrow_right", kGold).gameObject();
-  arrow.distanceLabel = &label(arrowBox, "GoalDistance", at(kCentre, {0, 0}), {120, 34}, "", 24, kGold);
+  arrow.arrow = &hudPicture(arrowBox, "GoalArrow", at(kCentre, {0, 0}), GoalArrow::kArrowSize, "arrow_right", kGold).gameObject();
+  arrow.distanceLabel = &label(arrowBox, "GoalDistance", at(kCentre, {0, 0}), GoalArrow::kLabelSize, "", 24, kGold);
 
   // ---- views -----------------------------------------------------------------------------------
   ViewCycler& views = assists.addComponent<ViewCycler>();

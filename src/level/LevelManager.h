@@ -63,10 +63,11 @@ class LevelManager : public engine::Behaviour {
   Ref<engine::UiTween> SeatBeltAnim, startEngineAnim;
   Ref<engine::Image> startEnBtnImg;
   std::string startEnBtnSprite;  // shown on the start-engine button once the engine runs
-  // Where the start-engine and seat-belt buttons go once used, out of the way of the road and
-  // the guide lines: their top-left corner on the canvas (1280x720 reference), and their size.
-  engine::Vec2 startEngineDock{190, 168}, seatBeltDock{190, 240};
-  float dockedSizePx = 60;
+  // Where the start-engine and seat-belt buttons go once used, out of the way of the road, the
+  // guide lines and the bay: side by side under the sensor panel, above the wheel, their top-left
+  // corner on the canvas (1280x720 reference), and their size.
+  engine::Vec2 startEngineDock{30, 396}, seatBeltDock{90, 396};
+  float dockedSizePx = 48;
   ObjectRef FreemodeStand;       // stays only in free driving
   ObjectRef loadingObj;          // loading indicator
   ObjectRef healthObj;           // the energy display

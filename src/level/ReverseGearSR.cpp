@@ -3,12 +3,15 @@
 #include "level/LevelManager.h"
 #include "platform/engine.h"
 #include "platform/physics/rigidbody.h"
+#include "localization/ChineseLocalization.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_automation.h"
 
 void ReverseGearSR::reflect(engine::Reflector<ReverseGearSR>& r) {
   r.field("gearSP", &ReverseGearSR::gearSP)
       .field("playerObj", &ReverseGearSR::playerObj)
+      .field("showsReverse", &ReverseGearSR::showsReverse)
       .staticField("isReverseGear", &ReverseGearSR::isReverseGear)
       .handler("showReverse", &ReverseGearSR::showReverse)
       .handler("showReverseButton", &ReverseGearSR::showReverseButton);
@@ -29,6 +32,22 @@ void ReverseGearSR::onStart() {
   });
 }
 
+void ReverseGearSR::onUpdate() {
+  bool reverse = isReverseGear;
+  if (engine::GameObject* p = playerObj.get())
+    if (auto* v = p->getComponent<engine::VehicleController>()) reverse = reverse || v->currentGear() < 0;
+  if (reverse != showsReverse || !gearLetter || gearLetter->text().empty()) paintFace(reverse);
+}
+
+void ReverseGearSR::paintFace(bool reverse) {
+  showsReverse = reverse;
+  if (engine::Text* t = gearLetter.get()) {
+    t->setText(reverse ? "R" : "D");
+    t->setColor(reverse ? engine::Color{1.0f, 0.55f, 0.2f, 1} : engine::Color{0.45f, 1.0f, 0.5f, 1});
+  }
+  if (engine::Text* t = gearCaption.get()) t->setText(ChineseLocalization::GearName(reverse));
+}
+
 void ReverseGearSR::onDestroy() { engine::setReverseRequestHandler({}); }
 
 void ReverseGearSR::showReverse() {
@@ -39,6 +58,7 @@ void ReverseGearSR::showReverse() {
   if (auto* img = gameObject().getComponent<engine::Image>(); img && sprite < gearSP.size())
     img->setSprite(gearSP[sprite]);
   isReverseGear = !isReverseGear;
+  paintFace(isReverseGear);
 }
 
 void ReverseGearSR::showReverseButton() { showReverse(); }

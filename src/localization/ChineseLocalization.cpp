@@ -214,6 +214,8 @@ std::string ChineseLocalization::FormatHitsCost(int hits, int starsLost) {
   if (starsLost > 0) s += "，少 " + std::to_string(starsLost) + " 颗星";
   return s;
 }
+std::string ChineseLocalization::GearName(bool reverse) { return reverse ? "倒车" : "前进"; }
+std::string ChineseLocalization::HornName() { return "喇叭"; }
 std::string ChineseLocalization::FormatAngleOff(int degrees) { return "角度偏差过大 (" + std::to_string(degrees) + "°)"; }
 std::string ChineseLocalization::FormatVersion(std::string_view version) { return "版本 " + std::string(version); }
 std::string ChineseLocalization::GuestName() { return Translate("Welcome Guest"); }

@@ -35,7 +35,10 @@ class ChineseLocalization {
   static std::string FormatNotFullyIn(int percentInside);  // "车身未完全进入车位 (82%)"
   // "碰撞 2 次，少 1 颗星" on the complete panel; "碰撞 1 次" when the rating was low anyway.
   static std::string FormatHitsCost(int hits, int starsLost);
-  static std::string FormatAngleOff(int degrees);          // "角度偏差过大 (23°)"
+  static std::string FormatAngleOff(int degrees);
+  // The driving controls' captions: the gear engaged ("前进", "倒车") and the horn ("喇叭").
+  static std::string GearName(bool reverse);
+  static std::string HornName();          // "角度偏差过大 (23°)"
   static std::string FormatVersion(std::string_view version);  // "版本 1.0.2"
   static std::string GuestName();                    // "欢迎游客"
 

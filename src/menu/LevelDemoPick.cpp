@@ -14,7 +14,7 @@ void LevelDemoPick::reflect(engine::Reflector<LevelDemoPick>& r) {
 void LevelDemoPick::setArmed(bool on) {
   armed = on;
   if (engine::Text* t = buttonLabel.get()) t->setText(on ? "取消" : "示范");
-  if (engine::Text* t = message.get()) t->setText(on ? "点一个关卡，看自动驾驶怎么停" : "");
+  if (engine::Text* t = message.get()) t->setText(on ? "选一个关卡看示范" : "");
 }
 
 void LevelDemoPick::ToggleShowMe() { setArmed(!armed); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameui/ui_kit.h"
+#include "localization/ChineseLocalization.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -140,15 +141,27 @@ GameObject& buildDriveControls(HudBuild& b) {
                                       TouchDriveButton::Role::Handbrake);
   hudImage(handbrake.gameObject(), "Ring", at(kCentre, {0, 0}), {80, 80}, "ring", {1, 1, 1, 0.95f});
   label(handbrake.gameObject(), "Label", at(kCentre, {0, 0}), {80, 80}, "P", 40).setRaycastTarget(false);
-  // The gear button's own picture shows the gear (the reverse button swaps it).
-  h.reverseButton = &raisedButton(controls, "ReverseButton", at(kBottomRight, {-40, -260}), {96, 96}, "", kWhite);
-  h.reverseButton->gameObject().getComponent<Image>()->setSprite(kForwardGearSprite);
-  h.reverseButton->gameObject().getComponent<Image>()->setPreserveAspect(true);
-  h.hornButton = &roundButton(controls, "HornButton", at(kBottomRight, {-156, -260}), 80, "horn");
+  // The gear control: a face with the gear engaged, a big letter over its name (the reverse
+  // button writes them), D and 前进 until reverse is put in.
+  h.reverseButton = &raisedButton(controls, "ReverseButton", at(kBottomRight, {-40, -260}), {96, 96}, "", kControlFace);
+  hudImage(h.reverseButton->gameObject(), "Frame", at(kCentre, {0, 0}), {88, 88}, "frame", {1, 1, 1, 0.9f});
+  h.gearLetter = &label(h.reverseButton->gameObject(), "GearLetter", at(kTop, {0, 15}), {70, 42}, "D", 40, {0.45f, 1.0f, 0.5f, 1});
+  h.gearLetter->setRaycastTarget(false);
+  h.gearCaption = &label(h.reverseButton->gameObject(), "GearCaption", at(kBottom, {0, -18}), {70, 22},
+                         ChineseLocalization::GearName(false), 16);
+  h.gearCaption->setRaycastTarget(false);
+  // The horn, with its name under it, so it never reads as a "back" button.
+  h.hornButton = &roundButton(controls, "HornButton", at(kBottomRight, {-156, -260}), 80, "horn", kControlFace);
+  hudImage(h.hornButton->gameObject(), "Ring", at(kCentre, {0, 0}), {74, 74}, "ring", {1, 1, 1, 0.9f});
+  if (auto* icon = h.hornButton->gameObject().findChild("Icon"))
+    icon->getComponent<RectTransform>()->place(kCentre, {0, 0}, {42, 42}, kCentre);
+  label(h.hornButton->gameObject(), "Caption", at(kBottom, {0, 24}), {80, 22}, ChineseLocalization::HornName(), 16)
+      .setRaycastTarget(false);
   return controls;
 }
 
-// The start-engine and seat-belt buttons with their pulsing hints, on the driving controls.
+// The start-engine and seat-belt buttons with their pulsing hints, on the driving controls, side
+// by side and clear of the handbrake.
 GameObject& buildEngineButtons(HudBuild& b) {
   LevelHud& h = b.h;
   GameObject& controls = *h.controls;
@@ -164,13 +177,13 @@ GameObject& buildEngineButtons(HudBuild& b) {
   h.startEngine = &start;
   h.startEngineImage = &startImg;
   h.startEngineAnim = &pulse(start.gameObject());
-  h.seatBelt = &roundButton(controls, "SeatBeltButton", at(kBottom, {200, -60}), 110, "seatbelt", kBlueButton);
+  h.seatBelt = &roundButton(controls, "SeatBeltButton", at(kBottom, {165, -60}), 110, "seatbelt", kBlueButton);
   h.seatBeltAnim = &pulse(h.seatBelt->gameObject());
 
   Image& hint1 = hudImage(controls, "Help1", at(kBottom, {0, -250}), {80, 80}, "arrow_down", kGold);
   pulse(hint1.gameObject(), 1.25f, 0.8f);
   h.help1 = &hint1.gameObject();
-  Image& hint2 = hudImage(controls, "Help2", at(kBottom, {200, -180}), {70, 70}, "arrow_down", kGold);
+  Image& hint2 = hudImage(controls, "Help2", at(kBottom, {165, -180}), {70, 70}, "arrow_down", kGold);
   pulse(hint2.gameObject(), 1.25f, 0.8f);
   h.help2 = &hint2.gameObject();
   return start.gameObject();

@@ -52,7 +52,8 @@ struct LevelHud {
   Ref<engine::UiTween> completeAnim;
   std::vector<ObjectRef> stars;                 // three, two, one star displays; the empty row
   std::vector<Ref<engine::Text>> bonusLines;    // the four bonus lines
-  Ref<engine::Text> hitsNote;                   // beside the stars: what the run's hits cost
+  Ref<engine::Text> hitsNote;
+  Ref<engine::Text> gearLetter, gearCaption;    // the gear control's face                   // beside the stars: what the run's hits cost
   Ref<engine::Text> travelDistanceCaption, travelTimeCaption, damageCaption, timeBonusCaption;
   Ref<engine::Text> distanceValue, damageValue, rewardsValue, totalValue;
   ButtonRef next, completeRetry, completeHome;
@@ -65,9 +66,6 @@ struct LevelHud {
 
 LevelHud buildLevelHud(engine::Engine& e);
 
-// The sprite names of the start-engine button (off, running) and the gear button (forward,
-// reverse).
+// The sprite names of the start-engine button (off, running).
 inline constexpr const char* kEngineOffSprite = "power";
 inline constexpr const char* kEngineRunningSprite = "check";
-inline constexpr const char* kForwardGearSprite = "arrow_up";
-inline constexpr const char* kReverseGearSprite = "arrow_down";

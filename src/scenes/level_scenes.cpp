@@ -166,9 +166,13 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
   goal.rewardsTxt = hud.rewardsValue;
   goal.totalBonusTxt = hud.totalValue;
   goal.TravellTimeMsg = hud.travelTimeCaption;
-  goal.TimeBonusMsg = hud.timeBonusCaption;
   goal.distancetextMsg = hud.travelDistanceCaption;
-  goal.damagetextMsg = hud.damageCaption;
+  // A run that pays nothing shows no damage cost or time bonus (hideMoneyOnTheCompletePanel):
+  // the goal is not given their captions to show.
+  if (!CustomLevelRun::active() && !SolverDemo::pending()) {
+    goal.TimeBonusMsg = hud.timeBonusCaption;
+    goal.damagetextMsg = hud.damageCaption;
+  }
   goal.finishedObj = &finished;
   goal.slowDownFillImg = hud.energyBar;
   goal._text = hud.clock;
@@ -195,13 +199,15 @@ void hideMoneyOnTheCompletePanel(const LevelHud& hud) {
   gameui::label(*card, "NoRewards", gameui::at(gameui::kTop, {0, 206}), {640, 48}, "不发奖励，也不计入生涯进度", 26);
 }
 
-// The level's title and hint over the controls, until the engine is started.
+// The level's title and hint over the controls, until the engine is started. The card stays
+// between the energy bar and the sensor panel on the left and the fuel gauge on the right: wide
+// enough for the longest hint, no wider.
 void levelHint(GameObject& controls, const LevelContent& content) {
-  GameObject& panel = gameui::widget(controls, "LevelHint", gameui::centredAt({640, 170}), {860, 124});
+  GameObject& panel = gameui::widget(controls, "LevelHint", gameui::centredAt({640, 170}), {600, 124});
   gameui::addImage(panel, "pill", {0, 0, 0, 0.55f}).setRaycastTarget(false);
   LevelHint& hint = panel.addComponent<LevelHint>();
-  hint.titleText = &gameui::label(panel, "Title", gameui::centredAt({430, 38}), {820, 52}, "", 34);
-  hint.hintText = &gameui::label(panel, "Hint", gameui::centredAt({430, 88}), {820, 44}, "", 24);
+  hint.titleText = &gameui::label(panel, "Title", gameui::centredAt({300, 38}), {560, 52}, "", 34);
+  hint.hintText = &gameui::label(panel, "Hint", gameui::centredAt({300, 88}), {560, 44}, "", 24);
   for (const LevelLayout& l : content.levels) {
     hint.titles.push_back(l.title);
     hint.hints.push_back(l.hint);
@@ -548,7 +554,8 @@ void bindDriveButtons(LevelBuild& build, SoundController& sounds) {
   ChangeCamView& view = hud.cameraButton->gameObject().addComponent<ChangeCamView>();
   bindClick(*hud.cameraButton, view, "CameraViewChange");
   ReverseGearSR& reverse = hud.reverseButton->gameObject().addComponent<ReverseGearSR>();
-  reverse.gearSP = {kForwardGearSprite, kReverseGearSprite};
+  reverse.gearLetter = hud.gearLetter;
+  reverse.gearCaption = hud.gearCaption;
   bindClick(*hud.reverseButton, reverse, "showReverseButton");
 }
 
@@ -656,6 +663,10 @@ void buildLevelScene(Engine& e, int buildIndex) {
   }
   // Such a run, like the solver's demonstration, pays nothing: its complete panel shows no money.
   if (CustomLevelRun::active() || SolverDemo::pending()) hideMoneyOnTheCompletePanel(build.hud);
+  // After a demonstration the player drives that level (retry) or leaves: its next level may not
+  // be open yet.
+  if (SolverDemo::pending())
+    if (Button* next = build.hud.next.get()) next->gameObject().setActive(false);
 
   // Last, once the HUD, the vehicles and the cameras exist.
   const LevelHud& hud = build.hud;

@@ -174,7 +174,8 @@ void playThroughThePage(Kind kind, int vehicle) {
   ok(game, {{"cmd", "drive"}, {"brake", 1}});
   ok(game, {{"cmd", "step"}, {"frames", 60}});  // the panel rates the run
   EXPECT_TRUE(shown(game, "Canvas/CompletePanel/Card/NoRewards")) << "the panel says the run pays nothing";
-  EXPECT_FALSE(shown(game, "Canvas/CompletePanel/Card/Value2")) << "and shows no reward";
+  for (const char* money : {"Caption1", "Value1", "Value2", "Value3", "BonusLines"})
+    EXPECT_FALSE(shown(game, std::string("Canvas/CompletePanel/Card/") + money)) << "and shows no money: " << money;
   if (pictures) {
     const std::string name = std::string(kind == Kind::Daily ? "daily" : "pasted") + "_parked_" +
                              (vehicle == 0 ? "car" : vehicle == 1 ? "bus" : "truck") + ".png";

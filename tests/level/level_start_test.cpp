@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "economy/FuelSysMediator.h"
+#include "level/LevelHint.h"
+#include "platform/text/utf8.h"
+#include "scenes/level_content.h"
 #include "level/ReverseGearSR.h"
 #include "platform/prefs/achievements.h"
 
@@ -201,10 +204,25 @@ TEST_F(LevelTest, TheReverseFlagStartsClearedAndIsTheVehiclesOwn) {
   EXPECT_FALSE(ReverseGearSR::isReverseGear);
   click("Canvas/Controller/ReverseButton");
   EXPECT_TRUE(VehicleController::reverseGear);
-  EXPECT_EQ(object("Canvas/Controller/ReverseButton").getComponent<Image>()->sprite(), "arrow_down");
+  auto face = [&] {
+    return text(object("Canvas/Controller/ReverseButton/GearLetter").getComponent<Text>()) + " " +
+           text(object("Canvas/Controller/ReverseButton/GearCaption").getComponent<Text>());
+  };
+  EXPECT_EQ(face(), "R 倒车");
   click("Canvas/Controller/ReverseButton");
   EXPECT_FALSE(VehicleController::reverseGear);
-  EXPECT_EQ(object("Canvas/Controller/ReverseButton").getComponent<Image>()->sprite(), "arrow_up");
+  EXPECT_EQ(face(), "D 前进");
+  // Backing away on the keys' brake-then-reverse is reverse too, and the face says so.
+  startDriving();
+  world::system<InputSystem>().queueKey("S", true);
+  until([&] { return vehicle().forwardSpeedKmh() < -2; }, 3);
+  frames(1);
+  EXPECT_EQ(face(), "R 倒车");
+  world::system<InputSystem>().queueKey("S", false);
+  world::system<InputSystem>().queueKey("W", true);
+  until([&] { return vehicle().forwardSpeedKmh() > 2; }, 4);
+  frames(1);
+  EXPECT_EQ(face(), "D 前进");
 }
 
 TEST_F(LevelTest, StartingTheEngineOfACareerOrTimeLevelCostsOneLevelsFuelButFreeDrivingIsFree) {
@@ -274,6 +292,46 @@ TEST_F(LevelTest, ReverseOnTheKeysRespondsAsForwardDoes) {
       EXPECT_LT(forward, rolling ? 1.5f : 0.8f);
       EXPECT_LE(reverse, forward * 1.15f + kDt) << "forward takes " << forward << " s";
     }
+  }
+}
+
+// The level's hint card keeps clear of the energy bar and the sensor panel, on a 16:9 screen and
+// on a 20:9 phone, and every level's title and hint fit on it.
+TEST_F(LevelTest, TheHintCardKeepsClearOfTheEnergyBarAndTheSensorPanel) {
+  auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+  };
+  for (engine::Vec2 screen : {engine::Vec2(1920, 1080), engine::Vec2(2400, 1080)}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    engine::setScreenRect(engine::canvasViewport(screen).screenIn(screen));
+    freshEngine();
+    choose(1, 0);
+    load(1);
+    frames(5);
+    std::map<std::string, engine::Rect> at;
+    for (const auto& w : engine::world::system<engine::UiSystem>().drawOrder()) at[w.object->path()] = w.rect;
+    engine::setScreenRect({{0, 0}, {engine::kCanvasWidth, engine::kCanvasHeight}});
+    const std::string card = "Canvas/Controller/LevelHint";
+    ASSERT_TRUE(at.count(card)) << "no hint card before the engine starts";
+    int others = 0;
+    for (const auto& [path, rect] : at) {
+      const bool energy = path.find("/EnergyDisplay") != std::string::npos, sensors = path.find("/ParkingSensorsHud") != std::string::npos;
+      if (!energy && !sensors) continue;
+      ++others;
+      EXPECT_FALSE(overlaps(at[card], rect)) << path << " lies under the hint card";
+    }
+    EXPECT_GT(others, 4) << "the energy bar and the sensor panel were not found";
+  }
+  // A Chinese character is about one em wide.
+  auto widthOf = [](const std::string& s, int fontSize) {
+    return static_cast<float>(engine::utf8::charCount(s)) * static_cast<float>(fontSize);
+  };
+  LevelHint& hint = *world::findObjectOfType<LevelHint>();
+  const float titleRoom = hint.titleText->gameObject().getComponent<RectTransform>()->sizeDelta().x;
+  const float hintRoom = hint.hintText->gameObject().getComponent<RectTransform>()->sizeDelta().x;
+  for (const LevelLayout& l : LevelLibrary::content().levels) {
+    EXPECT_LE(widthOf(l.title, hint.titleText->fontSize()), titleRoom) << l.title;
+    EXPECT_LE(widthOf(l.hint, hint.hintText->fontSize()), hintRoom) << l.hint;
   }
 }
 

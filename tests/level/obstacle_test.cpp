@@ -101,11 +101,11 @@ TEST_F(ObstacleTest, TheAutomationsReverseWorksTheHudButton) {
   choose(1, 0, 0);
   load();
   startDriving();
-  Image& picture = *object("Canvas/Controller/ReverseButton").getComponent<Image>();
+  Text& face = *object("Canvas/Controller/ReverseButton/GearLetter").getComponent<Text>();
   Json held = automationDrive(*eng, Json{{"reverse", true}, {"throttle", 0.4}});
   EXPECT_TRUE(held["held"]["reverse"].get<bool>());
   EXPECT_TRUE(VehicleController::reverseGear);
-  EXPECT_EQ(picture.sprite(), kReverseGearSprite);
+  EXPECT_EQ(face.text(), "R");
   const float z0 = vehicle().transform().position().z;
   seconds(2);
   EXPECT_LT(vehicle().transform().position().z, z0 - 0.5f) << "reverse drives backwards";
@@ -115,7 +115,7 @@ TEST_F(ObstacleTest, TheAutomationsReverseWorksTheHudButton) {
   EXPECT_TRUE(VehicleController::reverseGear);
   automationDrive(*eng, Json{{"reverse", false}});
   EXPECT_FALSE(VehicleController::reverseGear);
-  EXPECT_EQ(picture.sprite(), kForwardGearSprite);
+  EXPECT_EQ(face.text(), "D");
   EXPECT_THROW(automationDrive(*eng, Json{{"reverse", 1}}), AutomationError);
 }
 

@@ -161,6 +161,9 @@ TEST_F(LevelPageDemoTest, ShowMeThenALevelPlaysTheSolversDriveOfItAndTheSaveIsUn
   }
   ASSERT_TRUE(parked) << "the solver parks the bus";
   steps(60);
+  EXPECT_TRUE(shown("Canvas/CompletePanel/Card/Retry")) << "the player may drive it next";
+  EXPECT_FALSE(shown("Canvas/CompletePanel/Card/Next")) << "but not jump to a level not yet open";
+  EXPECT_TRUE(shown("Canvas/CompletePanel/Card/NoRewards"));
 
   demo = engine::world::findObjectOfType<SolverDemo>();
   ASSERT_NE(demo, nullptr);

@@ -580,7 +580,8 @@ TEST_F(GroundGrain, GrainyGroundVariesAndFlatGroundDoesNot) {
 
 // The kept layers show what a frame drawn whole shows: a vehicle turning on a still stage
 // redraws only its part of the scene (its long shadow with it), a still HUD comes from its
-// layer, and a changed HUD or camera shows at once.
+// layer, a changed readout is redrawn into it where it changed, and a HUD or camera that
+// changes all over shows at once.
 class KeptLayers : public SmallWindowTest {};
 
 TEST_F(KeptLayers, ShowWhatAFrameDrawnWholeShowsWhileAVehicleTurnsAndTheHudChanges) {
@@ -639,13 +640,30 @@ TEST_F(KeptLayers, ShowWhatAFrameDrawnWholeShowsWhileAVehicleTurnsAndTheHudChang
     EXPECT_EQ(differing(), 0) << "turn " << i << ": the turned vehicle and its shadow, nothing left where they were";
   }
 
-  text->setText(text->text() + " 改");
+  // A readout that changes (shorter: what it showed must go too) is redrawn into the layer
+  // where it changed.
+  const std::string was = text->text();
+  text->setText("7");
   steps(1);
-  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Drawn) << "a HUD that changed is drawn straight away";
+  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Part);
   EXPECT_EQ(differing(), 0);
-  steps(2);
-  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Kept) << "and kept once it holds still";
-  EXPECT_EQ(differing(), 0) << "with the changed text";
+  text->setText(was + " 改");
+  steps(1);
+  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Part);
+  EXPECT_EQ(differing(), 0);
+  // A change all over (the whole HUD fades) is drawn straight into the frame, and is kept once it
+  // holds still.
+  for (engine::Image* image : hud.getComponentsInChildren<engine::Image>()) {
+    auto c = image->color();
+    c.a *= 0.7f;
+    image->setColor(c);
+  }
+  steps(1);
+  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Drawn);
+  EXPECT_EQ(differing(), 0);
+  steps(1);
+  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Kept);
+  EXPECT_EQ(differing(), 0) << "the faded HUD";
 
   cam.transform().setPosition({0.5f, 9, -14});
   steps(1);

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -173,7 +174,9 @@ struct RenderSystem::Impl {
   Target backdrop, uiLayer{true};
   bool backdropValid = false, uiLayerValid = false;
   uint64_t backdropHash = 0, uiLayerHash = 0;  // the frame hashes of what they hold
-  int uiLayerRect[4] = {0, 0, 0, 0};           // the part of the UI layer that is not empty
+  std::vector<UiVertex> uiLayerVertices;       // the UI the layer holds
+  uint64_t uiLayerGeneration = 0;              // of the glyph atlas it was drawn with
+  std::vector<std::array<int, 4>> uiLayerCover;  // rectangles that hold every pixel of it
   uint64_t last3dHash = 0, lastFixedHash = 0, lastUiHash = 0;  // of the last frame drawn
   FrameScene frameScene;
   ScenePass scene;
@@ -280,7 +283,8 @@ struct RenderSystem::Impl {
     counter.drawCalls++;
   }
 
-  // The UI layer over the bound target, only where it holds something.
+  // The UI layer over the bound target, only where it holds something (a HUD leaves most of
+  // the screen to the scene).
   void composeUiLayer(gl::DrawCounter& counter) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -289,17 +293,19 @@ struct RenderSystem::Impl {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(uiLayerRect[0], uiLayerRect[1], uiLayerRect[2], uiLayerRect[3]);
     glUseProgram(layerProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, uiLayer.color);
     glBindVertexArray(edgeVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    for (const auto& r : uiLayerCover) {
+      glScissor(r[0], r[1], r[2], r[3]);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      counter.drawCalls++;
+    }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    counter.drawCalls++;
   }
 
   // The part of the scene's view (sw x sh pixels, GL's way) that the moved meshes covered or
@@ -563,7 +569,7 @@ struct RenderSystem::Impl {
     if (sceneLayer != LayerUse::Kept)
       for (const CameraView& view : views) {
         const bool part = sceneLayer == LayerUse::Part;
-        scene.draw(view, env, sceneQuality, sceneTarget, sw, sh, counter, part ? region : nullptr);
+        scene.draw(view, env, sceneQuality, sceneTarget, sw, sh, counter, part ? region : nullptr, part ? &moved : nullptr);
         if (part) {
           glEnable(GL_SCISSOR_TEST);
           glScissor(region[0], region[1], region[2], region[3]);
@@ -597,25 +603,37 @@ struct RenderSystem::Impl {
       blit(scaled.fbo, finalFbo, sw, sh, width, height, scaledScene ? GL_LINEAR : GL_NEAREST);
       gl::invalidate(scaled.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
     }
-    // The UI: from its layer while it stays as it was, into the layer once it has held still for
-    // a frame, straight into the frame while it changes (the HUD of a level in play).
+    // The UI: from its layer while it stays as it was; redrawn into the layer where it changed
+    // when that is a small part of it (a HUD's readouts); into the layer whole once it has held
+    // still for a frame; straight into the frame otherwise (while it changes all over).
     LayerUse uiUse = LayerUse::Drawn;
-    int uiRect[4];
+    int uiRect[4], dirty[4];
     if (layersOn && !layersRefused && layerProgram && ui.uiBounds(width, height, uiRect)) {
-      if (uiLayerValid && hu.value == uiLayerHash && uiLayer.width == width && uiLayer.height == height) {
+      const bool sized = uiLayer.width == width && uiLayer.height == height;
+      const bool same = uiLayerValid && sized && ui.atlasGeneration() == uiLayerGeneration;
+      const bool part = same && hu.value != uiLayerHash && ui.differenceFrom(uiLayerVertices, width, height, dirty) &&
+                        static_cast<long>(dirty[2]) * dirty[3] * 3 < static_cast<long>(uiRect[2]) * uiRect[3];
+      if (same && hu.value == uiLayerHash) {
         uiUse = LayerUse::Kept;
-      } else if (hu.value == lastUiHash) {
+      } else if (part || hu.value == lastUiHash) {
         if (uiLayer.ensure(width, height, 0)) {
           glBindFramebuffer(GL_FRAMEBUFFER, uiLayer.fbo);
           glViewport(0, 0, width, height);
+          if (part) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(dirty[0], dirty[1], dirty[2], dirty[3]);
+          }
           glClearColor(0, 0, 0, 0);
           glClear(GL_COLOR_BUFFER_BIT);
           ui.drawUi(width, height, counter);
+          glDisable(GL_SCISSOR_TEST);
           gl::invalidate(uiLayer.fbo, {GL_DEPTH_ATTACHMENT});
-          std::copy_n(uiRect, 4, uiLayerRect);
+          uiLayerVertices = ui.vertices();
+          uiLayerGeneration = ui.atlasGeneration();
+          ui.coverRects(width, height, uiLayerCover);
           uiLayerValid = true;
           uiLayerHash = hu.value;
-          uiUse = LayerUse::Kept;
+          uiUse = part ? LayerUse::Part : LayerUse::Kept;
         } else {
           Log::warning("the renderer's layer buffer is refused by the driver; every frame is drawn in full");
           layersRefused = true;
@@ -624,7 +642,7 @@ struct RenderSystem::Impl {
     }
     lastUiHash = hu.value;
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
-    if (uiUse == LayerUse::Kept) composeUiLayer(counter);
+    if (uiUse != LayerUse::Drawn) composeUiLayer(counter);
     else ui.drawUi(width, height, counter);
     // The window's depth is not needed once the frame is complete.
     gl::invalidate(finalFbo, {GL_DEPTH_ATTACHMENT});

@@ -435,6 +435,7 @@ void ScenePass::fill(Instance& out, const Item& item) {
 
 void ScenePass::ensureShadowMap(int size) {
   if (size == shadowSize_) return;
+  shadowMapKept_ = false;
   if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
   if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -540,9 +541,12 @@ ScenePass::Cascade ScenePass::fitCascade(const CameraView& camera, float nearDis
 }
 
 void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
-                              gl::DrawCounter& counter) {
+                              gl::DrawCounter& counter, const std::vector<Vec4>* moved) {
   shadowsDrawn_ = false;
-  if (q.shadowMapSize <= 0 || !env.sunShadows || q.shadowDistanceMetres <= 0) return;
+  if (q.shadowMapSize <= 0 || !env.sunShadows || q.shadowDistanceMetres <= 0) {
+    shadowMapKept_ = false;
+    return;
+  }
   ensureShadowMap(q.shadowMapSize);
 
   // The near cascade covers the first stretch of the view, where a chase camera sees the
@@ -554,13 +558,17 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
   cascades_[0] = fitCascade(camera, camera.nearClip, cascadeSplit_ * 1.05f, env, 0);
   cascades_[1] = fitCascade(camera, cascadeSplit_ * 0.95f, shadowDistance_, env, 1);
 
+  // Where only some meshes moved and the map holds the same cascades, only the texels their
+  // spheres (where they were and are) cover are cleared and drawn again.
+  const bool inPart = moved && shadowMapKept_ && keptCascades_[0] == cascades_[0].lightViewProj &&
+                      keptCascades_[1] == cascades_[1].lightViewProj;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, 2 * shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_SCISSOR_TEST);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  if (!inPart) glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
@@ -585,6 +593,26 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
       }
       return true;
     };
+    if (inPart) {
+      // The cascade's texels the moved spheres cover, two more all round for the filter.
+      const float radius = cas.texelMetres * static_cast<float>(shadowSize_) * 0.5f;
+      Vec2 lo(1e30f), hi(-1e30f);
+      for (const Vec4& m : *moved) {
+        const Vec4 p = cas.lightViewProj * Vec4(Vec3(m), 1);
+        const Vec2 at = (Vec2(p) * 0.5f + 0.5f) * static_cast<float>(shadowSize_);
+        const float r = m.w / radius * 0.5f * static_cast<float>(shadowSize_) + 2;
+        lo = glm::min(lo, at - r);
+        hi = glm::max(hi, at + r);
+      }
+      const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)), 0, shadowSize_);
+      const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)), 0, shadowSize_);
+      const int y0 = std::clamp(static_cast<int>(std::floor(lo.y)), 0, shadowSize_);
+      const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y)), 0, shadowSize_);
+      if (x1 <= x0 || y1 <= y0) continue;  // nothing moved in this cascade
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(ci * shadowSize_ + x0, y0, x1 - x0, y1 - y0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
     std::vector<Batch> batches;
     std::vector<Drawn> casters;
     // A far stand-in casts the shadow too: the camera sees that shadow from as far away.
@@ -595,9 +623,13 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
     glViewport(ci * shadowSize_, 0, shadowSize_, shadowSize_);
     glUniformMatrix4fv(uniform(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(cas.lightViewProj));
     uploadAndDraw(instanceBuffers_[2], scratch_, batches, true, counter);
+    glDisable(GL_SCISSOR_TEST);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowsDrawn_ = true;
+  shadowMapKept_ = true;
+  keptCascades_[0] = cascades_[0].lightViewProj;
+  keptCascades_[1] = cascades_[1].lightViewProj;
 }
 
 int ScenePass::chooseLamps(const CameraView& camera, const SceneEnvironment& env, LampData* out) const {
@@ -738,8 +770,9 @@ void ScenePass::warmUp(const QualityPreset& quality, bool sunShadows, GLuint tar
 }
 
 void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality,
-                     GLuint targetFbo, int width, int height, gl::DrawCounter& counter, const int* region) {
-  drawShadowMap(camera, env, quality, counter);
+                     GLuint targetFbo, int width, int height, gl::DrawCounter& counter, const int* region,
+                     const std::vector<Vec4>* moved) {
+  drawShadowMap(camera, env, quality, counter, moved);
 
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
   const bool part = camera.viewportWidth > 0 && camera.viewportHeight > 0;

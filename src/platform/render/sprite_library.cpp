@@ -74,6 +74,8 @@ std::map<std::string, Icon, std::less<>> iconTable() {
   std::map<std::string, Icon, std::less<>> t;
   auto tri = [](std::vector<Vec2> v) { return single([v](Vec2 p) { return polygon(p, v); }); };
   t["ring"] = single([](Vec2 p) { return ring(p, {0, 0}, 0.78f, 0.13f); });
+  // The outline of a rounded square: a square control's rim, as "ring" is a round one's.
+  t["frame"] = single([](Vec2 p) { return std::abs(box(p, {0, 0}, {0.8f, 0.8f}, 0.26f)) - 0.08f; });
   t["triangle_right"] = tri({{-0.55f, -0.75f}, {0.75f, 0}, {-0.55f, 0.75f}});
   t["triangle_left"] = tri({{0.55f, -0.75f}, {0.55f, 0.75f}, {-0.75f, 0}});
   t["triangle_up"] = tri({{-0.75f, -0.55f}, {0.75f, -0.55f}, {0, 0.75f}});
@@ -180,8 +182,15 @@ std::map<std::string, Icon, std::less<>> iconTable() {
     for (int i = -2; i <= 2; ++i) d = cut(d, box(p, {0, i * 0.28f}, {0.34f, 0.05f}, 0.03f));
     return d;
   });
+  // A horn from the side: its round driver, a neck, the bell opening to the right and two sound
+  // waves beyond it. The bell alone, a wedge widening to the right, read as a "back" triangle.
   t["horn"] = single([](Vec2 p) {
-    return unite(polygon(p, {{-0.7f, 0.15f}, {0.55f, 0.6f}, {0.55f, -0.6f}, {-0.7f, -0.15f}}), box(p, {0.65f, 0}, {0.1f, 0.62f}, 0.04f));
+    float d = circle(p, {-0.66f, 0}, 0.2f);
+    d = unite(d, box(p, {-0.44f, 0}, {0.14f, 0.08f}));
+    d = unite(d, polygon(p, {{-0.32f, 0.1f}, {0.1f, 0.44f}, {0.1f, -0.44f}, {-0.32f, -0.1f}}));
+    d = unite(d, arc(p, {0.12f, 0}, 0.4f, 0.07f, -0.8f, 0.8f));
+    d = unite(d, arc(p, {0.12f, 0}, 0.68f, 0.07f, -0.75f, 0.75f));
+    return d;
   });
   t["seatbelt"] = single([](Vec2 p) {
     const float strap = segment(p, {-0.55f, 0.75f}, {0.45f, -0.6f}, 0.14f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -407,14 +408,20 @@ void UiPass::hashWorldText(FrameHash& h) const {
   h.add(worldVertices_.data(), worldVertices_.size() * sizeof(WorldVertex));
 }
 
-bool UiPass::uiBounds(int width, int height, int* rect) const {
-  if (uiVertices_.empty()) return false;
-  Vec2 lo(1e30f), hi(-1e30f);
-  for (const UiVertex& v : uiVertices_) {
-    lo = glm::min(lo, Vec2(v.x, v.y));
-    hi = glm::max(hi, Vec2(v.x, v.y));
+namespace {
+
+// Grows the box lo..hi (pixels from the top-left) round the vertices [from, to).
+void boxOf(const std::vector<UiVertex>& v, size_t from, size_t to, Vec2& lo, Vec2& hi) {
+  for (size_t i = from; i < to; ++i) {
+    lo = glm::min(lo, Vec2(v[i].x, v[i].y));
+    hi = glm::max(hi, Vec2(v[i].x, v[i].y));
   }
-  // A pixel more all round for the soft edges; the vertices run from the top-left.
+}
+
+// The box as a rectangle of the target, GL's way, a pixel more all round for the soft edges;
+// false when it holds no pixel of the target.
+bool toRect(const Vec2& lo, const Vec2& hi, int width, int height, int* rect) {
+  if (lo.x > hi.x || lo.y > hi.y) return false;
   const int x0 = std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, width);
   const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, width);
   const int y0 = std::clamp(height - (static_cast<int>(std::ceil(hi.y)) + 1), 0, height);
@@ -422,6 +429,79 @@ bool UiPass::uiBounds(int width, int height, int* rect) const {
   if (x1 <= x0 || y1 <= y0) return false;
   rect[0] = x0, rect[1] = y0, rect[2] = x1 - x0, rect[3] = y1 - y0;
   return true;
+}
+
+}  // namespace
+
+bool UiPass::uiBounds(int width, int height, int* rect) const {
+  Vec2 lo(1e30f), hi(-1e30f);
+  boxOf(uiVertices_, 0, uiVertices_.size(), lo, hi);
+  return toRect(lo, hi, width, height, rect);
+}
+
+bool UiPass::differenceFrom(const std::vector<UiVertex>& before, int width, int height, int* rect) const {
+  const std::vector<UiVertex>& now = uiVertices_;
+  auto same = [](const UiVertex& a, const UiVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  // What lies between the longest common start and the longest common end, in whole triangles.
+  const size_t shorter = std::min(now.size(), before.size());
+  size_t front = 0;
+  while (front < shorter && same(now[front], before[front])) ++front;
+  if (front == now.size() && front == before.size()) return false;
+  front -= front % 3;
+  size_t back = 0;
+  while (back < shorter - front && same(now[now.size() - 1 - back], before[before.size() - 1 - back])) ++back;
+  back -= back % 3;
+  Vec2 lo(1e30f), hi(-1e30f);
+  boxOf(now, front, now.size() - back, lo, hi);
+  boxOf(before, front, before.size() - back, lo, hi);
+  if (!toRect(lo, hi, width, height, rect)) rect[0] = rect[1] = rect[2] = rect[3] = 0;  // off the target
+  return true;
+}
+
+void UiPass::coverRects(int width, int height, std::vector<std::array<int, 4>>& out) const {
+  out.clear();
+  if (width <= 0 || height <= 0) return;
+  bool tile[kCoverTilesY][kCoverTilesX] = {};
+  auto column = [&](float x) { return std::clamp(static_cast<int>(x * kCoverTilesX / width), 0, kCoverTilesX - 1); };
+  auto row = [&](float y) { return std::clamp(static_cast<int>(y * kCoverTilesY / height), 0, kCoverTilesY - 1); };
+  for (size_t i = 0; i + 3 <= uiVertices_.size(); i += 3) {
+    Vec2 lo(1e30f), hi(-1e30f);
+    boxOf(uiVertices_, i, i + 3, lo, hi);
+    if (hi.x < 0 || hi.y < 0 || lo.x > static_cast<float>(width) || lo.y > static_cast<float>(height)) continue;
+    for (int r = row(lo.y - 1); r <= row(hi.y + 1); ++r)
+      for (int c = column(lo.x - 1); c <= column(hi.x + 1); ++c) tile[r][c] = true;
+  }
+  // Runs of tiles along each row (rows from the top), then runs of rows with the same run.
+  auto edgeX = [&](int c) { return c * width / kCoverTilesX; };
+  auto edgeY = [&](int r) { return r * height / kCoverTilesY; };
+  struct Open {
+    int c0, c1, r0;
+  };
+  std::vector<Open> open, next;
+  auto close = [&](const Open& o, int rEnd) {
+    const int top = edgeY(o.r0), bottom = edgeY(rEnd);
+    out.push_back({edgeX(o.c0), height - bottom, edgeX(o.c1) - edgeX(o.c0), bottom - top});
+  };
+  for (int r = 0; r <= kCoverTilesY; ++r) {
+    next.clear();
+    for (int c = 0; r < kCoverTilesY && c < kCoverTilesX;) {
+      if (!tile[r][c]) {
+        ++c;
+        continue;
+      }
+      int e = c;
+      while (e < kCoverTilesX && tile[r][e]) ++e;
+      next.push_back({c, e, r});
+      c = e;
+    }
+    for (const Open& o : open) {
+      bool continued = false;
+      for (Open& n : next)
+        if (n.c0 == o.c0 && n.c1 == o.c1) n.r0 = o.r0, continued = true;
+      if (!continued) close(o, r);
+    }
+    open.swap(next);
+  }
 }
 
 void UiPass::uploadAtlas() {

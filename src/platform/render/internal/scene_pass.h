@@ -112,8 +112,11 @@ class ScenePass {
   // Draws into `targetFbo` (viewport width x height). With `region` (x, y, width, height in
   // pixels from the bottom-left) only that part of the view is cleared and drawn, the rest of
   // the target kept as it was (the shadow map is drawn whole either way).
+  // With `moved` too (the spheres placementChanges gave) the shadow map is redrawn only where
+  // those meshes fall in it, where it still holds the last frame's map for the same cascades.
   void draw(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& quality, GLuint targetFbo,
-            int width, int height, gl::DrawCounter& counter, const int* region = nullptr);
+            int width, int height, gl::DrawCounter& counter, const int* region = nullptr,
+            const std::vector<Vec4>* moved = nullptr);
 
   // Compares this frame's meshes with those of the last call. True when they differ at most in
   // where some of them stand (the same meshes, shapes and materials in the same order); then
@@ -183,7 +186,7 @@ class ScenePass {
   Cascade fitCascade(const CameraView& camera, float nearDist, float farDist, const SceneEnvironment& env,
                      int index) const;
   void drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
-                     gl::DrawCounter& counter);
+                     gl::DrawCounter& counter, const std::vector<Vec4>* moved = nullptr);
   int chooseLamps(const CameraView& camera, const SceneEnvironment& env, LampData* out) const;
   // Per tile of the view (kLampTilesX x kLampTilesY, row by row from the bottom), the lamps
   // whose light can reach into it, packed as the mesh shader reads them (uLampTiles).
@@ -206,6 +209,9 @@ class ScenePass {
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;  // per cascade: the map is 2 x size by size
   Cascade cascades_[2];
+  // The cascades the map holds whole (as drawn last, before any other size or camera).
+  bool shadowMapKept_ = false;
+  Mat4 keptCascades_[2];
   float cascadeSplit_ = 10, shadowDistance_ = 45;
   bool shadowsDrawn_ = false;
   std::unordered_map<GLuint, std::unordered_map<std::string, GLint>> uniforms_;
