@@ -138,6 +138,8 @@ CameraView withAspect(const CameraView& v, const Camera* cam, float aspect) {
   out.viewportY = v.viewportY;
   out.viewportWidth = v.viewportWidth;
   out.viewportHeight = v.viewportHeight;
+  out.cullingMask = v.cullingMask;
+  out.shadows = v.shadows;
   return out;
 }
 
@@ -533,6 +535,8 @@ struct RenderSystem::Impl {
       CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
                                          cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
       view.background = cam->backgroundColor;
+      view.cullingMask = cam->cullingMask;
+      view.shadows = cam->shadows;
       view.clearColor = views.empty();
       if (cam->partialViewport()) {
         // The camera's rectangle is top-left based like the canvas; GL counts from the bottom.
@@ -563,7 +567,8 @@ struct RenderSystem::Impl {
         h3.add(&v.viewProjection, sizeof v.viewProjection);
         const float b[] = {v.background.r, v.background.g, v.background.b, v.nearClip, v.farClip};
         h3.add(b, sizeof b);
-        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0};
+        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0,
+                            static_cast<int>(v.cullingMask), v.shadows ? 1 : 0};
         h3.add(port, sizeof port);
       }
       env.hash(h3);
