@@ -145,7 +145,8 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   if (hud.reverseButton) driving.reverseButton = hud.reverseButton->gameObject().getComponent<ReverseGearSR>();
   if (AssistSettings::on(AssistSettings::Switch::Signals)) {
     Button& left = roundButton(*controls, "IndicatorLeft", at(kTop, {-210, 40}), 56, "triangle_left");
-    Button& hazard = roundButton(*controls, "HazardButton", at(kTop, {-280, 40}), 56, "hazard");
+    // The hazard button keeps to the right of the stage, clear of the speed readout on the left.
+    Button& hazard = roundButton(*controls, "HazardButton", at(kTop, {280, 40}), 56, "hazard");
     Button& right = roundButton(*controls, "IndicatorRight", at(kTop, {210, 40}), 56, "triangle_right");
     driving.leftButton = left.gameObject().getComponent<Image>();
     driving.rightButton = right.gameObject().getComponent<Image>();
