@@ -17,7 +17,8 @@
 // whole every frame, without the layers); the game's first level with
 // its HUD at quality 0, 2, 3 and 5 (redrawn every frame: a level in play changes every frame),
 // and at 3 and 5 once more with multisampling (on a software renderer the renderer filters
-// edges instead); the night level (scene 3) at quality 2.
+// edges instead); the night level (scene 3) at quality 2; the first level at quality 2 from the
+// car's cockpit (the view with the most cameras: the road ahead and three mirrors).
 // Subjects named _s100 and _s50 draw the scene at a fixed scale (full and half resolution in
 // each direction): their figures are costs. The others run the dynamic scale as the game does,
 // which at quality 0 to 2 settles near the frame-time goal, so theirs say what the game shows.
@@ -47,6 +48,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/window/desktop_runtime.h"
+#include "assists/ViewCycler.h"
+#include "level/CameraLerpSR.h"
 #include "scenes/game_registry.h"
 
 using namespace engine;
@@ -79,6 +82,7 @@ struct Subject {
   float fixedScale = 0;  // > 0: the scene at this scale, the dynamic one off
   bool layers = true;    // the renderer's kept layers (off: every frame drawn whole)
   bool turning = false;  // the menu's showroom vehicle turns a little every frame
+  bool cockpit = false;  // the level seen from the driver's seat, its mirrors on
   GameObject* turning_ = nullptr;
   std::unique_ptr<Engine> eng;
   RenderSystem* renderer = nullptr;
@@ -123,6 +127,17 @@ struct Subject {
     eng->system<DisplaySystem>().setQualityLevel(quality);
     configure();
     for (int i = 0; i < 8; ++i) frame();
+    if (cockpit) {
+      // The intro flight handed over at once, then the view button's cockpit.
+      if (auto* intro = world::findObjectOfType<CameraLerpSR>()) intro->skip();
+      auto* views = world::findObjectOfType<ViewCycler>();
+      if (!views) {
+        *error = "the level has no view cycler";
+        return false;
+      }
+      views->setView(ViewCycler::View::Cockpit);
+      for (int i = 0; i < 8; ++i) frame();
+    }
     return true;
   }
   void configure();
@@ -182,6 +197,7 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   for (int q : {3, 5})
     subjects.push_back({"level_q" + std::to_string(q) + "_msaa", 1, q, true, AntiAliasing::Multisample, 0, false});
   subjects.push_back({"night_q2_s100", 3, 2, true, AntiAliasing::Auto, 1, false});
+  subjects.push_back({"cockpit_q2_s100", 1, 2, true, AntiAliasing::Auto, 1, false, false, true});
   if (const char* only = std::getenv("SPOTON_BENCH_ONLY"); only && *only) {
     const std::string names = std::string(",") + only + ",";
     std::erase_if(subjects, [&](const Subject& s) {
@@ -209,7 +225,7 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
     const double m = s.median();
     state.counters[s.name + "_ms"] = m;
     state.counters[s.name + "_x"] = m / clear;
-    if (s.name.rfind("level", 0) == 0 || s.name.rfind("night", 0) == 0) {
+    if (s.name.rfind("level", 0) == 0 || s.name.rfind("night", 0) == 0 || s.name.rfind("cockpit", 0) == 0) {
       state.counters[s.name + "_draws"] = s.renderer->stats().drawCalls;
       state.counters[s.name + "_triangles"] = static_cast<double>(s.renderer->stats().triangles);
       state.counters[s.name + "_meshes"] = s.renderer->stats().meshRenderers;

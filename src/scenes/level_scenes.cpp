@@ -757,10 +757,10 @@ void buildLevelScene(Engine& e, int buildIndex) {
 }
 
 void registerLevelScenes(Engine& engine) {
-  // The cockpit view's near clips keep clear of the models' own glass.
+  // The cockpit view sits where each model puts its driver and mirrors.
   ViewCycler::setCabinOf([](const VehicleSpec& s) {
     const vehicle_models::CabinView c = vehicle_models::cabinView(s);
-    return ViewCycler::Cabin{c.glassClearZ, c.rearClearZ};
+    return ViewCycler::Cabin{c.eye, c.rearMirror, c.leftMirror};
   });
   // Known by name from the start, so that `inspect_static` answers for them in any scene
   // (the menu reads LevelManager's exit flags before any level has run).
