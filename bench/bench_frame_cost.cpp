@@ -17,8 +17,10 @@
 // whole every frame, without the layers); the game's first level with
 // its HUD at quality 0, 2, 3 and 5 (redrawn every frame: a level in play changes every frame),
 // and at 3 and 5 once more with multisampling (on a software renderer the renderer filters
-// edges instead); the night level (scene 3) at quality 2; the first level as played, driven
-// round in a circle after its opening flight, with the kept layers and without.
+// edges instead); the night level (scene 3) at quality 2; the first level at quality 2 from the
+// car's cockpit (the view with the most cameras: the road ahead and three mirrors); the first
+// level as played, driven round in a circle after its opening flight, with the kept layers and
+// without.
 // Subjects named _s100 and _s50 draw the scene at a fixed scale (full and half resolution in
 // each direction): their figures are costs. The others run the dynamic scale as the game does,
 // which at quality 0 to 2 settles near the frame-time goal, so theirs say what the game shows.
@@ -49,6 +51,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/vehicle/held_drive_input.h"
 #include "platform/window/desktop_runtime.h"
+#include "assists/ViewCycler.h"
+#include "level/CameraLerpSR.h"
 #include "level/LevelManager.h"
 #include "scenes/game_registry.h"
 
@@ -82,6 +86,7 @@ struct Subject {
   float fixedScale = 0;  // > 0: the scene at this scale, the dynamic one off
   bool layers = true;    // the renderer's kept layers (off: every frame drawn whole)
   bool turning = false;  // the menu's showroom vehicle turns a little every frame
+  bool cockpit = false;  // the level seen from the driver's seat, its mirrors on
   bool driving = false;  // the level is played: past its opening flight, the car driven round in a circle
   GameObject* turning_ = nullptr;
   std::unique_ptr<Engine> eng;
@@ -142,6 +147,17 @@ struct Subject {
     configure();
     // A driven level first waits out the flight over the lot (about three seconds).
     for (int i = 0, warm = driving ? 240 : 8; i < warm; ++i) frame();
+    if (cockpit) {
+      // The intro flight handed over at once, then the view button's cockpit.
+      if (auto* intro = world::findObjectOfType<CameraLerpSR>()) intro->skip();
+      auto* views = world::findObjectOfType<ViewCycler>();
+      if (!views) {
+        *error = "the level has no view cycler";
+        return false;
+      }
+      views->setView(ViewCycler::View::Cockpit);
+      for (int i = 0; i < 8; ++i) frame();
+    }
     ms.clear(), gpuMs.clear(), cpuMs.clear();
     sceneKept = scenePart = uiKept = uiPart = 0;
     return true;
@@ -203,10 +219,11 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   for (int q : {3, 5})
     subjects.push_back({"level_q" + std::to_string(q) + "_msaa", 1, q, true, AntiAliasing::Multisample, 0, false});
   subjects.push_back({"night_q2_s100", 3, 2, true, AntiAliasing::Auto, 1, false});
+  subjects.push_back({"cockpit_q2_s100", 1, 2, true, AntiAliasing::Auto, 1, false, false, true});
   // The level as played (the car driven round, the camera following, the HUD's readouts
   // changing), with the kept layers as the game runs and without them.
-  subjects.push_back({"level_q2_driven_s100", 1, 2, true, AntiAliasing::Auto, 1, true, false, true});
-  subjects.push_back({"level_q2_driven_whole_s100", 1, 2, true, AntiAliasing::Auto, 1, false, false, true});
+  subjects.push_back({"level_q2_driven_s100", 1, 2, true, AntiAliasing::Auto, 1, true, false, false, true});
+  subjects.push_back({"level_q2_driven_whole_s100", 1, 2, true, AntiAliasing::Auto, 1, false, false, false, true});
   if (const char* only = std::getenv("SPOTON_BENCH_ONLY"); only && *only) {
     const std::string names = std::string(",") + only + ",";
     std::erase_if(subjects, [&](const Subject& s) {
@@ -234,7 +251,7 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
     const double m = s.median();
     state.counters[s.name + "_ms"] = m;
     state.counters[s.name + "_x"] = m / clear;
-    if (s.name.rfind("level", 0) == 0 || s.name.rfind("night", 0) == 0) {
+    if (s.name.rfind("level", 0) == 0 || s.name.rfind("night", 0) == 0 || s.name.rfind("cockpit", 0) == 0) {
       state.counters[s.name + "_draws"] = s.renderer->stats().drawCalls;
       state.counters[s.name + "_triangles"] = static_cast<double>(s.renderer->stats().triangles);
       state.counters[s.name + "_meshes"] = s.renderer->stats().meshRenderers;

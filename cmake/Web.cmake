@@ -10,6 +10,16 @@ foreach(lib SDL2 BulletDynamics BulletCollision LinearMath sqlite3 freetype pcre
   endif()
 endforeach()
 
+# Small over fast: the program is most of what a phone downloads before the menu, and the
+# physics (Bullet, built -O2 with the libraries) is where the time goes. SPOTON_WEB_OPT=-O3
+# builds it for speed.
+set(SPOTON_WEB_OPT "-Oz" CACHE STRING "Optimisation of the game's own code and the final link")
+foreach(lang C CXX)
+  string(REGEX REPLACE "-O[0-9sz]" "" CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
+  string(APPEND CMAKE_${lang}_FLAGS_RELEASE " ${SPOTON_WEB_OPT}")
+endforeach()
+add_link_options(${SPOTON_WEB_OPT})
+
 # Exceptions are on (emscripten ignores them otherwise); the GLES 3 shader header; the assets
 # sit at /assets in the data package.
 set(SPOTON_WEB_FLAGS -fexceptions)

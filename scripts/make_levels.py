@@ -23,6 +23,7 @@ def L(title, hint, kind, pos, yaw, margin, start, syaw, time, features=(), **bay
     b = {"kind": kind, "position": list(pos), "yaw": yaw, "margin": list(margin)}
     rev = bay.pop("needsReverse", None)
     traffic = bay.pop("traffic", None)
+    hill = bay.pop("hill", None)
     b.update(bay)
     e = {"index": len(levels), "title": title, "hint": hint, "bay": b,
          "start": {"position": [R(start[0]), R(start[1])], "yaw": syaw},
@@ -30,6 +31,7 @@ def L(title, hint, kind, pos, yaw, margin, start, syaw, time, features=(), **bay
     if rev is not None: e["needsReverse"] = rev
     if features: e["features"] = list(features)
     if traffic: e["traffic"] = traffic
+    if hill: e["hill"] = hill
     levels.append(e)
 
 # ---------------- learning 0..9 ----------------
@@ -113,7 +115,10 @@ L("倒车出库", "先倒车出库，再向前停进对面车位", "perpendicula
 
 # ---------------- expert 20..29 ----------------
 L("倒车入库（考试·左）", "考试尺寸：开过库位，向左后倒车入库", "reverse_bay", (4, 58), 180, (0.6, 0.7), (2.6, 1.35), -90, 75, lane=1.5)
-L("倒车入库（考试·右）", "考试尺寸：开过库位，向右后倒车入库", "reverse_bay", (-12, 50), 90, (0.6, 0.7), (-2.6, 1.35), 90, 75, lane=1.4)
+# The driving test's hill start on the way to the lot: stop with the front bumper on the line
+# painted across the way up, stand, move off without rolling back; over the top, back into the bay.
+L("坡道定点停车", "车头停在坡道停车线处，起步不溜车，再倒车入位", "perpendicular", (-12, 50), 90, (0.6, 0.7), (7.7, 1.9), -90, 90,
+  entry="reverse", hill={"foot": [6.6, 1.9], "yaw": -90, "margin": 1.6, "slope": 6, "up": 1.6, "top": 0.4, "down": 1.3, "line": 1.3})
 L("窄道靠台", "窄车道里倒车靠上装卸平台", "loading_dock", (-6, 62), 180, (0.6, 0.7), (-2.6, 1.4), 90, 75, lane=1.5)
 L("侧方停车（考试）", "考试尺寸：倒车停进路边车位", "parallel", (6, 52), 0, (0.8, 0.0), (-1.15, -2.6), 0, 75, side="left")
 L("窄车库倒车", "倒车进入窄车库，车头朝外", "garage", (10, 50), -90, (0.6, 0.7), (-2.6, 1.5), 90, 75, entry="reverse", neighbours=False)
@@ -155,7 +160,7 @@ def difficulty(e):
 BANDS = [
     ["前进入位", "右转入位", "左转入位", "绕桩入位", "车库入库", "斜向车位45°", "公交港湾", "斜向车位60°", "直角转弯", "曲线行驶"],
     ["倒车入库（左）", "倒车入库（右）", "装卸平台", "侧方停车", "倒车入位", "倒车入车库", "侧方停车（窄位）", "倒车靠台", "倒车出库", "窄道靠台"],
-    ["倒车入库（考试·左）", "倒车入库（考试·右）", "死胡同掉头", "侧方停车（考试）", "窄车库倒车", "繁忙停车场", "夹道倒车入位", "港湾停靠（窄）", "立柱车库", "终极挑战"],
+    ["倒车入库（考试·左）", "坡道定点停车", "死胡同掉头", "侧方停车（考试）", "窄车库倒车", "繁忙停车场", "夹道倒车入位", "港湾停靠（窄）", "立柱车库", "终极挑战"],
 ]
 FINAL = "终极挑战"
 byTitle = {e["title"]: e for e in levels}

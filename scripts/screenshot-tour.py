@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""A screenshot tour of the game: every menu panel, then every level scene with the car, the bus
-and the truck (the level's hint before the engine starts, the driving view, the top view, the
-cockpit and the free camera), rendered on SDL's offscreen driver (no display needed) into PNG
-files.
+"""A screenshot tour of the game: every menu panel (the garage's 3D view and the exit dialog
+among them), then every level scene with the car, the bus and the truck (the level's hint before
+the engine starts, the driving view, the top view, the cockpit and the free camera), and last the
+home page, the garage's 3D view and a level on a phone's 19.5:9 screen (2340x1080, files ending
+in _phone), rendered on SDL's offscreen driver (no display needed) into PNG files.
 
     scripts/screenshot-tour.py [--out DIR] [--build DIR] [--scenes 1,2,..] [--vehicles 0,1,2] [--quality 2|3|5]
+                               [--no-menu] [--no-phone]
 
 Drives the game through its automation interface (see AUTOMATION.md) with a throwaway data
 folder, so the player's own progress is never touched. Prints each file it writes; exits
@@ -19,9 +21,10 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# Menu panels: (file name, handler calls on the GameManager to get there from home, calls back).
-# A call that shows a rewarded video first (free driving's weather page) is answered as a player
-# who watched it would: the host's reward and close messages (see AD_ANSWERED).
+# Menu panels: (file name, handler calls to get there from home, calls back). A call is a
+# GameManager handler's name, or (handler, component) for another component's. A call that shows
+# a rewarded video first (free driving's weather page) is answered as a player who watched it
+# would: the host's reward and close messages (see AD_ANSWERED).
 MENU = [
     ("menu_home", [], []),
     ("menu_vehicles", ["HometoSelMenu"], ["SeltoHomeMenu"]),
@@ -29,6 +32,9 @@ MENU = [
     ("menu_levels", ["HometoSelMenu", "SeltoLevelMenu"], ["LeveltoSelMenu", "SeltoHomeMenu"]),
     ("menu_levels_time", ["HometoSelMenu", "SeltoLevelMenuTIME"], ["LevelTIMEtoSelMenu", "SeltoHomeMenu"]),
     ("menu_garage", ["GotoGarageMenu"], ["GaragetoBackMenu"]),
+    # The chosen vehicle in 3D, the camera swung an eighth of a turn round it.
+    ("menu_garage_3d", ["GotoGarageMenu", ("ShowVehicle3D", "GarageViewer"), ("TurnLeft", "GarageViewer")],
+     [("HideVehicle3D", "GarageViewer"), "GaragetoBackMenu"]),
     ("menu_store", ["CashStoreShow"], ["CashStoreHide"]),
     ("menu_settings", ["OptionMenu"], ["OptionMenu"]),
     ("menu_info", ["InfoMenu"], ["InfoMenu"]),
@@ -36,6 +42,9 @@ MENU = [
 ]
 
 AD_ANSWERED = {"SeltoModelMenu"}
+# A phone's screen (19.5:9), in points: the window keeps it whatever the game asks for.
+PHONE_WINDOW = "2340x1080"
+PHONE_MENU = ["menu_home", "menu_vehicles", "menu_garage_3d", "menu_exit"]
 
 SCENE_LOOKS = {1: "city_day", 2: "snow", 3: "night", 4: "evening", 5: "autumn_park", 6: "desert"}
 VEHICLES = {0: "car", 1: "bus", 2: "truck"}
@@ -44,9 +53,10 @@ ORBIT_DRAG = (560, 40)
 
 
 class Game:
-    def __init__(self, binary, data_dir):
+    def __init__(self, binary, data_dir, window=None):
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-        self.proc = subprocess.Popen([binary, "--automation", "--data-dir", data_dir, "--seed", "7"], stdin=subprocess.PIPE,
+        extra = ["--window-size", window] if window else []
+        self.proc = subprocess.Popen([binary, "--automation", "--data-dir", data_dir, "--seed", "7"] + extra, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True, bufsize=1)
 
     def cmd(self, **kw):
@@ -65,6 +75,13 @@ class Game:
             n = min(frames, 100)
             self.cmd(cmd="step", frames=n, dt=dt)
             frames -= n
+
+    def call(self, handler):
+        """A tour step: a GameManager handler's name, or (handler, component)."""
+        if isinstance(handler, tuple):
+            self.send(handler[0], target={"component": handler[1]})
+        else:
+            self.send(handler)
 
     def send(self, method, arg=None, target=None):
         kw = dict(cmd="send", target=target or {"component": "GameManager"}, method=method)
@@ -93,6 +110,7 @@ def main():
     ap.add_argument("--scenes", default="1,2,3,4,5,6")
     ap.add_argument("--vehicles", default="0,1,2")
     ap.add_argument("--no-menu", action="store_true")
+    ap.add_argument("--no-phone", action="store_true", help="leave out the pictures at a phone's 19.5:9")
     ap.add_argument("--frames", type=int, default=300, help="frames to run a level before its picture")
     ap.add_argument("--quality", type=int, choices=[2, 3, 5], help="graphics quality, as the settings panel sets it")
     args = ap.parse_args()
@@ -103,8 +121,15 @@ def main():
     scenes = [int(s) for s in args.scenes.split(",") if s]
     vehicles = [int(v) for v in args.vehicles.split(",") if v]
 
+    tour(binary, args, scenes, vehicles, window=None, suffix="")
+    if not args.no_phone:
+        tour(binary, args, scenes[:1], vehicles[:1], window=PHONE_WINDOW, suffix="_phone", menu=PHONE_MENU)
+
+
+def tour(binary, args, scenes, vehicles, window, suffix, menu=None):
+    """One run of the game: the menu panels (all, or those named in `menu`), then the levels."""
     with tempfile.TemporaryDirectory(prefix="spoton_tour_") as data:
-        game = Game(binary, data)
+        game = Game(binary, data, window)
         try:
             game.step(5)
             # Own every vehicle, so the garage and the cards show them unlocked too.
@@ -124,8 +149,8 @@ def main():
                 game.send("OptionMenu")
             # The first-run welcome card comes up over the home page: picture it, then skip it.
             game.step(60)
-            if not args.no_menu:
-                game.shot(os.path.join(args.out, "menu_welcome.png"))
+            if not args.no_menu and menu is None:
+                game.shot(os.path.join(args.out, "menu_welcome" + suffix + ".png"))
             try:
                 game.cmd(cmd="click", target={"path": "Canvas/StartPrompt/Splash/Card/Nothanks"})
                 game.step(30)
@@ -133,17 +158,19 @@ def main():
                 pass
             if not args.no_menu:
                 for name, there, back in MENU:
+                    if menu is not None and name not in menu:
+                        continue
                     for h in there:
-                        game.send(h)
+                        game.call(h)
                         if h in AD_ANSWERED:
                             game.step(2)
                             for reply in ("Video_CallBack", "VideoClose_CallBack"):
                                 game.cmd(cmd="host_send", object="ADManager", method=reply, arg="")
                         game.step(40)
                     game.step(60)
-                    game.shot(os.path.join(args.out, name + ".png"))
+                    game.shot(os.path.join(args.out, name + suffix + ".png"))
                     for h in back:
-                        game.send(h)
+                        game.call(h)
                         game.step(40)
             for scene in scenes:
                 for v in vehicles:
@@ -156,7 +183,7 @@ def main():
                     # over the controls; then the engine is started and the seat belt fastened, and
                     # the picture taken from the driving view, the top view and the cockpit.
                     game.step(args.frames)
-                    name = f"level{scene}_{SCENE_LOOKS.get(scene, 'scene')}_{VEHICLES.get(v, v)}"
+                    name = f"level{scene}_{SCENE_LOOKS.get(scene, 'scene')}_{VEHICLES.get(v, v)}{suffix}"
                     game.shot(os.path.join(args.out, name + "_hint.png"))
                     for handler in ("startEngineButton", "SeatBeltButton"):
                         game.send(handler, target={"component": "LevelManager"})

@@ -4,6 +4,7 @@
 # npm, at the version pinned below; it drives the installed Chromium and downloads no browser).
 #   scripts/test-web.sh [--smoke] [--quality N] [--browser PATH] [SHOTS_DIR]
 #   scripts/test-web.sh --broken [--browser PATH]
+#   scripts/test-web.sh --figures [--browser PATH]
 #     SHOTS_DIR       screenshots and figures (default build/wasm/shots)
 #     --smoke         the short run CI makes (under 3 minutes on two cores): every part but free
 #                     driving, the phone window, the web-request limits and the killed browser,
@@ -11,6 +12,8 @@
 #                     own video length
 #     --broken        plays the smoke run against each broken copy of the page kept in
 #                     web/test/fixtures/ (a patch each) and fails unless the test fails on every one
+#     --figures       no test: the first menu frame at loopback, 9 and 1.6 Mbit/s (brotli and
+#                     gzip) and the files' sizes, from web/test/load_figures.mjs
 #     --quality N     plays the level at graphics level N (2, 3 or 5), chosen in the settings (at 5
 #                     a software-rendered browser draws about 8 frames a second, too few for the
 #                     scripted drive to park)
@@ -20,11 +23,12 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 playwright_version=1.64.1
 
-quality="" browser="" shots="$root/build/wasm/shots" smoke=0 broken=0
+quality="" browser="" shots="$root/build/wasm/shots" smoke=0 broken=0 figures=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --smoke) smoke=1; shift ;;
     --broken) broken=1; shift ;;
+    --figures) figures=1; shift ;;
     --quality) quality=$2; shift 2 ;;
     --browser) browser=$2; shift 2 ;;
     -*) echo "test-web: unknown option $1" >&2; exit 2 ;;
@@ -52,7 +56,10 @@ if [ "$installed" != "$playwright_version" ]; then
   (cd "$tools" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent --save-exact \
      "playwright-core@$playwright_version")
 fi
-cp web/test/browser_test.mjs "$tools/"
+cp web/test/browser_test.mjs web/test/load_figures.mjs "$tools/"
+if [ $figures = 1 ]; then
+  exec node "$tools/load_figures.mjs" "$root/build/wasm/web" --browser "$browser" --runs 2
+fi
 
 # Serves DIR on a free loopback port and plays the test against it; its exit status.
 play() {
@@ -71,18 +78,20 @@ play() {
   return $status
 }
 
-# The installed app's part needs a newer build to find: a copy of this one with a mark in its
+# The installed app's part needs a newer build to find: a copy of the build with a mark in its
 # page, packaged again (a new version, so a new service worker).
-next="$root/build/wasm/web-next"
-rm -rf "$next" && cp -a "$root/build/wasm/web" "$next"
-sed -i 's|</body>|<script>window.spotonNextBuild = true;</script>\n</body>|' "$next/index.html"
-./scripts/web-package.sh "$next" web/sw.js
+make_next() {  # BUILD NEXT
+  rm -rf "$2" && cp -a "$1" "$2"
+  sed -i 's|</body>|<script>window.spotonNextBuild = true;</script>\n</body>|' "$2/index.html"
+  ./scripts/web-package.sh "$2" web/sw.js >/dev/null
+}
 
-args=(--browser "$browser" --app-build "$root/build/wasm/web" --app-next "$next")
+args=(--browser "$browser")
 [ -n "$quality" ] && args+=(--quality "$quality")
 [ $smoke = 1 ] || [ $broken = 1 ] && args+=(--smoke --rewarded 3)
 if [ $broken = 0 ]; then
-  play "$root/build/wasm/web" "$shots" "${args[@]}"
+  make_next "$root/build/wasm/web" "$root/build/wasm/web-next"
+  play "$root/build/wasm/web" "$shots" "${args[@]}" --app-build "$root/build/wasm/web" --app-next "$root/build/wasm/web-next"
   exit
 fi
 
@@ -94,8 +103,10 @@ for patch in web/test/fixtures/*.patch; do
   rm -rf "$copy" && mkdir -p "$copy" && cp -a "$root/build/wasm/web/." "$copy/"
   rm -f "$copy"/index.html.gz "$copy"/index.html.br
   patch -s -p2 -d "$copy" < "$patch"
+  make_next "$copy" "$copy-next"
   echo "== broken copy: $name"
-  if play "$copy" "$root/build/wasm/broken/$name-shots" "${args[@]}" > "$root/build/wasm/broken/$name.log" 2>&1; then
+  if play "$copy" "$root/build/wasm/broken/$name-shots" "${args[@]}" --app-build "$copy" --app-next "$copy-next" \
+       > "$root/build/wasm/broken/$name.log" 2>&1; then
     echo "MISSED: the test passes on $name"; missed=1
   else
     echo "caught: $(grep -E '^FAIL' "$root/build/wasm/broken/$name.log" | head -5 | tr '\n' ';')"

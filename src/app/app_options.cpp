@@ -5,7 +5,7 @@
 
 const char* appUsage() {
   return "usage: spoton [--headless] [--automation] [--data-dir DIR] [--config FILE] [--seed N]\n"
-         "              [--fullscreen] [--test-scene] [--demo-seconds S] [--demo-level N]\n"
+         "              [--fullscreen] [--window-size WxH] [--test-scene] [--demo-seconds S] [--demo-level N]\n"
          "              [--demo-vehicle car|bus|truck|INDEX] [--extract-chinese FILE] [--version] [--help]\n"
          "              [--check-level FILE] [--level-code FILE] [--daily-level YYYY-MM-DD]\n"
          "              [--write-icon SIZE FILE]\n";
@@ -77,6 +77,24 @@ std::optional<AppOptions> parseAppOptions(int argc, char** argv, std::string& er
         return std::nullopt;
       }
       o.demoSeconds = d;
+    } else if (a == "--window-size") {
+      auto v = value("--window-size");
+      if (!v) return std::nullopt;
+      const size_t x = v->find('x');
+      int w = 0, h = 0;
+      bool ok = x != std::string::npos;
+      if (ok) {
+        auto rw = std::from_chars(v->data(), v->data() + x, w);
+        auto rh = std::from_chars(v->data() + x + 1, v->data() + v->size(), h);
+        ok = rw.ec == std::errc() && rw.ptr == v->data() + x && rh.ec == std::errc() && rh.ptr == v->data() + v->size();
+      }
+      if (!ok || w < 320 || h < 180 || w > 8192 || h > 8192) {
+        error = "--window-size needs a width and a height in points from 320x180 to 8192x8192, such as 2340x1080, not \"" +
+                *v + "\"";
+        return std::nullopt;
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else if (a == "--demo-level") {
       auto v = value("--demo-level");
       if (!v) return std::nullopt;

@@ -7,6 +7,9 @@ struct AppOptions {
   bool headless = false;
   bool automation = false;
   bool fullscreen = false;
+  // --window-size WxH: the window keeps this size (in points) whatever the game asks for, so a
+  // phone's shape (2340x1080) can be tried on the desktop or offscreen. 0: the game sizes it.
+  int windowWidth = 0, windowHeight = 0;
   bool testScene = false;         // start in the protocol test scene instead of the menu
   std::string dataDir;            // empty: the default data folder
   std::string configFile;         // empty: the default configuration file

@@ -110,6 +110,11 @@ int main(int argc, char** argv) {
   if (!opt.headless) {
     engine::DesktopOptions desktop;
     desktop.fullscreen = opt.fullscreen;
+    if (opt.windowWidth > 0) {
+      desktop.width = opt.windowWidth;
+      desktop.height = opt.windowHeight;
+      desktop.fixedSize = true;
+    }
     desktop.screenshotDir = (dataDir / "screenshots").string();
     desktop.playerInput = !opt.automation;  // a script drives the game, not the mouse
     std::string windowError;

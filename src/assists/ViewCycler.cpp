@@ -14,6 +14,7 @@
 #include "platform/vehicle/orbit_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_spec.h"
+#include "platform/ui/rect_transform.h"
 
 using namespace engine;
 
@@ -25,21 +26,23 @@ constexpr float kMirrorFovDegrees = 32;
 constexpr Color kMirrorFrame{0.08f, 0.08f, 0.1f, 1};
 
 constexpr float kMirrorNearClip = 0.2f;
+// The side mirrors look back along the flank, turned outward so that it is a strip at their
+// inner edge; they look a little down, at the road beside the rear wheels.
+constexpr float kSideMirrorOutwardDegrees = 20;
+constexpr float kSideMirrorDownDegrees = 9;
+constexpr float kRearMirrorDownDegrees = 4;
 
-ViewCycler::Cabin noGlassInTheWay(const VehicleSpec&) {
-  return {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
-}
-ViewCycler::CabinOf gCabinOf = noGlassInTheWay;
-
-// The driver sits on the left (left-hand traffic vehicles) behind the windscreen: well back
-// in a car, right at the front of a bus or a cab-over truck.
-Vec3 seatLocal(const VehicleSpec& s) {
+// Without word from the models: the driver sits on the left behind the windscreen, well back
+// in a car, right at the front of a bus or a cab-over truck; the mirrors near the eye.
+ViewCycler::Cabin fromTheBox(const VehicleSpec& s) {
   const float front = s.bodyCentreM.z + s.bodySizeM.z * 0.5f;
   const bool longVehicle = s.bodySizeM.z > 7;
   const float z = front - (longVehicle ? 1.1f : 1.9f);
   const float y = s.bodyCentreM.y + s.bodySizeM.y * (longVehicle ? 0.2f : 0.28f);
-  return {-s.bodySizeM.x * 0.22f, y, z};
+  const Vec3 eye{-s.bodySizeM.x * 0.22f, y, z};
+  return {eye, eye + Vec3(s.bodySizeM.x * 0.22f, 0.15f, 0.4f), {-(s.bodySizeM.x * 0.5f + 0.12f), y - 0.1f, z + 0.5f}};
 }
+ViewCycler::CabinOf gCabinOf = fromTheBox;
 
 // The bay of the level being played: the active one.
 const ParkingBay* activeBay() {
@@ -50,18 +53,14 @@ const ParkingBay* activeBay() {
 
 }  // namespace
 
-void ViewCycler::setCabinOf(CabinOf cabinOf) { gCabinOf = cabinOf ? cabinOf : noGlassInTheWay; }
+void ViewCycler::setCabinOf(CabinOf cabinOf) { gCabinOf = cabinOf ? cabinOf : fromTheBox; }
+ViewCycler::Cabin ViewCycler::cabinOf(const VehicleSpec& s) { return gCabinOf(s); }
 
-float ViewCycler::cockpitNearClip(const VehicleSpec& s, float normal) {
-  // Past the windscreen's faces that stand between the seat and the road (the view looks a
-  // little down, so a margin).
-  return std::max(normal, gCabinOf(s).glassClearZ + 0.12f - seatLocal(s).z);
-}
-
-float ViewCycler::rearMirrorNearClip(const VehicleSpec& s) {
-  // From the mirror back past the rear glass (or the whole body where it is solid behind the
-  // driver): the mirror shows what follows.
-  return std::max(kMirrorNearClip, seatLocal(s).z + 0.4f - gCabinOf(s).rearClearZ + 0.15f);
+Vec4 ViewCycler::mirrorRect(const VehicleSpec& s, int mirror) {
+  if (mirror == 0) return kRearMirrorRect;
+  const bool tall = s.bodySizeM.y > 2.2f;
+  if (mirror == 1) return tall ? kLeftTallMirrorRect : kLeftMirrorRect;
+  return tall ? kRightTallMirrorRect : kRightMirrorRect;
 }
 
 void ViewCycler::reflect(Reflector<ViewCycler>& r) {
@@ -134,22 +133,18 @@ ViewCycler::Pose ViewCycler::cockpitPose(const VehicleController& v) {
   const Transform& t = v.transform();
   const Vec3 e = t.eulerAngles();
   // Level with the road, a degree down: the dash hides the near bonnet.
-  return {t.position() + t.rotation() * seatLocal(v.vehicleSpec()), {e.x + 1, e.y, e.z}};
+  return {t.position() + t.rotation() * cabinOf(v.vehicleSpec()).eye, {e.x + 1, e.y, e.z}};
 }
 
 ViewCycler::Pose ViewCycler::mirrorPose(const VehicleController& v, int mirror) {
-  const VehicleSpec& s = v.vehicleSpec();
+  const Cabin c = cabinOf(v.vehicleSpec());
   const Transform& t = v.transform();
   const Vec3 e = t.eulerAngles();
-  if (mirror == 0) {
-    const Vec3 seat = seatLocal(s);
-    return {t.position() + t.rotation() * (seat + Vec3(s.bodySizeM.x * 0.22f, 0.15f, 0.4f)), {e.x + 7, e.y + 180, e.z}};
-  }
+  if (mirror == 0) return {t.position() + t.rotation() * c.rearMirror, {e.x + kRearMirrorDownDegrees, e.y + 180, e.z}};
   const float side = mirror == 1 ? -1.0f : 1.0f;
-  const Vec3 seat = seatLocal(s);
-  const Vec3 local{side * (s.bodySizeM.x * 0.5f + 0.12f), seat.y - 0.1f, seat.z + 0.5f};
-  // Looking back along the flank, turned a little outward.
-  return {t.position() + t.rotation() * local, {e.x + 4, e.y + 180 - side * 10, e.z}};
+  const Vec3 local{side * std::abs(c.leftMirror.x), c.leftMirror.y, c.leftMirror.z};
+  // Looking back along the flank, turned outward.
+  return {t.position() + t.rotation() * local, {e.x + kSideMirrorDownDegrees, e.y + 180 - side * kSideMirrorOutwardDegrees, e.z}};
 }
 
 void ViewCycler::onStart() {
@@ -157,6 +152,8 @@ void ViewCycler::onStart() {
     if (auto* c = cam->getComponent<Camera>()) {
       mainFovDegrees_ = c->fieldOfViewDegrees;
       mainNearClip_ = c->nearClip;
+      // The interior is seen only from the seat.
+      c->cullingMask = kOutsideMask;
     }
   makeMirrors();
 }
@@ -175,6 +172,10 @@ void ViewCycler::makeMirrors() {
     c.farClip = 300;
     c.depth = 10 + i;
     c.backgroundColor = kMirrorFrame;
+    // The rear-view mirror sees what follows, as through the rear window; the side mirrors the
+    // flank from outside too. Neither needs a shadow map of its own at this size.
+    c.cullingMask = i == 0 ? kWorldLayer : kOutsideMask;
+    c.shadows = false;
     o.setActive(false);
     mirrors_[static_cast<size_t>(i)] = &o;
   }
@@ -215,6 +216,7 @@ void ViewCycler::setView(View v) {
     if (camera) {
       camera->fieldOfViewDegrees = mainFovDegrees_;
       camera->nearClip = mainNearClip_;
+      camera->cullingMask = kOutsideMask;
     }
     showMirrors(false);
     return;
@@ -225,7 +227,8 @@ void ViewCycler::setView(View v) {
   if (orbit) orbit->setEnabled(false);
   if (camera) {
     camera->fieldOfViewDegrees = v == View::Top ? kTopFovDegrees : kCockpitFovDegrees;
-    camera->nearClip = mainNearClip_;
+    camera->nearClip = v == View::Cockpit ? kCockpitNearClip : mainNearClip_;
+    camera->cullingMask = v == View::Cockpit ? kCockpitMask : kOutsideMask;
   }
   showMirrors(v == View::Cockpit);
   onLateUpdate();
@@ -243,6 +246,7 @@ void ViewCycler::onLateUpdate() {
     if (auto* camera = cam->getComponent<Camera>()) {
       camera->fieldOfViewDegrees = mainFovDegrees_;
       camera->nearClip = mainNearClip_;
+      camera->cullingMask = kOutsideMask;
     }
     showMirrors(false);
     return;
@@ -261,13 +265,25 @@ void ViewCycler::onLateUpdate() {
   cam->transform().setPosition(p.position);
   cam->transform().setEulerAngles(p.eulerDeg);
   if (view_ != View::Cockpit) return;
-  // The vehicle may change under the view (a garage pick, a respawn): the clips follow it.
-  if (auto* camera = cam->getComponent<Camera>()) camera->nearClip = cockpitNearClip(v->vehicleSpec(), mainNearClip_);
+  // The vehicle may change under the view (a garage pick, a respawn): the mirrors follow it,
+  // and their frames follow the mirrors.
+  const char* frames[3] = {"RearMirrorFrame", "LeftMirrorFrame", "RightMirrorFrame"};
+  const Rect screen = screenRect();
   for (int i = 0; i < 3; ++i)
     if (GameObject* m = mirrors_[static_cast<size_t>(i)].get()) {
       const Pose mp = mirrorPose(*v, i);
       m->transform().setPosition(mp.position);
       m->transform().setEulerAngles(mp.eulerDeg);
-      if (auto* c = m->getComponent<Camera>()) c->nearClip = i == 0 ? rearMirrorNearClip(v->vehicleSpec()) : kMirrorNearClip;
+      const Vec4 r = mirrorRect(v->vehicleSpec(), i);
+      if (auto* c = m->getComponent<Camera>()) c->viewportRect = r;
+      GameObject* d = dashboard.get();
+      GameObject* f = d ? d->findChild(frames[i]) : nullptr;
+      if (auto* rt = f ? f->getComponent<RectTransform>() : nullptr) {
+        // The canvas box's centre is its children's origin here (anchored at the middle).
+        const Vec2 size = Vec2(r.z, r.w) * screen.size;
+        const Vec2 centre = screen.min + Vec2(r.x, r.y) * screen.size + size * 0.5f;
+        rt->setAnchoredPosition(centre - Vec2(kCanvasWidth, kCanvasHeight) * 0.5f);
+        rt->setSizeDelta(size);
+      }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "level/HillStart.h"
 #include "level/LevelManager.h"
 #include "level/ParkingBay.h"
 #include "level/ParkingDestination.h"
@@ -205,8 +206,42 @@ ForwardOnlyResult planForwardOnly(const ParkingProblem& problem, int maxExpansio
   return out;
 }
 
+namespace {
+
+HillStart* activeHill() {
+  for (HillStart* h : engine::world::findObjectsOfType<HillStart>())
+    if (h->isActiveAndEnabled()) return h;
+  return nullptr;
+}
+
+// The problem of driving to the stop line: the stop pose is the only goal, its box the body
+// there with a little room.
+ParkingProblem stopLineProblem(const ParkingProblem& p) {
+  ParkingProblem s = p;
+  s.goals = {p.stopPose};
+  s.oneWay = true;
+  const double c = p.vehicle.bodyCentreZM;
+  s.goalBox = {p.stopPose.x + std::cos(p.stopPose.theta) * c, p.stopPose.y + std::sin(p.stopPose.theta) * c, p.stopPose.theta};
+  s.goalHalfWidthM = p.vehicle.widthM / 2 + 0.15;
+  s.goalHalfLengthM = p.vehicle.lengthM / 2 + 0.15;
+  return s;
+}
+
+// Two plans driven one after the other, as one path (a stop between them, no change of direction).
+PlannedPath joined(const PlannedPath& a, const PlannedPath& b) {
+  PlannedPath out = a;
+  out.points.insert(out.points.end(), b.points.begin(), b.points.end());
+  out.lengthM += b.lengthM;
+  out.reversals += b.reversals;
+  out.goalIndex = b.goalIndex;
+  return out;
+}
+
+}  // namespace
+
 bool LevelSolver::replan(const Pose2& from, SolveReport& report) {
-  PlannedPath path = planWithAttempts(*planner_, from, &report.events);
+  HybridAStar& planner = toStopLine_ ? *stopPlanner_ : *planner_;
+  PlannedPath path = planWithAttempts(planner, from, &report.events);
   ++report.plans;
   report.slowestPlanSeconds = std::max(report.slowestPlanSeconds, path.planSeconds);
   if (report.plans == 1) report.firstPlanSeconds = path.planSeconds;
@@ -215,11 +250,22 @@ bool LevelSolver::replan(const Pose2& from, SolveReport& report) {
     return false;
   }
   if (report.plannedLengthM == 0) {
-    report.plannedLengthM = path.lengthM;
-    report.plannedReversals = path.reversals;
-    report.difficulty = difficultyOf(path, *planner_, problem_);
+    PlannedPath whole = path;
+    double careful = carefulSeconds(path, problem_.holdSeconds);
+    if (toStopLine_) {
+      // The figures are the whole task's: to the line, and from the line (as planned from the
+      // pose the vehicle aims for there) to the bay. The stop is one more start, after the hold.
+      const PlannedPath onward = planWithAttempts(*planner_, problem_.stopPose);
+      if (onward.found) whole = joined(path, onward);
+      const CarefulDriver driver;
+      careful = carefulSeconds(path, problem_.hillHoldSeconds) + driver.changeSeconds +
+                (onward.found ? carefulSeconds(onward, problem_.holdSeconds) - driver.startSeconds : 0);
+    }
+    report.plannedLengthM = whole.lengthM;
+    report.plannedReversals = whole.reversals;
+    report.difficulty = difficultyOf(whole, *planner_, problem_);
     report.holdSeconds = problem_.holdSeconds;
-    report.carefulSeconds = carefulSeconds(path, problem_.holdSeconds) + problem_.trafficGiveWaySeconds;
+    report.carefulSeconds = careful + problem_.trafficGiveWaySeconds;
   }
   follower_->setPath(path);
   return true;
@@ -246,6 +292,8 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   }
   planner_ = std::make_unique<HybridAStar>(problem_);
   follower_ = std::make_unique<PathFollower>(problem_.vehicle);
+  report.hillStart = toStopLine_ = problem_.hillStart;
+  if (toStopLine_) stopPlanner_ = std::make_unique<HybridAStar>(stopLineProblem(problem_));
 
   engine::VehicleController* car = lm->PlayerSrObj.get();
   const double hw = problem_.vehicle.widthM / 2, hl = problem_.vehicle.lengthM / 2;
@@ -284,7 +332,34 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     reading.forwardSpeedMps = car->forwardSpeedKmh() / 3.6;
     reading.steerDeg = car->steerAngleDeg();
     reading.clearanceM = lastClearance;
+    reading.climbSine = car->transform().forward().y;
     reading.dt = kDt;
+
+    // The hill start: at the end of the way to the line, stand on the brakes through the
+    // hold, then plan on to the bay from where the vehicle stands.
+    if (toStopLine_) {
+      HillStart* hill = activeHill();
+      const bool stood = hill && (hill->state == HillStart::State::MovingOff || hill->passed());
+      if (!hill || stood) {
+        toStopLine_ = false;
+        if (hill) report.events.push_back("stood at the stop line for " + std::to_string(hill->heldSeconds) + " s");
+        if (!replan(reading.origin, report)) {
+          report.note = "could not plan on from the stop line: " + report.note;
+          break;
+        }
+      } else if (follower_->finished() && std::abs(hill->bumperM) <= hill->lineToleranceM) {
+        DriveCommand wait;
+        wait.brake = 1;
+        wait.reverse = engine::VehicleController::reverseGear;
+        drive(wait);
+        engine_.step(kDt);
+        t += kDt;
+        if (onStep) onStep();
+        continue;
+      }
+    }
+    if (HillStart* hill = activeHill(); hill && hill->state == HillStart::State::MovingOff)
+      report.rolledBackM = std::max(report.rolledBackM, static_cast<double>(hill->rolledBackM));
 
     // At the end of the path in the bay the vehicle stands on the brakes and waits out the
     // bay's hold; only a path that ended outside the lines is planned again.

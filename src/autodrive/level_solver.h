@@ -35,6 +35,8 @@ struct SolveReport {
   Difficulty difficulty;           // of the first plan
   double carefulSeconds = 0;       // a careful person driving the first plan, the hold and giving way included
   double holdSeconds = 0;          // the bay's hold
+  bool hillStart = false;          // the level has a hill start on the way
+  double rolledBackM = 0;          // the most the vehicle rolled back moving off the stop line
   double trafficWaitSeconds = 0;   // stood letting moving traffic pass
   std::string note;                // what went wrong, when something did
   std::vector<std::string> events; // plans, replans and their reasons, in order
@@ -93,6 +95,9 @@ class LevelSolver {
   engine::Engine& engine_;
   ParkingProblem problem_;
   std::unique_ptr<HybridAStar> planner_;
+  // To the hill start's stop line, while it is still ahead (then planner_ takes over, to the bay).
+  std::unique_ptr<HybridAStar> stopPlanner_;
+  bool toStopLine_ = false;
   std::unique_ptr<PathFollower> follower_;
 };
 

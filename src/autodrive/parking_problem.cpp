@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/HillStart.h"
 #include "level/LevelCrashed.h"
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
@@ -64,6 +65,12 @@ VehicleShape VehicleShape::fromSpec(const engine::VehicleSpec& s) {
   v.lockDeg = s.steering.lockDeg;
   v.steerRateDegPerS = s.steering.rateDegPerS;
   v.reverseTopSpeedKmh = s.reverseTopSpeedKmh;
+  // First gear at full throttle, the engine at its launch revs (as the gearbox slips the clutch).
+  const double launchRpm = s.engine.idleRpm + (s.gearbox.upshiftRpm - s.engine.idleRpm) * 0.35;
+  const double firstRatio = s.gearbox.forwardRatios.empty() ? 1.0 : s.gearbox.forwardRatios.front();
+  const double forceN = s.torqueAt(static_cast<float>(launchRpm)) * firstRatio * s.gearbox.finalDrive * s.gearbox.efficiency /
+                        std::max(0.05f, s.tyres.radiusM);
+  if (forceN > 0) v.throttlePerSlopeSine = s.massKg * 9.81 / forceN;
   return v;
 }
 
@@ -144,6 +151,22 @@ ParkingProblem extractParkingProblem() {
     }
   }
 
+  // The hill start, while it is still to be done: where the vehicle stops for it.
+  for (HillStart* h : engine::world::findObjectsOfType<HillStart>()) {
+    if (!h->isActiveAndEnabled() || h->passed() || h->state == HillStart::State::Failed) continue;
+    const engine::Transform& t = h->transform();
+    const engine::Vec3 up = t.rotation() * engine::Vec3(0, 0, 1);
+    const double flat = std::hypot(static_cast<double>(up.x), static_cast<double>(up.z));
+    if (flat < 1e-3) continue;
+    const double theta = std::atan2(static_cast<double>(up.z), static_cast<double>(up.x));
+    // The bumper aimed a little short of the line: rolling on a little is easier to stop.
+    const double bumperAlong = (p.vehicle.bodyCentreZM + p.vehicle.lengthM / 2) * flat + 0.1;
+    p.hillStart = true;
+    p.hillHoldSeconds = h->holdSeconds;
+    p.stopPose = {t.position().x - std::cos(theta) * bumperAlong, t.position().z - std::sin(theta) * bumperAlong, theta};
+    break;
+  }
+
   for (TrafficCar* t : engine::world::findObjectsOfType<TrafficCar>())
     if (t->isActiveAndEnabled() && t->speedKmh > 0) p.trafficGiveWaySeconds += (t->lengthM + 3.0) / (t->speedKmh / 3.6);
 
@@ -154,6 +177,8 @@ ParkingProblem extractParkingProblem() {
     if (isUnder(o, carObject)) continue;
     // Traffic moves: the driver watches it instead of planning round where it stands now.
     if (o->getComponent<TrafficCar>()) continue;
+    // A hill's slopes and top are ground to drive on.
+    if (o->compareTag("Ramp")) continue;
     for (engine::Collider* c : o->getComponents<engine::Collider>()) {
       if (!c->isActiveAndEnabled()) continue;
       if (c->isTrigger() && !o->getComponent<LevelCrashed>()) continue;

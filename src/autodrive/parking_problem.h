@@ -25,6 +25,9 @@ struct VehicleShape {
   double lockDeg = 35;                 // full lock at parking speed
   double steerRateDegPerS = 120;       // how fast the road wheels turn
   double reverseTopSpeedKmh = 20;
+  // The throttle that holds the vehicle on ground rising at a sine of 1 (its weight over the
+  // drive force of first gear at full throttle): a planner's feed-forward on a slope.
+  double throttlePerSlopeSine = 0.5;
 
   // The tightest turn of the rear axle's centre at full lock.
   double minTurnRadiusM() const;
@@ -47,6 +50,11 @@ struct ParkingProblem {
   // What a driver gives the lot's moving traffic: letting each car pass once (its length and a
   // gap each side, at its pace).
   double trafficGiveWaySeconds = 0;
+  // A hill start on the way (the driving test's): the vehicle first stops with its front bumper
+  // on the stop line, stands for `hillHoldSeconds`, and moves off; only then does the bay count.
+  bool hillStart = false;
+  Pose2 stopPose;  // the vehicle's origin and heading with the bumper just short of the line
+  double hillHoldSeconds = 1.0;
   std::vector<ConvexPolygon> obstacles;
   std::vector<std::string> obstacleNames;
   int levelIndex = -1, vehicleIndex = -1;

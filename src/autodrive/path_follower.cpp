@@ -160,7 +160,12 @@ DriveCommand PathFollower::update(const VehicleReading& r) {
         cmd.brake = static_cast<float>(std::clamp(0.5 * (along - wanted), 0.05, 1.0));
         integral_ = std::min(integral_, 0.0);
       } else {
-        cmd.throttle = static_cast<float>(std::clamp(0.35 * err + 0.25 * integral_, 0.0, 1.0));
+        // Up a slope, the throttle that holds the vehicle there comes first (else it rolls back
+        // while the integral builds up).
+        // (Below 2 degrees it is the body pitching on its springs, not a slope.)
+        const double climb = std::abs(r.climbSine) < 0.035 ? 0.0 : r.climbSine * run.direction;
+        const double hold = std::max(0.0, climb) * v_.throttlePerSlopeSine;
+        cmd.throttle = static_cast<float>(std::clamp(hold + 0.35 * err + 0.25 * integral_, 0.0, 1.0));
       }
       stuck_ = (cmd.throttle > 0.2f && std::abs(v) < 0.05) ? stuck_ + r.dt : 0;
       if (stuck_ > s_.stuckSeconds) {

@@ -26,6 +26,7 @@ struct VehicleReading {
   double forwardSpeedMps = 0; // along its heading, negative backwards
   double steerDeg = 0;        // the road wheels, positive to the right
   double clearanceM = 10;     // from the body box to the nearest obstacle
+  double climbSine = 0;       // how steeply the ground rises ahead of the vehicle (sine; < 0 falling)
   double dt = 0.02;
 };
 

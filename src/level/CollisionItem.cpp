@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "level/FailReason.h"
+#include "level/HillStart.h"
 #include "level/ParkingBay.h"
 #include "level/ParkingDestination.h"
 #include "localization/ChineseLocalization.h"
@@ -108,6 +109,8 @@ void CollisionItem::onCollisionEnter(const engine::Collision& collision) {
   // Every new contact shakes a parked vehicle: its hold in the bay starts again, cool-down or not.
   for (ParkingBay* bay : engine::world::findObjectsOfType<ParkingBay>())
     if (bay->isActiveAndEnabled()) bay->vehicleHit();
+  for (HillStart* hill : engine::world::findObjectsOfType<HillStart>())
+    if (hill->isActiveAndEnabled()) hill->vehicleHit();
   // Driven into a garage's end wall or a dock too fast: a crash, whatever the allowance.
   const float impactKmh = std::abs(glm::dot(collision.relativeVelocity, collision.contactNormal)) * 3.6f;
   if (crashAboveKmh > 0 && impactKmh > crashAboveKmh) {
@@ -138,12 +141,4 @@ ParkingDestination* CollisionItem::findGoalNow() {
   return triggerManager.get();
 }
 
-void CollisionItem::failLevel(ParkingDestination& goal) {
-  // The level is lost and can no longer be completed: the failure panel, no controls, the
-  // vehicle held where it stands.
-  FailReason::Show(goal.FailedMenu.get(), FailCause::TooManyCollisions);
-  if (engine::GameObject* controls = goal.Controller.get()) controls->setActive(false);
-  if (engine::GameObject* player = engine::world::findWithTag("Player"))
-    if (auto* body = player->getComponent<engine::Rigidbody>()) body->setKinematic(true);
-  engine::destroy(goal);
-}
+void CollisionItem::failLevel(ParkingDestination& goal) { FailReason::LoseLevel(goal, FailCause::TooManyCollisions); }

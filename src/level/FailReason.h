@@ -6,8 +6,9 @@
 namespace engine {
 class GameObject;
 }
+class ParkingDestination;
 
-enum class FailCause { TimeUp, VehicleDamaged, FellIntoWater, TooManyCollisions };
+enum class FailCause { TimeUp, VehicleDamaged, FellIntoWater, TooManyCollisions, MissedStopLine, RolledBack };
 
 namespace FailReason {
 
@@ -19,5 +20,9 @@ inline constexpr std::string_view kCaptionName = "FailReason";
 
 // Writes the cause's translated caption on `failedPanel` (if it has one) and opens the panel.
 void Show(engine::GameObject* failedPanel, FailCause cause);
+
+// Loses the level at once: the failure panel with the cause, no controls, the vehicle held
+// where it stands, and the goal gone (it can no longer be completed).
+void LoseLevel(ParkingDestination& goal, FailCause cause);
 
 }  // namespace FailReason

@@ -1,5 +1,7 @@
 #include "level/ParkingBay.h"
 
+#include "level/HillStart.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,7 +35,8 @@ void ParkingBay::reflect(engine::Reflector<ParkingBay>& r) {
       .field("state", &ParkingBay::state)
       .field("refusal", &ParkingBay::refusal)
       .field("refusalText", &ParkingBay::refusalText)
-      .field("refusalPanel", &ParkingBay::refusalPanel);
+      .field("refusalPanel", &ParkingBay::refusalPanel)
+      .field("hillStart", &ParkingBay::hillStart);
 }
 
 namespace {
@@ -158,7 +161,9 @@ void ParkingBay::vehicleHit() {
 }
 
 void ParkingBay::judge() {
-  const bool pose = vehicleParked();
+  const HillStart* hill = hillStart.get();
+  const bool hillDone = !hill || !hill->isActiveAndEnabled() || hill->passed();
+  const bool pose = vehicleParked() && hillDone;
   const bool still = speedKmh < stillKmh;
   if (pose && still) {
     heldSeconds += engine::Time::deltaTime();
@@ -175,6 +180,7 @@ void ParkingBay::judge() {
   else {
     state = State::Inside;
     if (pose) refusal = Refusal::StillMoving;
+    else if (!hillDone) refusal = still ? Refusal::HillStartFirst : Refusal::None;
     else if (still) {
       // The first thing the player has to put right.
       if (!bothWays && headingOffDeg > 90) refusal = backIn ? Refusal::ReverseIn : Refusal::WrongWay;
@@ -194,14 +200,35 @@ std::string ParkingBay::refusalMessage() const {
     case Refusal::OverLine: return ChineseLocalization::Translate("OVER A LINE");
     case Refusal::NotFullyIn: return ChineseLocalization::FormatNotFullyIn(static_cast<int>(std::floor(inside * 100)));
     case Refusal::AngleOff: return ChineseLocalization::FormatAngleOff(static_cast<int>(std::lround(facingOffDeg())));
+    case Refusal::HillStartFirst: return ChineseLocalization::Translate("HILL START FIRST");
   }
   return {};
 }
 
-void ParkingBay::paint() {
+void ParkingBay::PaintLook(engine::MeshRenderer* glow, const std::vector<engine::Handle<engine::MeshRenderer>>& ring, int colour, int lit,
+                           bool ringShown) {
   // Plain, yellow, green: the paint a player reads from a distance.
   static constexpr engine::Color kPlain{0.9f, 0.92f, 0.95f, 0.28f}, kYellow{1.0f, 0.82f, 0.1f, 0.55f}, kGreen{0.15f, 0.95f, 0.35f, 0.6f};
   static constexpr engine::Color kRingOn{0.2f, 1.0f, 0.4f, 1}, kRingOff{0.2f, 0.25f, 0.2f, 0.35f};
+  if (glow) {
+    const engine::Color c = colour == 0 ? kPlain : colour == 1 ? kYellow : kGreen;
+    engine::Material m = glow->material();
+    m.color = c;
+    m.emission = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1};
+    glow->setMaterial(m);
+  }
+  for (size_t i = 0; i < ring.size(); ++i)
+    if (engine::MeshRenderer* r = ring[i].get()) {
+      r->gameObject().setActive(ringShown);
+      engine::Material m = r->material();
+      const bool on = static_cast<int>(i) < lit;
+      m.color = on ? kRingOn : kRingOff;
+      m.emission = on ? engine::Color{0.1f, 0.6f, 0.2f, 1} : engine::Color{0, 0, 0, 1};
+      r->setMaterial(m);
+    }
+}
+
+void ParkingBay::paint() {
   const int segments = static_cast<int>(ring_.size());
   const int lit = state == State::Parked ? segments
                   : state == State::Holding && holdSeconds > 0
@@ -210,33 +237,19 @@ void ParkingBay::paint() {
   if (state == paintedState_ && lit == paintedSegments_) return;
   paintedState_ = state;
   paintedSegments_ = lit;
-  if (engine::MeshRenderer* g = glow_.get()) {
-    const engine::Color c = state == State::Outside ? kPlain : state == State::Inside ? kYellow : kGreen;
-    engine::Material m = g->material();
-    m.color = c;
-    m.emission = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, 1};
-    g->setMaterial(m);
-  }
-  const bool ringShown = state == State::Holding || state == State::Parked;
-  for (int i = 0; i < segments; ++i)
-    if (engine::MeshRenderer* r = ring_[static_cast<size_t>(i)].get()) {
-      r->gameObject().setActive(ringShown);
-      engine::Material m = r->material();
-      m.color = i < lit ? kRingOn : kRingOff;
-      m.emission = i < lit ? engine::Color{0.1f, 0.6f, 0.2f, 1} : engine::Color{0, 0, 0, 1};
-      r->setMaterial(m);
-    }
+  PaintLook(glow_.get(), ring_, state == State::Outside ? 0 : state == State::Inside ? 1 : 2, lit,
+            state == State::Holding || state == State::Parked);
 }
 
 void ParkingBay::onUpdate() {
   judge();
   paint();
-  if (engine::Text* t = refusalText.get()) {
-    const std::string message = refusalMessage();
-    if (t->text() != message) t->setText(message);
-  }
-  if (engine::GameObject* panel = refusalPanel.get(); panel && panel->activeSelf() != (refusal != Refusal::None))
-    panel->setActive(refusal != Refusal::None);
+  // One label says what is wrong: the bay's refusal, else the hill start's on the way there.
+  std::string message = refusalMessage();
+  if (message.empty())
+    if (const HillStart* hill = hillStart.get(); hill && hill->isActiveAndEnabled()) message = hill->refusalMessage();
+  if (engine::Text* t = refusalText.get(); t && t->text() != message) t->setText(message);
+  if (engine::GameObject* panel = refusalPanel.get(); panel && panel->activeSelf() != !message.empty()) panel->setActive(!message.empty());
 }
 
 void ParkingBay::arm(bool on) {

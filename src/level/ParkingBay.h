@@ -31,13 +31,15 @@ class Text;
 class VehicleController;
 }  // namespace engine
 
+class HillStart;
+
 class ParkingBay : public engine::Behaviour {
   SPOTON_COMPONENT(ParkingBay, engine::Behaviour)
  public:
   // Where the vehicle stands, as the paint shows it.
   enum class State { Outside, Inside, Holding, Parked };
   // Why a vehicle standing in or across the bay is not parked.
-  enum class Refusal { None, StillMoving, NotFullyIn, WrongWay, ReverseIn, AngleOff, OverLine };
+  enum class Refusal { None, StillMoving, NotFullyIn, WrongWay, ReverseIn, AngleOff, OverLine, HillStartFirst };
 
   float widthM = 3.4f, lengthM = 6.0f;  // the painted lines
   float minInside = 0.9f;                // share of the vehicle's footprint inside the lines
@@ -81,6 +83,12 @@ class ParkingBay : public engine::Behaviour {
   // The refusal as the HUD shows it (empty for none): through the game's Chinese texts.
   std::string refusalMessage() const;
   static const char* StateName(State s);
+  // Paints a bay's glow (colour 0 plain, 1 yellow, 2 green) and its hold ring (`lit` segments
+  // on, the ring shown or not): the language of every painted target in a level.
+  static void PaintLook(engine::MeshRenderer* glow, const std::vector<engine::Handle<engine::MeshRenderer>>& ring, int colour, int lit,
+                        bool ringShown);
+  // A hill start on the way: until it is passed the bay accepts nothing, and its refusal is shown.
+  engine::Handle<HillStart> hillStart;
 
   void onStart() override;
   void onUpdate() override;

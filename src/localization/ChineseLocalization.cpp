@@ -127,6 +127,10 @@ OrderedMap<std::string, std::string> buildExact() {
       {"VEHICLE DAMAGED", "车辆损坏"},
       {"FELL INTO WATER", "掉入水中"},
       {"TOO MANY COLLISIONS", "碰撞次数过多"},
+      // The hill start: lost, and the bay's word while it is still ahead.
+      {"MISSED THE STOP LINE", "未在停车线处停车"},
+      {"ROLLED BACK", "溜车超过30厘米"},
+      {"HILL START FIRST", "请先完成坡道定点停车"},
   };
   OrderedMap<std::string, std::string> table;
   for (const auto& [en, cn] : rows) table.add(en, cn);
@@ -208,6 +212,9 @@ std::string ChineseLocalization::FormatGear(int gear) { return std::to_string(ge
 std::string ChineseLocalization::FormatCollision(int count) { return "碰撞：" + std::to_string(count); }
 std::string ChineseLocalization::FormatNotFullyIn(int percentInside) {
   return "车身未完全进入车位 (" + std::to_string(percentInside) + "%)";
+}
+std::string ChineseLocalization::FormatStopLineOff(int centimetres, bool past) {
+  return std::string("未在停车线处停车 (") + (past ? "超出 " : "还差 ") + std::to_string(centimetres) + " 厘米)";
 }
 std::string ChineseLocalization::FormatHitsCost(int hits, int starsLost) {
   std::string s = "碰撞 " + std::to_string(hits) + " 次";

@@ -35,10 +35,12 @@ class ChineseLocalization {
   static std::string FormatNotFullyIn(int percentInside);  // "车身未完全进入车位 (82%)"
   // "碰撞 2 次，少 1 颗星" on the complete panel; "碰撞 1 次" when the rating was low anyway.
   static std::string FormatHitsCost(int hits, int starsLost);
-  static std::string FormatAngleOff(int degrees);
+  static std::string FormatAngleOff(int degrees);          // "角度偏差过大 (23°)"
+  // "未在停车线处停车 (还差 80 厘米)", or "(超出 80 厘米)" when the bumper is past the line.
+  static std::string FormatStopLineOff(int centimetres, bool past);
   // The driving controls' captions: the gear engaged ("前进", "倒车") and the horn ("喇叭").
   static std::string GearName(bool reverse);
-  static std::string HornName();          // "角度偏差过大 (23°)"
+  static std::string HornName();
   static std::string FormatVersion(std::string_view version);  // "版本 1.0.2"
   static std::string GuestName();                    // "欢迎游客"
 

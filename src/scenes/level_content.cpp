@@ -138,6 +138,21 @@ VehicleFootprint vehicleFootprint(int vehicleIndex) {
   return v;
 }
 
+float BuiltHill::riseM() const { return upM * std::tan(rad(slopeDeg)); }
+
+float BuiltHill::heightAt(float alongM) const {
+  if (alongM <= 0 || alongM >= upM + topM + downM) return 0;
+  if (alongM < upM) return alongM * std::tan(rad(slopeDeg));
+  if (alongM <= upM + topM) return riseM();
+  // The way down falls the same height over its own length.
+  return std::max(0.0f, riseM() * (1 - (alongM - upM - topM) / downM));
+}
+
+Vec3 BuiltHill::linePoint() const {
+  const Vec2 p = foot.position + forwardOf(foot.yawDeg) * lineM;
+  return {p.x, heightAt(lineM), p.y};
+}
+
 // ---- building a layout for a vehicle -----------------------------------------------------------
 
 namespace {
@@ -330,6 +345,30 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
     }
   }
   b.out.start = {b.world(l.startL.position * L), l.bay.yawDeg + l.startL.yawDeg};
+  if (l.hill) {
+    const HillSpec& h = *l.hill;
+    BuiltHill hill;
+    hill.foot = {b.world(h.footL * L), l.bay.yawDeg + h.yawDeg};
+    hill.widthM = v.widthM + h.marginM;
+    hill.slopeDeg = h.slopeDeg;
+    hill.upM = h.upL * L;
+    hill.topM = h.topL * L;
+    hill.downM = h.downL * L;
+    hill.lineM = h.lineL * L;
+    if (hill.lineM < v.lengthM + 0.2f || hill.lineM > hill.upM - 0.3f)
+      return fail(fieldError("hill.line", "the stop line must lie on the way up, a vehicle length and more from its foot"));
+    // The rails along both sides, from foot to foot, standing a metre over the top.
+    const float total = hill.upM + hill.topM + hill.downM;
+    const Vec2 along = forwardOf(hill.foot.yawDeg), across = rightOf(hill.foot.yawDeg);
+    for (float s : {-1.0f, 1.0f}) {
+      ObstacleSpec rail;
+      rail.kind = ObstacleKind::Wall;
+      rail.place = {hill.foot.position + along * (total * 0.5f) + across * (s * (hill.widthM * 0.5f + kRunThickM * 0.5f)), hill.foot.yawDeg};
+      rail.sizeM = {kRunThickM, hill.riseM() + 1.0f, total};
+      b.out.obstacles.push_back(rail);
+    }
+    b.out.hill = hill;
+  }
   for (const TrafficSpec& t : l.traffic) {
     TrafficRoute r;
     for (const Vec2& p : t.loopL) r.points.push_back(b.world(p * L));
@@ -366,6 +405,19 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
     }
   }
   if (overlaps(startQuad, bayQuad, 0.0f)) return fail(fieldError("start", "the start is on the bay"));
+  if (const auto& h = b.out.hill) {
+    const float total = h->upM + h->topM + h->downM;
+    const Quad hillQuad = corners(h->foot.position + forwardOf(h->foot.yawDeg) * (total * 0.5f), h->foot.yawDeg, h->widthM, total);
+    if (overlaps(hillQuad, bayQuad)) return fail(fieldError("hill", "the hill overlaps the bay"));
+    if (overlaps(hillQuad, startQuad, 0.0f)) return fail(fieldError("hill", "the start is on the hill"));
+    for (int road = 0; road < 2; ++road) {
+      const std::vector<ObstacleSpec>& list = road ? extra : b.out.obstacles;
+      // Its own two rails (the last two of the level's obstacles) stand beside it.
+      const size_t own = road ? 0 : 2;
+      for (size_t i = 0; i + own < list.size(); ++i)
+        if (overlaps(footprintOf(list[i]), hillQuad)) return fail(fieldError("hill", "the hill runs into " + describe(i, road)));
+    }
+  }
   // A traffic car's whole way round keeps off the bay, the start and every obstacle.
   for (size_t k = 0; k < b.out.traffic.size(); ++k) {
     const TrafficRoute& r = b.out.traffic[k];
@@ -577,6 +629,24 @@ class Reader {
     return t;
   }
 
+  // A hill start on the way (bay frame, vehicle lengths).
+  HillSpec hill(const json& o, const std::string& where) {
+    HillSpec h;
+    if (!o.is_object()) {
+      fail(where, "field \"hill\" must be an object");
+      return h;
+    }
+    if (auto v = pairField(o, where, "hill.", "foot")) h.footL = rangedPair(*v, where, "hill.foot", kMaxBayFrameL);
+    h.yawDeg = ranged(number(o, where, "hill.yaw", "yaw", 0, false), where, "hill.yaw", -kMaxYawDeg, kMaxYawDeg);
+    h.marginM = ranged(number(o, where, "hill.margin", "margin", h.marginM, false), where, "hill.margin", 0.4f, 6);
+    h.slopeDeg = ranged(number(o, where, "hill.slope", "slope", h.slopeDeg, false), where, "hill.slope", 3, 12);
+    h.upL = ranged(number(o, where, "hill.up", "up", h.upL, false), where, "hill.up", 1.1f, 5);
+    h.topL = ranged(number(o, where, "hill.top", "top", h.topL, false), where, "hill.top", 0.2f, 5);
+    h.downL = ranged(number(o, where, "hill.down", "down", h.downL, false), where, "hill.down", 0.5f, 5);
+    h.lineL = ranged(number(o, where, "hill.line", "line", h.lineL, false), where, "hill.line", 1, 5);
+    return h;
+  }
+
   LevelLayout level(const json& o, const std::string& where) {
     LevelLayout l;
     auto text = [&](const char* name) {
@@ -640,6 +710,7 @@ class Reader {
     if (!failed() && !(l.holdSeconds >= 0 && l.holdSeconds <= 30)) fail(where, "field \"holdSeconds\" must be 0..30 seconds");
     l.features = list<FeatureSpec>(o, where, "features", [this](const json& f, const std::string& w) { return feature(f, w); }, false);
     l.traffic = list<TrafficSpec>(o, where, "traffic", [this](const json& t, const std::string& w) { return trafficCar(t, w); }, false);
+    if (const json* h = member(o, where, "hill", false)) l.hill = hill(*h, where);
     if (!failed() && l.traffic.size() > 4) fail(where, "field \"traffic\" holds at most 4 cars");
     size_t objects = 0;
     for (const FeatureSpec& f : l.features) objects += static_cast<size_t>(std::max(1, f.count));
@@ -818,6 +889,9 @@ std::string levelLayoutJson(const LevelLayout& l) {
             {"timeLimitSeconds", tenth(l.timeLimitSeconds)},
             {"needsReverse", l.needsReverse}};
   if (!features.empty()) root["features"] = std::move(features);
+  if (const auto& h = l.hill)
+    root["hill"] = {{"foot", pairJson(h->footL)}, {"yaw", tenth(h->yawDeg)}, {"margin", mm(h->marginM)}, {"slope", tenth(h->slopeDeg)},
+                    {"up", mm(h->upL)},          {"top", mm(h->topL)},        {"down", mm(h->downL)},    {"line", mm(h->lineL)}};
   auto byVehicle = [&root](const char* key, const std::vector<std::pair<std::string, float>>& list) {
     if (list.empty()) return;
     json by = json::object();

@@ -81,6 +81,20 @@ struct TrafficSpec {
   float startShare = 0;
 };
 
+// A hill on the way to the bay, the driving test's hill start: a slope up, a level top and a
+// slope down between two rails, with a stop line painted across the way up. The vehicle has to
+// stop with its front bumper at the line, stand for the level's hold, and move off again
+// without rolling back (HillStart judges it). Lengths are along the ground, in vehicle
+// lengths L; the width is the vehicle's own plus `marginM`.
+struct HillSpec {
+  engine::Vec2 footL{0, 0};  // bay frame: the middle of the foot of the way up
+  float yawDeg = 0;          // relative to the bay: the way up faces this heading
+  float marginM = 1.6f;      // between the rails, beyond the vehicle's width
+  float slopeDeg = 6;        // the way up; the way down falls as far over its own length
+  float upL = 1.6f, topL = 0.6f, downL = 1.6f;
+  float lineL = 1.3f;        // the stop line, from the foot along the way up
+};
+
 struct LevelLayout {
   std::string title, hint;        // shown before the engine starts
   BayKind bayKind = BayKind::Perpendicular;
@@ -106,6 +120,7 @@ struct LevelLayout {
   float holdSeconds = 1.0f;       // standing parked this long completes (the level's, else the file's)
   std::vector<FeatureSpec> features;
   std::vector<TrafficSpec> traffic;
+  std::optional<HillSpec> hill;
 };
 
 // A vehicle as the layouts need it: its collision box on the ground.
@@ -132,12 +147,26 @@ struct TrafficRoute {
   engine::Vec3 sizeM{1.8f, 1.45f, 4.4f};
 };
 
+// A hill in world metres for one vehicle: the foot of the way up (its middle, on the ground)
+// and the heading up it; lengths along the ground; the top stands `riseM` high.
+struct BuiltHill {
+  GroundPlacement foot;
+  float widthM = 3.4f, slopeDeg = 6;
+  float upM = 7, topM = 2.6f, downM = 5.3f, lineM = 5.7f;
+  float riseM() const;
+  // The middle of the stop line on the slope's surface (world metres).
+  engine::Vec3 linePoint() const;
+  // The ground's height under a point of the hill's way (metres along it from the foot).
+  float heightAt(float alongM) const;
+};
+
 // A layout in metres for one vehicle.
 struct BuiltLevel {
   BayRect bay;
   GroundPlacement start;
   std::vector<ObstacleSpec> obstacles;  // world placements, each with its size
   std::vector<TrafficRoute> traffic;
+  std::optional<BuiltHill> hill;
 };
 
 // Builds a layout for a vehicle. `extraObstacles` (the road layout's own obstacles) take part

@@ -101,14 +101,30 @@ GameObject& buildDriveControls(HudBuild& b) {
   LevelHud& h = b.h;
   GameObject& controls = fill(root, "Controller");
   h.controls = &controls;
-  // The dash of the cockpit view, first so that every control draws over it; the view shows it.
-  GameObject& dash = widget(controls, "Dashboard", at(kBottom, {0, 0}), {1600, 150});
-  dash.getComponent<RectTransform>()->place(kBottom, {0, 0}, {1600, 150}, kBottom);
-  hudImage(dash, "Shell", at(kBottom, {0, 0}), {1600, 150}, "rounded", {0.1f, 0.1f, 0.11f, 1});
-  hudImage(dash, "Top", at(kTop, {0, 0}), {1600, 8}, "button", {0.22f, 0.22f, 0.24f, 1});
-  hudImage(dash, "Cowl", at(kTop, {0, 10}), {420, 70}, "pill", {0.16f, 0.16f, 0.18f, 1});
-  hudImage(dash, "Speedo", at(kTop, {-70, 18}), {56, 56}, "gauge", {0.85f, 0.85f, 0.8f, 1});
-  hudImage(dash, "Rev", at(kTop, {70, 18}), {56, 56}, "gauge", {0.85f, 0.85f, 0.8f, 1});
+  // The cockpit view's overlay, first so that every control draws over it: a bezel round each
+  // mirror's picture (the view places each frame over its mirror and shows the overlay).
+  GameObject& dash = fill(controls, "Dashboard");
+  for (const char* name : {"RearMirrorFrame", "LeftMirrorFrame", "RightMirrorFrame"}) {
+    GameObject& frame = widget(dash, name, at(kCentre, {0, 0}), {160, 90});
+    constexpr float kBezel = 7;
+    // Each bar lies outside one edge of the picture; the top and bottom ones span the corners.
+    struct Bar {
+      const char* name;
+      Vec2 anchorMin, anchorMax, pivot, size;
+    };
+    const Bar bars[] = {{"Top", {0, 0}, {1, 0}, {0.5f, 1}, {2 * kBezel, kBezel}},
+                        {"Bottom", {0, 1}, {1, 1}, {0.5f, 0}, {2 * kBezel, kBezel}},
+                        {"Left", {0, 0}, {0, 1}, {1, 0.5f}, {kBezel, 0}},
+                        {"Right", {1, 0}, {1, 1}, {0, 0.5f}, {kBezel, 0}}};
+    for (const Bar& b : bars) {
+      Image& bar = hudImage(frame, b.name, at(kCentre, {0, 0}), {1, 1}, "button", {0.09f, 0.09f, 0.1f, 1});
+      RectTransform& rt = *bar.gameObject().getComponent<RectTransform>();
+      rt.setAnchors(b.anchorMin, b.anchorMax);
+      rt.setPivot(b.pivot);
+      rt.setAnchoredPosition({0, 0});
+      rt.setSizeDelta(b.size);
+    }
+  }
   dash.setActive(false);
   h.dashboard = &dash;
   h.pauseButton = &roundButton(controls, "PauseButton", at(kTopRight, {-20, 66}), 64, "pause");

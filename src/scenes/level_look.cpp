@@ -477,6 +477,7 @@ Color defaultPaint(int vehicleIndex) {
 std::vector<Handle<GameObject>> vehicleLook(Engine& e, GameObject& vehicle, const VehicleSpec& vehicleSpec, PaintMaterial& paint,
                                             const Theme& theme) {
   vehicle_models::BuiltVehicle built = vehicle_models::build(e, vehicle, vehicleSpec, &paint, paint.color());
+  vehicle_models::buildCockpit(e, vehicle, vehicleSpec);
   VehicleLights& lights = vehicle.addComponent<VehicleLights>();
   lights.lamps = built.lamps;
   lights.headlights = theme.headlights;

@@ -20,6 +20,7 @@
 #include "platform/input/clipboard.h"
 #include "scenes/level_code.h"
 #include "level/EnergyBarSR.h"
+#include "level/HillStart.h"
 #include "level/LevelCrashed.h"
 #include "level/LevelHint.h"
 #include "level/LevelManager.h"
@@ -41,6 +42,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/button.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_tween.h"
@@ -375,6 +377,59 @@ void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& e
   lm.EndPos.emplace_back(&end);
 }
 
+// A level's hill: the slopes and the top as ground the wheels stand on (tagged "Ramp", so
+// that planners read them as ground, not as obstacles), and the hill start on the stop line,
+// which the bay waits for.
+void buildHill(LevelBuild& build, GameObject& group, const BuiltHill& h, const LevelLayout& layout, ParkingBay& bay,
+               ParkingDestination& goal) {
+  Engine& e = build.e;
+  const Theme& theme = build.theme;
+  const Vec3 along = math::fromEuler({0, h.foot.yawDeg, 0}) * Vec3(0, 0, 1);
+  const Vec3 foot = h.foot.world();
+  const float rise = h.riseM();
+  const Material road = level_look::material(Surface::Road, theme);
+  // A slope: a slab whose top face runs from `fromM` (height `fromH`) to `toM` along the way,
+  // deep enough that its underside is below the ground everywhere (from the side, a wedge).
+  auto slope = [&](const std::string& name, float fromM, float toM, float fromH, float toH) {
+    const float run = toM - fromM, drop = toH - fromH;
+    const float length = std::sqrt(run * run + drop * drop);
+    const float pitchDeg = glm::degrees(std::atan2(drop, run));
+    const float depth = rise / std::cos(glm::radians(std::abs(pitchDeg))) + 0.3f;
+    GameObject& o = world::createObject(e, name, &group);
+    o.setTag("Ramp");
+    o.transform().setPosition(foot + along * ((fromM + toM) * 0.5f) + Vec3(0, (fromH + toH) * 0.5f, 0));
+    o.transform().setEulerAngles({-pitchDeg, h.foot.yawDeg, 0});
+    BoxCollider& c = o.addComponent<BoxCollider>();
+    c.setSize({h.widthM, depth, length});
+    c.setCenter({0, -depth * 0.5f, 0});
+    level_look::addMesh(o, MeshShape::box({h.widthM, depth, length}), road, {0, -depth * 0.5f, 0});
+  };
+  slope("HillUp", 0, h.upM, 0, rise);
+  GameObject& top = world::createObject(e, "HillTop", &group);
+  top.setTag("Ramp");
+  top.transform().setPosition(foot + along * (h.upM + h.topM * 0.5f));
+  top.transform().setEulerAngles({0, h.foot.yawDeg, 0});
+  BoxCollider& tc = top.addComponent<BoxCollider>();
+  tc.setSize({h.widthM, rise, h.topM});
+  tc.setCenter({0, rise * 0.5f, 0});
+  level_look::addMesh(top, MeshShape::box({h.widthM, rise, h.topM}), road, {0, rise * 0.5f, 0});
+  slope("HillDown", h.upM + h.topM, h.upM + h.topM + h.downM, rise, 0);
+
+  // The stop line across the way up, and round it the band within which the bumper has to stop.
+  GameObject& line = world::createObject(e, "StopLine", &group);
+  line.transform().setPosition(h.linePoint());
+  line.transform().setEulerAngles({-h.slopeDeg, h.foot.yawDeg, 0});
+  HillStart& hill = line.addComponent<HillStart>();
+  hill.holdSeconds = layout.holdSeconds;
+  hill.crestM = (h.upM - h.lineM) / std::cos(glm::radians(h.slopeDeg));
+  hill.goal = &goal;
+  level_look::bayLook(e, line, {h.widthM - 0.4f, hill.lineToleranceM * 2}, theme);
+  GameObject& stripe = world::createObject(e, "Stripe", &line);
+  level_look::addMesh(stripe, MeshShape::box({h.widthM - 0.4f, 0.02f, 0.2f}), level_look::material(Surface::Marking, theme), {0, 0.03f, 0})
+      .setCastShadows(false);
+  bay.hillStart = &hill;
+}
+
 // Every level: its obstacle group, start point, parking goal, finish marker and camera points.
 LevelMarkers buildLevels(LevelBuild& build) {
   Engine& e = build.e;
@@ -406,6 +461,10 @@ LevelMarkers buildLevels(LevelBuild& build) {
     lm.PlayerPos.emplace_back(&start);
 
     buildLevelGoal(build, l, i, ends, m);
+    if (l.hill)
+      if (GameObject* end = lm.EndPos.back().get())
+        buildHill(build, group, *l.hill, build.content.levels[static_cast<size_t>(i)], *end->getComponent<ParkingBay>(),
+                  *end->getComponent<ParkingDestination>());
 
     GameObject& marker = world::createObject(e, "Finish" + n, &finished);
     place(marker, l.bay.place);
@@ -676,10 +735,10 @@ void buildLevelScene(Engine& e, int buildIndex) {
 }
 
 void registerLevelScenes(Engine& engine) {
-  // The cockpit view's near clips keep clear of the models' own glass.
+  // The cockpit view sits where each model puts its driver and mirrors.
   ViewCycler::setCabinOf([](const VehicleSpec& s) {
     const vehicle_models::CabinView c = vehicle_models::cabinView(s);
-    return ViewCycler::Cabin{c.glassClearZ, c.rearClearZ};
+    return ViewCycler::Cabin{c.eye, c.rearMirror, c.leftMirror};
   });
   // Known by name from the start, so that `inspect_static` answers for them in any scene
   // (the menu reads LevelManager's exit flags before any level has run).
@@ -688,6 +747,7 @@ void registerLevelScenes(Engine& engine) {
   registerType<LoadLev>();
   registerType<ParkingDestination>();
   registerType<ParkingBay>();
+  registerType<HillStart>();
   registerType<TrafficCar>();
   registerType<LevelHint>();
   registerType<EnergyBarSR>();

@@ -20,6 +20,8 @@
 #include "menu/GameManager.h"
 #include "menu/GarageCamera.h"
 #include "menu/GarageCarItem.h"
+#include "menu/GarageViewer.h"
+#include "menu/ShowroomTurntable.h"
 #include "menu/ImageRotationScript.h"
 #include "assists/SolverDemo.h"
 #include "menu/BestRunButtons.h"
@@ -47,6 +49,8 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/portraits.h"
+#include "platform/vehicle/orbit_camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -75,6 +79,25 @@ const engine::AudioClip* clipNamed(const char* name, float seconds) {
   if (const engine::AudioClip* c = engine::AudioClip::find(name)) return c;
   return &engine::AudioClip::registerClip(name, seconds);
 }
+
+// The icon a vehicle's card falls back on where its portrait is not drawn (no renderer).
+std::string vehicleIconFor(int index) {
+  if (index == 1) return "bus";
+  if (index == 2) return "truck";
+  for (const GarageEntry& g : menuContent().garage)
+    if (g.carID == index) return g.icon;
+  return "car";
+}
+
+// The sprite of vehicle `index`'s portrait (drawn from its showroom model, see buildShowroom).
+std::string portraitSprite(int index) { return "vehicle_portrait_" + std::to_string(index); }
+
+// The showroom's parts the menu's pages work with.
+struct Showroom {
+  GarageCamera& camera;
+  ShowroomTurntable& turntable;
+  engine::OrbitCamera& orbit;
+};
 
 // A panel that replaces the others: full screen, see-through, with a header bar carrying the
 // avatar, the player name and a coin counter.
@@ -175,11 +198,19 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
   return grid;
 }
 
-engine::GameObject& vehicleCard(engine::GameObject& parent, const std::string& name, Vec2 centre, const char* sprite,
+// A vehicle's picture on its card: its portrait (2:1) on a lit floor.
+void vehiclePicture(engine::GameObject& card, int vehicle, float centreY) {
+  addImage(widget(card, "Shadow", centredAt({130, centreY + 40}), {190, 26}), "circle", {0, 0, 0, 0.28f}).setRaycastTarget(false);
+  engine::Image& pic = image(card, "Icon", centredAt({130, centreY}), {250, 125}, portraitSprite(vehicle), palette::kText);
+  pic.setPreserveAspect(true);
+  pic.setRaycastTarget(false);
+}
+
+engine::GameObject& vehicleCard(engine::GameObject& parent, const std::string& name, Vec2 centre, int vehicle,
                                 const std::string& caption, engine::Button** out) {
   engine::Button& b = button(parent, name, centredAt(centre), {260, 300}, "", palette::kCard);
   engine::GameObject& o = b.gameObject();
-  icon(o, "Icon", centredAt({130, 120}), 150, sprite);
+  vehiclePicture(o, vehicle, 125);
   if (!caption.empty()) label(o, "Name", centredAt({130, 250}), {240, 44}, caption, 30);
   *out = &b;
   return o;
@@ -229,7 +260,7 @@ struct MenuBuild {
   GameManager& gm;
   engine::GameObject& root;
   engine::GameObject& loading;
-  GarageCamera& garageCamera;
+  Showroom& showroom;
 };
 
 // The home page's free-cash button and the badge that replaces it once adverts are bought off.
@@ -238,20 +269,69 @@ struct HomeCash {
   engine::GameObject& noAdsBadge;
 };
 
-// The world behind the panels: the showroom with its car, the light and the garage camera.
-GarageCamera& buildShowroom(engine::Engine& e) {
+// The world behind the panels: a dark studio with a lit back wall, the turntable with its
+// glowing rim and the chosen vehicle turning on it, the light and the garage camera (whose
+// orbit camera is the garage's 3D view). Few and large meshes: the turn redraws the scene.
+Showroom buildShowroom(engine::Engine& e) {
   engine::GameObject& showroom = engine::world::createObject(e, "Showroom");
-  engine::GameObject& floor = engine::world::createObject(e, "Floor", &showroom);
-  floor.addComponent<engine::MeshRenderer>(engine::MeshShape{engine::MeshKind::Plane, {40, 0, 40}, 0},
-                                           engine::Material::ofColor({0.22f, 0.24f, 0.28f, 1}));
+  auto solid = [&](const char* name, engine::MeshShape shape, engine::Color colour, engine::Vec3 at, float smooth = 0.25f,
+                   engine::Color glow = {0, 0, 0, 1}) -> engine::GameObject& {
+    engine::GameObject& o = engine::world::createObject(e, name, &showroom);
+    engine::Material m = engine::Material::ofColor(colour, smooth);
+    m.emission = glow;
+    o.addComponent<engine::MeshRenderer>(shape, m);
+    o.transform().setLocalPosition(at);
+    return o;
+  };
+  solid("Floor", engine::MeshShape{engine::MeshKind::Plane, {31, 0, 31}, 0}, {0.15f, 0.16f, 0.19f, 1}, {0, 0, 0}, 0.55f);
+  // Four walls close the studio round (the garage's camera swings all the way round); the
+  // back one runs level across the home page's view, so the floor meets it in a straight
+  // horizon. A band of light runs along each, as in a dealer's showroom.
+  for (int side = 0; side < 4; ++side) {
+    engine::GameObject& wall = engine::world::createObject(e, "Wall" + std::to_string(side), &showroom);
+    wall.transform().setLocalEulerAngles({0, 90.0f * static_cast<float>(side), 0});
+    auto part = [&](const char* name, engine::Vec3 size, engine::Color colour, float z, float y, engine::Color glow) {
+      engine::GameObject& o = engine::world::createObject(e, name, &wall);
+      engine::Material m = engine::Material::ofColor(colour);
+      m.emission = glow;
+      o.addComponent<engine::MeshRenderer>(engine::MeshShape::box(size), m);
+      o.transform().setLocalPosition({0, y, z});
+    };
+    part("Face", {40, 14, 0.5f}, {0.10f, 0.12f, 0.17f, 1}, 15, 7, {0, 0, 0, 1});
+    part("Base", {40, 0.25f, 0.2f}, {0.3f, 0.75f, 1.0f, 1}, 14.7f, 0.6f, {0.25f, 0.6f, 0.85f, 1});
+    part("Light", {40, 0.35f, 0.1f}, {0.9f, 0.92f, 0.96f, 1}, 14.7f, 3.4f, {0.55f, 0.6f, 0.7f, 1});
+  }
   engine::GameObject& turntable = engine::world::createObject(e, "Turntable", &showroom);
   turntable.addComponent<engine::MeshRenderer>(engine::MeshShape::cylinder(7, 0.2f),
-                                               engine::Material::ofColor({0.35f, 0.37f, 0.42f, 1}, 0.6f));
+                                               engine::Material::ofColor({0.33f, 0.35f, 0.40f, 1}, 0.6f));
   turntable.transform().setLocalPosition({0, 0.1f, 0});
+  engine::Material rimGlow = engine::Material::ofColor({0.35f, 0.8f, 1.0f, 1});
+  rimGlow.emission = {0.3f, 0.7f, 0.95f, 1};
+  engine::GameObject& rim = engine::world::createObject(e, "Rim", &showroom);
+  rim.addComponent<engine::MeshRenderer>(engine::MeshShape::cylinder(7.3f, 0.12f), rimGlow);
+  rim.transform().setLocalPosition({0, 0.06f, 0});
   engine::GameObject& car = engine::world::createObject(e, "Car", &turntable);
   car.transform().setLocalPosition({0, 0.1f, 0});
   car.transform().setLocalEulerAngles({0, 35, 0});
   vehicle_models::buildShowroom(e, car);
+  auto& turn = car.addComponent<ShowroomTurntable>();
+
+  // Each vehicle's card picture, drawn once from its own model (inactive as it may be), seen
+  // from its front right quarter.
+  for (int i = 0; i < engine::VehicleLibrary::count(); ++i) {
+    engine::GameObject* model = car.findChild("Vehicle" + std::to_string(i));
+    if (!model) continue;
+    const engine::VehicleSpec data = engine::VehicleLibrary::vehicleSpec(i);
+    const float top = data.bodyCentreM.y + data.bodySizeM.y * 0.5f;
+    engine::PortraitRequest request;
+    request.sprite = portraitSprite(i);
+    request.fallbackSprite = vehicleIconFor(i);
+    request.subject = model;
+    request.boxCentreLocal = {data.bodyCentreM.x, top * 0.5f, data.bodyCentreM.z};
+    request.boxHalfLocal = {data.bodySizeM.x * 0.5f + 0.1f, top * 0.5f, data.bodySizeM.z * 0.5f};
+    request.viewFromLocal = {1.0f, 0.42f, 0.8f};
+    engine::requestPortrait(e, request);
+  }
 
   engine::GameObject& light = engine::world::createObject(e, "Directional Light");
   light.addComponent<engine::Light>();
@@ -259,13 +339,26 @@ GarageCamera& buildShowroom(engine::Engine& e) {
 
   engine::GameObject& cameraObj = engine::world::createObject(e, "Main Camera");
   cameraObj.setTag("MainCamera");
-  cameraObj.addComponent<engine::Camera>();
+  auto& camera = cameraObj.addComponent<engine::Camera>();
+  camera.backgroundColor = {0.08f, 0.09f, 0.12f, 1};
   cameraObj.addComponent<engine::AudioListener>();
   cameraObj.transform().setPosition({0, 2.5f, -8});
   auto& garageCamera = cameraObj.addComponent<GarageCamera>();
   garageCamera.target = &turntable;
   garageCamera.camPosition = {{0, 2.5f, -8}, {6, 3, -5}, {-6, 3, -5}};
-  return garageCamera;
+  // The garage's 3D view: round the turntable, off until the garage asks for it.
+  auto& orbit = cameraObj.addComponent<engine::OrbitCamera>();
+  orbit.target = &turntable;
+  orbit.distanceMetres = 8.5f;
+  orbit.minDistanceMetres = 4.5f;
+  orbit.maxDistanceMetres = 14;
+  orbit.pitchDeg = 14;
+  orbit.minPitchDeg = 4;
+  orbit.maxPitchDeg = 60;
+  orbit.lookHeightMetres = 0.9f;
+  orbit.fieldOfView = 60;
+  orbit.setEnabled(false);
+  return {garageCamera, turn, orbit};
 }
 
 // The scene services: the button sounds, the fuel model and the game manager.
@@ -313,18 +406,19 @@ HomeCash buildHome(MenuBuild& menu) {
   gm.TotalCoins = home.coins;
   engine::GameObject& title = widget(*home.root, "Title", centredAt({640, 158}), {900, 130});
   // A dark band behind the title: the white lettering stays readable over a white van or truck.
-  addImage(widget(title, "Backing", centredAt({450, 68}), {620, 140}), "pill", {0.02f, 0.04f, 0.1f, 0.45f}).setRaycastTarget(false);
+  addImage(widget(title, "Backing", centredAt({450, 68}), {620, 140}), "pill", {0.02f, 0.04f, 0.1f, 0.8f}).setRaycastTarget(false);
   label(title, "Chinese", centredAt({450, 45}), {900, 90}, kTitleChinese, 76);
   label(title, "English", centredAt({450, 108}), {900, 36}, kTitleEnglish, 28).setColor({1, 1, 1, 0.85f});
   buildSteeringChooser(e, *home.root);
   gm.homeAnim.emplace_back(&popIn(title, 0.7f));
   engine::GameObject& homeButtons = widget(*home.root, "Buttons", centredAt({640, 500}), {1280, 400});
   gm.homeAnim.emplace_back(&slideIn(homeButtons, {0, 120}));
-  engine::bindClick(button(homeButtons, "Start", centredAt({640, 140}), {380, 110}, "START", palette::kGood, 44), gm,
+  // Below the turntable: the vehicle stands clear between the title and the way in.
+  engine::bindClick(button(homeButtons, "Start", centredAt({640, 240}), {360, 96}, "START", palette::kGood, 44), gm,
                     "HometoSelMenu");
-  engine::bindClick(button(homeButtons, "Settings", centredAt({390, 270}), {240, 90}, "Settings"), gm, "OptionMenu");
-  engine::bindClick(button(homeButtons, "Store", centredAt({640, 270}), {240, 90}, "Store"), gm, "CashStoreShow");
-  engine::bindClick(button(homeButtons, "Info", centredAt({890, 270}), {240, 90}, "Info"), gm, "InfoMenu");
+  engine::bindClick(button(homeButtons, "Settings", centredAt({400, 355}), {220, 80}, "Settings"), gm, "OptionMenu");
+  engine::bindClick(button(homeButtons, "Store", centredAt({640, 355}), {220, 80}, "Store"), gm, "CashStoreShow");
+  engine::bindClick(button(homeButtons, "Info", centredAt({880, 355}), {220, 80}, "Info"), gm, "InfoMenu");
   engine::bindClick(button(*home.root, "Exit", centredAt({1170, 670}), {180, 70}, "EXIT", palette::kDanger), gm,
                     "ExitMenu");
   // Free cash for a video; swapped for the "no adverts" badge by the first cash pack's award.
@@ -354,9 +448,9 @@ engine::GameObject& buildVehicleSelection(MenuBuild& menu) {
   engine::GameObject& cards = widget(*sel.root, "Cards", centredAt({640, 330}), {1280, 300});
   gm.carSelAnim.emplace_back(&popIn(cards, 0.9f));
   engine::Button *carBtn = nullptr, *busBtn = nullptr, *truckBtn = nullptr;
-  engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 150}, "car", "轿车", &carBtn);
-  engine::GameObject& busCard = vehicleCard(cards, "Bus", {640, 150}, "bus", "BUS 1", &busBtn);
-  engine::GameObject& truckCard = vehicleCard(cards, "Truck", {940, 150}, "truck", "Truck", &truckBtn);
+  engine::GameObject& carCard = vehicleCard(cards, "Car", {340, 150}, 0, "轿车", &carBtn);
+  engine::GameObject& busCard = vehicleCard(cards, "Bus", {640, 150}, 1, "BUS 1", &busBtn);
+  engine::GameObject& truckCard = vehicleCard(cards, "Truck", {940, 150}, 2, "Truck", &truckBtn);
   gm.Sel1 = &chosenMark(carCard);
   gm.Sel2 = &chosenMark(busCard);
   gm.Sel3 = &chosenMark(truckCard);
@@ -500,7 +594,6 @@ engine::GameObject& buildGarage(MenuBuild& menu) {
   const MenuContent& content = menu.content;
   GameManager& gm = menu.gm;
   engine::GameObject& root = menu.root;
-  GarageCamera& garageCamera = menu.garageCamera;
   engine::GameObject* card = nullptr;
   engine::GameObject& garage = dialog(root, "Garage", {1100, 560}, &card);
   gm.GarageObj = &garage;
@@ -516,7 +609,7 @@ engine::GameObject& buildGarage(MenuBuild& menu) {
         button(*card, "Vehicle" + std::to_string(entry.carID),
                centredAt({50 + step * (static_cast<float>(i) + 0.5f), 290}), {260, 300}, "", entry.color);
     engine::GameObject& o = b.gameObject();
-    icon(o, "Icon", centredAt({130, 120}), 150, entry.icon);
+    vehiclePicture(o, entry.carID, 118);
     auto& item = o.addComponent<GarageCarItem>();
     item.carID = entry.carID;
     item.price = entry.price;
@@ -531,9 +624,37 @@ engine::GameObject& buildGarage(MenuBuild& menu) {
     gm.extraCarItem.emplace_back(&item);
     engine::bindClick(b, gm, "VehicleSel", entry.carID);
   }
-  engine::Button& view = button(*card, "View", centredAt({990, 500}), {90, 70}, "", palette::kButton);
+  // The 3D view of the chosen vehicle: the card and the pages under it go, the camera swings
+  // round the turntable as the player drags or presses the arrows.
+  auto& viewer = garage.addComponent<GarageViewer>();
+  engine::Button& view = button(*card, "View", centredAt({950, 500}), {170, 70}, "看车", palette::kButton, 30);
   icon(view.gameObject(), "Icon", centredAt({45, 35}), 46, "camera");
-  engine::bindClick(view, garageCamera, "NextTarget");
+  if (engine::Text* t = caption(view)) t->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({115, 35});
+  engine::bindClick(view, viewer, "ShowVehicle3D");
+  engine::GameObject& controls = fill(garage, "View3D");
+  engine::GameObject& nameTag = widget(controls, "NameTag", centredAt({640, 140}), {420, 64});
+  addImage(nameTag, "pill", {0.04f, 0.06f, 0.10f, 0.82f}).setRaycastTarget(false);
+  viewer.vehicleName = &label(nameTag, "Name", centredAt({210, 32}), {400, 60}, "", 34);
+  engine::GameObject& hintTag = widget(controls, "HintTag", centredAt({640, 560}), {360, 46});
+  addImage(hintTag, "pill", {0.04f, 0.06f, 0.10f, 0.7f}).setRaycastTarget(false);
+  label(hintTag, "Hint", centredAt({180, 23}), {340, 44}, "拖动屏幕旋转视角", 24).setColor({1, 1, 1, 0.85f});
+  engine::bindClick(roundButton(controls, "TurnLeft", centredAt({470, 650}), 84, "chevron_left", palette::kButton), viewer,
+                    "TurnLeft");
+  engine::bindClick(roundButton(controls, "TurnRight", centredAt({810, 650}), 84, "chevron_right", palette::kButton),
+                    viewer, "TurnRight");
+  engine::bindClick(button(controls, "Back", centredAt({110, 670}), {180, 70}, "BACK", palette::kMuted), viewer,
+                    "HideVehicle3D");
+  controls.setActive(false);
+  viewer.viewControls = &controls;
+  viewer.orbit = &menu.showroom.orbit;
+  viewer.showroomCamera = &menu.showroom.camera;
+  viewer.hiddenWhileViewing = {garage.findChild("Backdrop"), card, gm.MainMenuObj.get(), gm.SelectionMenuObj.get()};
+  for (int i = 0; i < engine::VehicleLibrary::count(); ++i) {
+    std::string name = i == 0 ? "轿车" : i == 1 ? "巴士 1" : i == 2 ? "卡车" : "";
+    for (const GarageEntry& g : content.garage)
+      if (g.carID == i) name = vehicleDisplayName(g.name);
+    viewer.vehicleNames.push_back(name);
+  }
   engine::bindClick(button(*card, "Back", centredAt({110, 500}), {180, 70}, "BACK", palette::kMuted), gm,
                     "GaragetoBackMenu");
   garage.setActive(false);
@@ -561,7 +682,10 @@ engine::GameObject& buildCashStore(MenuBuild& menu, const HomeCash& cash) {
                                      centredAt({120.0f + 230.0f * static_cast<float>(i), 300}), {210, 380});
     addImage(col, "rounded", {1, 1, 1, 0.08f}).setRaycastTarget(false);
     label(col, "Name", centredAt({105, 35}), {200, 50}, packNames[i], 26);
-    icon(col, "CoinIcon", centredAt({105, 120}), 80, "coin", palette::kAccent);
+    // A pile of coins as big as the pack: the free cash is the smallest, the gold pack the biggest.
+    const int pile = i == 4 ? 1 : i + 2;
+    icon(col, "CoinIcon", centredAt({105, 125}), 96.0f + 8.0f * static_cast<float>(pile), "coins_" + std::to_string(pile),
+         palette::kAccent);
     engine::Text& award = label(col, "Award", centredAt({105, 200}), {200, 50}, "", 34);
     if (i < 4) {
       shop.coinAwardTexts.emplace_back(&award);
@@ -775,11 +899,11 @@ void buildMenu(engine::Engine& e) {
   CustomLevelRun::end();
   SolverDemo::end();
   const MenuContent& content = menuContent();
-  GarageCamera& garageCamera = buildShowroom(e);
+  Showroom showroom = buildShowroom(e);
   GameManager& gm = buildMenuServices(e, content);
   engine::GameObject& root = canvas(e, "Canvas");
   engine::GameObject& loading = buildLoading(root);
-  MenuBuild menu{e, content, gm, root, loading, garageCamera};
+  MenuBuild menu{e, content, gm, root, loading, showroom};
 
   const HomeCash cash = buildHome(menu);
   buildVehicleSelection(menu);
@@ -794,6 +918,11 @@ void buildMenu(engine::Engine& e) {
   buildStartPrompt(menu);
 
   loading.setSiblingIndex(root.children().size() - 1);
+
+  // The vehicle turns under the home page, and stands still behind anything over it.
+  showroom.turntable.turnsUnder = {gm.MainMenuObj};
+  for (const char* cover : {"Garage", "CashStore", "Settings", "Info", "ExitDialog", "StartPrompt/Splash", "Loading"})
+    if (engine::GameObject* o = root.findChild(cover)) showroom.turntable.stoppedBy.emplace_back(o);
 }
 
 }  // namespace
@@ -809,6 +938,8 @@ void RegisterMenuTypes() {
   engine::registerType<GarageCarItem>();
   engine::registerType<CarSelect>();
   engine::registerType<GarageCamera>();
+  engine::registerType<GarageViewer>();
+  engine::registerType<ShowroomTurntable>();
   engine::registerType<SoundManager>();
   engine::registerType<AssistsSettingsPage>();
   engine::registerType<SteeringChooser>();

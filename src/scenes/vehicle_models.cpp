@@ -1,12 +1,14 @@
 #include "scenes/vehicle_models.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "assists/ViewCycler.h"
 #include "level/PaintMaterial.h"
 #include "platform/core/reflect_json.h"
 #include "platform/core/time.h"
@@ -14,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/text_mesh.h"
 #include "platform/vehicle/gearbox.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_library.h"
@@ -61,13 +64,16 @@ class Kit {
   MeshRenderer& part(const MeshShape& shape, const Material& m, Vec3 centre) {
     MeshRenderer& r = body_->addComponent<MeshRenderer>(shape, m);
     r.setOffset(centre);
+    r.setLayers(layer);
     return r;
   }
   MeshRenderer& part(const MeshShape& shape, const Material& m, Vec3 centre, Vec3 eulerDeg, GameObject* parent = nullptr) {
     GameObject& o = world::createObject(e_, "Part", parent ? parent : body_);
     o.transform().setLocalPosition(centre);
     o.transform().setLocalEulerAngles(eulerDeg);
-    return o.addComponent<MeshRenderer>(shape, m);
+    MeshRenderer& r = o.addComponent<MeshRenderer>(shape, m);
+    r.setLayers(layer);
+    return r;
   }
   // A box between two corners (rounded when `radius` > 0).
   MeshRenderer& block(Vec3 lo, Vec3 hi, const Material& m, float radius = 0) {
@@ -101,6 +107,9 @@ class Kit {
  public:
   LampSet lamps;
   const bool detailed;
+  // What the parts made next are (see ViewCycler's layers): the body below the window line
+  // unless a builder says they belong to the cabin.
+  uint32_t layer = ViewCycler::kBodyLayer;
 };
 
 // A strut between two points in a y-z plane at `x` (pillars of a sloping windscreen).
@@ -171,13 +180,14 @@ std::vector<Handle<GameObject>> wheels(Kit& k, const VehicleSpec& data) {
   for (size_t i = 0; i < data.wheels.size(); ++i) {
     GameObject& wheel = world::createObject(k.engine(), "Wheel" + std::to_string(i), &k.root());
     wheel.transform().setLocalPosition(data.wheels[i].positionM);
-    wheel.addComponent<MeshRenderer>(MeshShape::wheel(w, r * 2), tyre);
+    wheel.addComponent<MeshRenderer>(MeshShape::wheel(w, r * 2), tyre).setLayers(ViewCycler::kBodyLayer);
     // Spokes across the rim, so that a turning wheel is seen turning.
     if (k.detailed)
       for (float a : {0.0f, 60.0f, 120.0f}) {
         GameObject& spoke = world::createObject(k.engine(), "Spoke", &wheel);
         spoke.transform().setLocalEulerAngles({a, 0, 0});
-        spoke.addComponent<MeshRenderer>(MeshShape::box({w * 1.28f, r * 1.18f, r * 0.16f}), Material::ofColor({0.55f, 0.57f, 0.6f, 1}, 0.8f));
+        spoke.addComponent<MeshRenderer>(MeshShape::box({w * 1.28f, r * 1.18f, r * 0.16f}), Material::ofColor({0.55f, 0.57f, 0.6f, 1}, 0.8f))
+            .setLayers(ViewCycler::kBodyLayer);
       }
     out.emplace_back(&wheel);
   }
@@ -252,7 +262,9 @@ void car(Kit& k, const VehicleSpec& data, const CarShape& c, Style style) {
   lowerBody(k, halfW, c.sill, archTop, c.belt, front, rear, ax, c.radius, cladding);
 
   // The glasshouse: a glass core under the roof, wedges for the sloping screens, the roof and
-  // the pillars in the paint.
+  // the pillars in the paint. Above the window line: the cabin, which the cockpit sees from
+  // inside instead.
+  k.layer = ViewCycler::kCabinLayer;
   const float gw = halfW - c.inset;
   const float h = c.roof - c.belt;
   const Material& core = c.solidRear ? kGlass : kGlass;
@@ -281,13 +293,16 @@ void car(Kit& k, const VehicleSpec& data, const CarShape& c, Style style) {
     else k.paintBlock({-gw - 0.012f, c.belt, cp - 0.05f}, {gw + 0.012f, c.roof, cp + 0.05f});
   }
 
+  k.layer = ViewCycler::kBodyLayer;
   // The nose: a grille between the lamps, a bonnet crease.
   const float lampY = c.lampY > 0 ? c.lampY : c.belt - 0.13f;
   k.block({-halfW * 0.42f, lampY - 0.1f, front - 0.05f}, {halfW * 0.42f, lampY + 0.05f, front + 0.02f}, kTrim, 0.03f);
   Ends e{halfW, front, rear, lampY, c.sill + 0.1f};
   e.lampW = std::min(0.38f, halfW * 0.38f);
   ends(k, e);
+  k.layer = ViewCycler::kCabinLayer;
   mirrors(k, gw, c.belt + 0.09f, c.wsBase - 0.18f);
+  k.layer = ViewCycler::kBodyLayer;
   if (k.detailed)
     for (float side : {-1.0f, 1.0f})
       for (float z : {mid + 0.35f, mid - 0.55f})
@@ -297,9 +312,11 @@ void car(Kit& k, const VehicleSpec& data, const CarShape& c, Style style) {
   switch (style) {
     case Style::Suv:
       // Roof rails and a spare wheel on the tailgate.
+      k.layer = ViewCycler::kCabinLayer;
       for (float side : {-1.0f, 1.0f}) k.block({side * (gw - 0.12f) - 0.03f, c.roof + 0.05f, c.rwTop}, {side * (gw - 0.12f) + 0.03f, c.roof + 0.1f, c.wsTop}, kChrome);
       k.part(MeshShape::wheel(0.24f, ax.radius * 1.9f), Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.1f), {0, c.belt + 0.05f, rear - 0.13f},
              {0, 90, 0});
+      k.layer = ViewCycler::kBodyLayer;
       k.block({-halfW * 0.55f, c.sill - 0.05f, front - 0.35f}, {halfW * 0.55f, c.sill + 0.05f, front + 0.05f}, kChrome);
       break;
     case Style::Sports: {
@@ -346,7 +363,9 @@ CarShape shapeFor(Style style, const VehicleSpec& s) {
 }
 
 // ---- the bus ------------------------------------------------------------------------------------
+// The bus and the cab-over truck have no bonnet: from the seat, their whole shell is the cabin.
 void bus(Kit& k, const VehicleSpec& data) {
+  k.layer = ViewCycler::kCabinLayer;
   const Axles ax = axlesOf(data);
   const BodyBox body = bodyOf(data);
   const float hw = body.halfWidth, front = body.front, rear = body.rear, top = body.top;
@@ -393,6 +412,7 @@ void bus(Kit& k, const VehicleSpec& data) {
 
 // ---- the truck ------------------------------------------------------------------------------------
 void truck(Kit& k, const VehicleSpec& data) {
+  k.layer = ViewCycler::kCabinLayer;
   const Axles ax = axlesOf(data);
   const BodyBox body = bodyOf(data);
   const float hw = body.halfWidth, front = body.front, rear = body.rear, top = body.top;
@@ -450,19 +470,231 @@ Style styleFor(const VehicleSpec& data) {
   return Style::Car;
 }
 
-CabinView cabinView(const VehicleSpec& data) {
+namespace {
+
+// Where the driver sits and what surrounds the seat, in the vehicle's frame (metres). The dash
+// rises just high enough to leave a sliver of bonnet between its top and the bonnet's front
+// edge; the bus and the truck, with no bonnet, have a low dash and a raised instrument pod.
+struct CockpitShape {
+  Vec3 eye;
+  float innerHalfW;               // the inside of the doors or walls
+  float outerHalfW;               // the body's side
+  float dashTop, dashLip, dashFront, dashBottom;
+  float podDrop, podRise;         // the instrument pod below and above the dash top
+  float sill;                     // the side windows' lower edge
+  float headerY, headerZ, roofY;  // the roof's front edge inside, and the roof
+  float pillarX, pillarFootY, pillarFootZ, pillarWidth;  // A-pillars, up to the header
+  Vec3 wheelCentre;
+  float wheelDiameter, wheelTiltDeg;
+  Vec3 rearMirror, leftMirror;
+  bool flatFront;  // bus and truck: upright windscreen, upright pillars
+};
+
+CockpitShape cockpitShape(const VehicleSpec& data) {
   const BodyBox body = bodyOf(data);
-  const float front = body.front, rear = body.rear;
-  switch (const Style style = styleFor(data)) {
-    // The windscreens of these two are slabs on the front face (see bus() and truck()).
-    case Style::Bus: return {front + 0.02f, rear};
-    case Style::Truck: return {front + 0.025f, rear};
-    default: {
-      // The sloping screens are wedges whose upright faces stand at their heads.
-      const CarShape c = shapeFor(style, data);
-      return {c.wsTop, c.solidRear ? rear : c.rwTop};
+  const Axles ax = axlesOf(data);
+  const float hw = body.halfWidth, front = body.front, top = body.top;
+  CockpitShape k{};
+  k.outerHalfW = hw;
+  const Style style = styleFor(data);
+  if (style == Style::Bus || style == Style::Truck) {
+    const bool bus = style == Style::Bus;
+    const float archTop = ax.centreY + ax.radius + (bus ? 0.1f : 0.08f);
+    const float cabTop = bus ? top : top - 0.35f;
+    const float winHi = bus ? top - 0.55f : cabTop - 0.12f;  // the windscreen's head
+    k.flatFront = true;
+    k.eye = {-hw + (bus ? 0.7f : 0.65f), bus ? winHi - 0.3f : cabTop - 0.55f, front - (bus ? 1.15f : 1.1f)};
+    k.innerHalfW = hw - 0.05f;
+    k.dashLip = k.eye.z + 0.55f;
+    k.dashTop = k.eye.y - 0.45f;
+    k.dashFront = front - 0.02f;
+    k.dashBottom = archTop;
+    k.podDrop = 0.0f;
+    k.podRise = 0.28f;
+    k.sill = bus ? archTop + 0.35f : archTop + 0.95f;
+    k.headerY = winHi + (bus ? 0.05f : 0.0f);
+    k.headerZ = front - 0.03f;
+    k.roofY = cabTop - 0.03f;
+    k.pillarX = hw - 0.09f;
+    k.pillarFootY = k.dashTop - 0.05f;
+    k.pillarFootZ = front - 0.08f;
+    k.pillarWidth = 0.1f;
+    k.wheelDiameter = bus ? 0.52f : 0.48f;
+    k.wheelTiltDeg = bus ? 55 : 45;
+    k.wheelCentre = {k.eye.x, k.eye.y - 0.42f, k.eye.z + 0.3f};
+    k.rearMirror = {0, k.headerY - 0.1f, front - 0.3f};
+    k.leftMirror = bus ? Vec3(-(hw + 0.22f), winHi - 0.3f, front + 0.22f) : Vec3(-(hw + 0.2f), cabTop - 0.5f, front - 0.5f);
+    return k;
+  }
+  const CarShape c = shapeFor(style, data);
+  const float gw = hw - c.inset;
+  k.eye = {-gw * 0.5f, c.belt + (c.roof - c.belt) * 0.6f, c.wsTop - 0.42f};
+  k.innerHalfW = hw - 0.06f;
+  k.dashLip = k.eye.z + 0.5f;
+  // Short: a deeper shelf at that height would hide the bonnet it is meant to leave a sliver of.
+  k.dashFront = k.dashLip + 0.2f;
+  // The bonnet's front edge (where its rounding starts), and three degrees of it above the
+  // dash's far edge.
+  const float edgeDeg = glm::degrees(std::atan2(k.eye.y - c.belt, front - c.radius - k.eye.z));
+  k.dashTop = k.eye.y - (k.dashFront - k.eye.z) * std::tan(glm::radians(edgeDeg + 3.0f));
+  k.dashBottom = c.belt - 0.4f;
+  k.podDrop = 0.1f;
+  k.podRise = 0.01f;
+  k.sill = c.belt + 0.04f;
+  k.headerY = c.roof - 0.07f;
+  k.headerZ = c.wsTop;
+  k.roofY = c.roof;
+  k.pillarX = gw - 0.03f;
+  // From the dash's front corners up to the roof's edge, framing the windscreen.
+  k.pillarFootY = k.dashTop - 0.07f;
+  k.pillarFootZ = k.dashFront - 0.06f;
+  k.pillarWidth = 0.09f;
+  k.wheelDiameter = 0.38f;
+  k.wheelTiltDeg = 25;
+  k.wheelCentre = {k.eye.x, k.eye.y - 0.35f, k.dashLip - 0.2f};
+  k.rearMirror = {0, c.roof - 0.12f, c.wsTop - 0.1f};
+  k.leftMirror = {-(gw + 0.12f), c.belt + 0.09f, c.wsBase - 0.26f};
+  return k;
+}
+
+// The steering wheel as one mesh in the x-y plane (facing +z): a rim, a hub and three spokes.
+int steeringWheelMesh(float diameter) {
+  static std::map<int, int> built;
+  const int key = static_cast<int>(std::lround(diameter * 1000));
+  if (auto it = built.find(key); it != built.end()) return it->second;
+  MeshData m;
+  const float tube = diameter * 0.055f, radius = diameter * 0.5f - tube;
+  constexpr int kAround = 28, kTube = 8;
+  for (int i = 0; i <= kAround; ++i)
+    for (int j = 0; j <= kTube; ++j) {
+      const float u = glm::two_pi<float>() * static_cast<float>(i) / kAround;
+      const float v = glm::two_pi<float>() * static_cast<float>(j) / kTube;
+      const Vec3 n{std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v)};
+      const Vec3 p{(radius + tube * std::cos(v)) * std::cos(u), (radius + tube * std::cos(v)) * std::sin(u), tube * std::sin(v)};
+      m.vertices.push_back({p, n, 0});
+    }
+  for (int i = 0; i < kAround; ++i)
+    for (int j = 0; j < kTube; ++j) {
+      const uint32_t a = static_cast<uint32_t>(i * (kTube + 1) + j), b = a + kTube + 1;
+      for (const std::array<uint32_t, 3> t : {std::array<uint32_t, 3>{a, b, a + 1}, std::array<uint32_t, 3>{b, b + 1, a + 1}}) {
+        // Wound counter-clockwise seen from outside.
+        const Vec3 pa = m.vertices[t[0]].position, pb = m.vertices[t[1]].position, pc = m.vertices[t[2]].position;
+        const bool outward = glm::dot(glm::cross(pb - pa, pc - pa), m.vertices[t[0]].normal) > 0;
+        m.indices.insert(m.indices.end(), {t[0], outward ? t[1] : t[2], outward ? t[2] : t[1]});
+      }
+    }
+  // The hub and the spokes: left, right and down, a little behind the rim's plane.
+  appendMesh(m, buildMesh(MeshShape::cylinder(diameter * 0.3f, tube * 1.6f)), glm::rotate(glm::translate(Mat4(1), Vec3(0, 0, tube * 0.6f)), glm::half_pi<float>(), Vec3(1, 0, 0)));
+  for (float a : {0.0f, 180.0f, 270.0f}) {
+    Mat4 t = glm::rotate(Mat4(1), glm::radians(a), Vec3(0, 0, 1));
+    t = glm::translate(t, Vec3(radius * 0.55f, 0, tube * 0.4f));
+    appendMesh(m, buildMesh(MeshShape::box({radius * 0.9f, tube * 1.6f, tube * 1.1f})), t);
+  }
+  m.boundsMin = Vec3(1e9f), m.boundsMax = Vec3(-1e9f);
+  for (const MeshVertex& v : m.vertices) m.boundsMin = glm::min(m.boundsMin, v.position), m.boundsMax = glm::max(m.boundsMax, v.position);
+  const int id = registerCustomMesh(std::move(m));
+  built[key] = id;
+  return id;
+}
+
+}  // namespace
+
+CabinView cabinView(const VehicleSpec& data) {
+  const CockpitShape k = cockpitShape(data);
+  return {k.eye, k.rearMirror, k.leftMirror};
+}
+
+void buildCockpit(Engine& e, GameObject& vehicle, const VehicleSpec& data) {
+  const CockpitShape c = cockpitShape(data);
+  GameObject& root = world::createObject(e, "Cockpit", &vehicle);
+  Kit k(e, root, nullptr, {0, 0, 0, 1}, true);
+  k.layer = ViewCycler::kInteriorLayer;
+  const Material dash = Material::ofColor({0.13f, 0.13f, 0.14f, 1}, 0.12f);
+  const Material trim = Material::ofColor({0.2f, 0.2f, 0.21f, 1}, 0.15f);
+  const Material headliner = Material::ofColor({0.6f, 0.6f, 0.58f, 1}, 0.05f);
+  const Material black = Material::ofColor({0.03f, 0.03f, 0.035f, 1}, 0.3f);
+  const Material pillar = Material::ofColor({0.36f, 0.36f, 0.37f, 1}, 0.1f);
+  const float w = c.innerHalfW;
+
+  // The dash across the whole width, from the windscreen's foot back to its lip.
+  k.block({-w, c.dashBottom, c.dashLip}, {w, c.dashTop, c.dashFront}, dash, 0.03f);
+  // A lighter pad along its lip, where the light from the windscreen catches it.
+  k.block({-w, c.dashTop - 0.035f, c.dashLip - 0.01f}, {w, c.dashTop + 0.004f, c.dashLip + 0.05f}, trim, 0.015f);
+  // The instrument pod in front of the driver: a black face, the speed on it.
+  const float podLo = c.dashTop - c.podDrop, podHi = c.dashTop + c.podRise;
+  const float podW = 0.15f;
+  k.block({c.eye.x - podW, podLo, c.dashLip - 0.05f}, {c.eye.x + podW, podHi + 0.015f, c.dashLip + 0.2f}, dash, 0.015f);
+  k.block({c.eye.x - podW + 0.02f, podLo + 0.01f, c.dashLip - 0.056f}, {c.eye.x + podW - 0.02f, podHi - 0.005f, c.dashLip - 0.05f}, black);
+  for (float side : {-1.0f, 1.0f}) {
+    // Two dial rings either side of the readout.
+    Material ring = Material::ofColor({0.55f, 0.6f, 0.65f, 1}, 0.5f);
+    ring.emission = {0.1f, 0.14f, 0.18f, 1};
+    const float d = std::min(0.06f, (podHi - podLo) * 0.8f), x = c.eye.x + side * (podW - 0.015f - d * 0.5f);
+    const float y = podHi - 0.01f - d * 0.5f;
+    k.part(MeshShape::cylinder(d, 0.004f), ring, {x, y, c.dashLip - 0.058f}, {90, 0, 0}).setCastShadows(false);
+    k.part(MeshShape::cylinder(d * 0.82f, 0.004f), black, {x, y, c.dashLip - 0.061f}, {90, 0, 0}).setCastShadows(false);
+  }
+  GameObject& speed = world::createObject(e, "Speed", &root);
+  // High on the face: the wheel's rim crosses its lower half.
+  speed.transform().setLocalPosition({c.eye.x - 0.012f, podHi - 0.032f, c.dashLip - 0.062f});
+  TextMesh& speedText = speed.addComponent<TextMesh>();
+  speedText.setText("0");
+  speedText.setFontSize(32);
+  speedText.setCharacterSize(0.05f * 10 / 32);
+  speedText.setColor({0.75f, 0.92f, 1.0f, 1});
+  GameObject& unit = world::createObject(e, "Unit", &root);
+  unit.transform().setLocalPosition({c.eye.x + 0.045f, podHi - 0.045f, c.dashLip - 0.062f});
+  TextMesh& unitText = unit.addComponent<TextMesh>();
+  unitText.setText("km/h");
+  unitText.setFontSize(24);
+  unitText.setCharacterSize(0.018f * 10 / 24);
+  unitText.setColor({0.6f, 0.66f, 0.7f, 1});
+
+  // The door tops and the walls below the side windows.
+  for (float side : {-1.0f, 1.0f}) {
+    const float x0 = side * w, x1 = side * (c.outerHalfW - 0.01f);
+    k.block({std::min(x0, x1), c.dashBottom, c.eye.z - 1.2f}, {std::max(x0, x1), c.sill - 0.05f, c.dashFront}, trim, 0.02f);
+    k.block({std::min(x0, x1) - 0.02f, c.sill - 0.06f, c.eye.z - 1.2f}, {std::max(x0, x1) + 0.02f, c.sill, c.dashFront}, dash, 0.02f);
+  }
+  // The roof's front edge and the roof over the seats.
+  k.block({-w, c.headerY, c.headerZ - 0.35f}, {w, c.roofY, c.headerZ + 0.03f}, headliner, 0.02f);
+  k.block({-w, c.roofY - 0.02f, c.eye.z - 1.5f}, {w, c.roofY, c.headerZ - 0.3f}, headliner);
+  // The A-pillars, from the dash up to the roof's edge.
+  for (float side : {-1.0f, 1.0f}) {
+    if (c.flatFront) {
+      k.block({side * c.pillarX - c.pillarWidth / 2, c.pillarFootY, c.pillarFootZ - 0.06f},
+              {side * c.pillarX + c.pillarWidth / 2, c.headerY + 0.05f, c.pillarFootZ + 0.06f}, pillar, 0.03f);
+      // The upper walls beside the head, above the side windows.
+      k.block({side > 0 ? w - 0.02f : -c.outerHalfW, c.headerY, c.eye.z - 1.5f}, {side > 0 ? c.outerHalfW : -w + 0.02f, c.roofY, c.dashFront},
+              headliner);
+    } else {
+      strut(k, side * c.pillarX, {c.pillarFootY, c.pillarFootZ}, {c.headerY + 0.04f, c.headerZ}, c.pillarWidth, pillar, false);
     }
   }
+  // The steering wheel on its column, tilted back toward the driver; CockpitInstruments turns it.
+  GameObject& column = world::createObject(e, "Column", &root);
+  column.transform().setLocalPosition(c.wheelCentre);
+  column.transform().setLocalEulerAngles({c.wheelTiltDeg, 0, 0});
+  GameObject& wheel = world::createObject(e, "CockpitWheel", &column);
+  MeshRenderer& rim = wheel.addComponent<MeshRenderer>(MeshShape::custom(steeringWheelMesh(c.wheelDiameter)),
+                                                       Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.35f));
+  rim.setLayers(ViewCycler::kInteriorLayer);
+  // A band at the top of the rim, so that a turn reads at a glance.
+  MeshRenderer& band = wheel.addComponent<MeshRenderer>(MeshShape::box({0.03f, c.wheelDiameter * 0.125f, c.wheelDiameter * 0.125f}),
+                                                        Material::ofColor({0.95f, 0.55f, 0.1f, 1}, 0.4f));
+  band.setOffset({0, c.wheelDiameter * 0.5f - c.wheelDiameter * 0.055f, 0});
+  band.setLayers(ViewCycler::kInteriorLayer);
+  MeshRenderer& boss = column.addComponent<MeshRenderer>(MeshShape::box({0.09f, 0.09f, 0.4f}), dash);
+  boss.setOffset({0, 0, 0.22f});
+  boss.setLayers(ViewCycler::kInteriorLayer);
+
+  // No shadows from the trim: seen from the seat it would darken the bonnet in odd patches (the
+  // cabin's own shell, glass and all, is not drawn from there and casts none either).
+  for (MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>(true)) r->setCastShadows(false);
+
+  CockpitInstruments& instruments = root.addComponent<CockpitInstruments>();
+  instruments.wheel = &wheel;
+  instruments.speed = &speedText;
 }
 
 BuiltVehicle build(Engine& e, GameObject& vehicle, const VehicleSpec& data, PaintMaterial* paint, Color colour, bool detailed) {
@@ -555,6 +787,31 @@ void ShowroomVehicles::onUpdate() {
   for (size_t i = 0; i < vehicles.size(); ++i)
     if (engine::GameObject* v = vehicles[i].get()) v->setActive(static_cast<int>(i) == chosen);
   shown_ = chosen;
+}
+
+// ---- CockpitInstruments -------------------------------------------------------------------------
+
+void CockpitInstruments::reflect(engine::Reflector<CockpitInstruments>& r) {
+  r.field("wheel", &CockpitInstruments::wheel)
+      .field("wheelDegrees", [](const CockpitInstruments& c) { return engine::Json(c.wheelDegrees_); })
+      .field("shownKmh", [](const CockpitInstruments& c) { return engine::Json(c.shownKmh_); });
+}
+
+void CockpitInstruments::onLateUpdate() {
+  const engine::Transform* up = transform().parent();
+  const engine::VehicleController* v = up ? up->gameObject().getComponent<engine::VehicleController>() : nullptr;
+  if (!v) return;
+  const float lock = std::max(1.0f, v->vehicleSpec().steering.lockDeg);
+  wheelDegrees_ = std::clamp(v->steerAngleDeg() / lock, -1.0f, 1.0f) * kFullLockWheelDegrees;
+  // The wheel's face looks back at the driver: a turn clockwise to the driver is a negative
+  // roll about the column's axis.
+  if (engine::GameObject* w = wheel.get()) w->transform().setLocalEulerAngles({0, 0, -wheelDegrees_});
+  const int kmh = static_cast<int>(std::lround(std::abs(v->speedKmh())));
+  if (kmh != shownKmh_)
+    if (engine::TextMesh* t = speed.get()) {
+      t->setText(std::to_string(kmh));
+      shownKmh_ = kmh;
+    }
 }
 
 // ---- VehicleLights ------------------------------------------------------------------------------

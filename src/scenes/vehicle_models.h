@@ -17,6 +17,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class MeshRenderer;
+class TextMesh;
 struct VehicleSpec;
 }  // namespace engine
 class PaintMaterial;
@@ -26,15 +27,21 @@ namespace vehicle_models {
 enum class Style { Car, Bus, Truck, Suv, Van, Sports };
 Style styleFor(const engine::VehicleSpec& data);
 
-// What the cockpit view needs to know of a model (vehicle frame): the z past which a view
-// ahead from inside is clear of the model's own windscreen glass, and the z behind which a view
-// back is clear of it (the upright face of a car's rear screen; the whole body of the bus, the
-// truck and the van, solid behind the driver).
+// What the cockpit view needs to know of a model (vehicle frame): where the driver's eye is,
+// and the glass of the rear-view mirror and of the left side mirror (the right one is its
+// mirror image).
 struct CabinView {
-  float glassClearZ = 0;
-  float rearClearZ = 0;
+  engine::Vec3 eye{0, 0, 0};
+  engine::Vec3 rearMirror{0, 0, 0};
+  engine::Vec3 leftMirror{0, 0, 0};
 };
 CabinView cabinView(const engine::VehicleSpec& data);
+
+// The inside of the model's cabin as the driver sees it, under `vehicle` in a child named
+// "Cockpit": the dash with its instrument pod and speed readout, the door tops, the A-pillars,
+// the roof's edge and the steering wheel (turned by the CockpitInstruments it carries). Its
+// parts are on the interior layer, which only the cockpit view draws.
+void buildCockpit(engine::Engine& e, engine::GameObject& vehicle, const engine::VehicleSpec& data);
 
 // The lamp meshes of one vehicle, by what switches them.
 struct LampSet {
@@ -63,6 +70,25 @@ int bakedModel(engine::Engine& e, const engine::VehicleSpec& data);
 void buildShowroom(engine::Engine& e, engine::GameObject& parent);
 
 }  // namespace vehicle_models
+
+// The cockpit's moving parts: the steering wheel turns with the front wheels' steering (as far
+// as the touch wheel turns at full lock), the readout shows the speed in km/h. Reads the
+// VehicleController of the vehicle it is built in.
+class CockpitInstruments : public engine::Behaviour {
+  SPOTON_COMPONENT(CockpitInstruments, engine::Behaviour)
+ public:
+  engine::Handle<engine::GameObject> wheel;
+  engine::Handle<engine::TextMesh> speed;
+  // The wheel's turn at full lock, each way.
+  static constexpr float kFullLockWheelDegrees = 270;
+  // Clockwise as the driver sees it: turning right is positive.
+  float wheelDegrees() const { return wheelDegrees_; }
+  void onLateUpdate() override;
+
+ private:
+  float wheelDegrees_ = 0;
+  int shownKmh_ = -1;
+};
 
 // Shows the child "Vehicle<i>" of its object for the chosen vehicle ("CarID"), hides the rest.
 class ShowroomVehicles : public engine::Behaviour {

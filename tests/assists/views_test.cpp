@@ -2,6 +2,7 @@
 // the chase and orbit cameras; the intro flight is left alone.
 #include "assists/ViewCycler.h"
 #include "level/level_fixture.h"
+#include "scenes/vehicle_models.h"
 #include "platform/app/camera.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/render/mesh_builder.h"
@@ -135,8 +136,9 @@ float entersPart(const MeshRenderer& r, Vec3 from, Vec3 dir, float tStart) {
 }
 
 // From the driver's seat of every vehicle the road ahead shows through the windscreen: no
-// opaque part of the vehicle's own model lies in front of the near clip plane along the middle
-// of the view (the bus's windscreen and window pillars, the van's upright screen face did).
+// opaque part that the cockpit camera draws (the body, the interior) lies along the middle of
+// the view (the bus's windscreen and window pillars, the van's upright screen face did), and
+// the cabin's shell it does not draw is there (the view is inside it).
 TEST_F(ViewTest, TheCockpitViewAheadIsClearOfTheVehiclesOwnModel) {
   const char* names[] = {"car", "bus", "truck", "suv", "van", "sports car"};
   for (int car = 0; car < 6; ++car) {
@@ -151,20 +153,67 @@ TEST_F(ViewTest, TheCockpitViewAheadIsClearOfTheVehiclesOwnModel) {
     frames(1);
     ASSERT_EQ(views().view(), View::Cockpit);
     const Transform& eye = camera().transform();
-    const float nearClip = camera().getComponent<Camera>()->nearClip;
+    const Camera& cam = *camera().getComponent<Camera>();
+    const float nearClip = cam.nearClip;
     const auto parts = vehicle().gameObject().getComponentsInChildren<MeshRenderer>();
     ASSERT_GT(parts.size(), 10u) << "the model is built";
+    int hiddenShell = 0;
+    for (const MeshRenderer* r : parts) hiddenShell += (r->layers() & cam.cullingMask) == 0 ? 1 : 0;
+    EXPECT_GT(hiddenShell, 3) << "the cabin's outside is on a layer the cockpit leaves out";
     // The centre of the view and a little to each side and below it.
     for (Vec2 turn : {Vec2(0, 0), Vec2(-12, 0), Vec2(12, 0), Vec2(0, 4), Vec2(-8, 3)}) {
       const Quat q = eye.rotation() * glm::angleAxis(glm::radians(turn.x), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(turn.y), Vec3(1, 0, 0));
       const Vec3 dir = q * Vec3(0, 0, 1);
       const float tStart = nearClip / std::max(0.1f, glm::dot(dir, eye.forward()));
       for (const MeshRenderer* r : parts) {
-        if (r->material().transparent() || !r->isActiveAndEnabled()) continue;
+        if (r->material().transparent() || !r->isActiveAndEnabled() || !(r->layers() & cam.cullingMask)) continue;
         const float t = entersPart(*r, eye.position(), dir, tStart);
         EXPECT_LT(t, 0) << r->gameObject().path() << " " << meshKindName(r->shape().kind) << " blocks the view " << turn.x << "/" << turn.y << " at " << t << " m";
       }
     }
+  }
+}
+
+// The cockpit's steering wheel turns with the steering, the way the driver sees it: the mark at
+// the top of its rim moves right of the column when the vehicle steers right, left when it
+// steers left, by as much as the steered angle's share of full lock (the touch wheel's 270
+// degrees at full lock), and comes back to the top when the steering is let go.
+TEST_F(ViewTest, TheCockpitsSteeringWheelTurnsWithTheSteering) {
+  for (int car : {0, 1, 2}) {
+    SCOPED_TRACE(car);
+    freshEngine();
+    choose(1, 0, car);
+    load(1);
+    seconds(8);
+    startDriving();
+    views().setView(View::Cockpit);
+    GameObject* wheel = findByPathIncludingInactive(vehicle().gameObject().path() + "/Cockpit/Column/CockpitWheel");
+    ASSERT_NE(wheel, nullptr);
+    const auto* instruments = wheel->transform().parent()->parent()->gameObject().getComponent<CockpitInstruments>();
+    ASSERT_NE(instruments, nullptr);
+    // The top of the rim, across the driver's view: right of the column is positive.
+    auto markAcross = [&] {
+      const Transform& column = wheel->transform().parent()->gameObject().transform();
+      const Vec3 top = wheel->transform().transformPoint(Vec3(0, 0.2f, 0)) - column.position();
+      return glm::dot(top, camera().transform().right());
+    };
+    frames(2);
+    EXPECT_NEAR(markAcross(), 0, 0.01f) << "straight ahead, the mark is at the top";
+    const float lock = vehicle().vehicleSpec().steering.lockDeg;
+    for (float steer : {1.0f, -1.0f, 0.4f, -0.4f}) {
+      drive(0, 0, steer);
+      seconds(1.5f);
+      const float share = vehicle().steerAngleDeg() / lock;
+      ASSERT_GT(std::abs(share), 0.2f) << "the vehicle steers at " << steer;
+      EXPECT_NEAR(instruments->wheelDegrees(), share * CockpitInstruments::kFullLockWheelDegrees, 1.0f);
+      // A quarter turn or less shows the side directly; beyond it the mark is past three o'clock.
+      const float turned = std::abs(instruments->wheelDegrees());
+      if (turned < 170) EXPECT_EQ(markAcross() > 0, steer > 0) << "steer " << steer << ", wheel at " << instruments->wheelDegrees();
+    }
+    drive(0, 0, 0);
+    seconds(2);
+    EXPECT_NEAR(instruments->wheelDegrees(), 0, 2.0f);
+    EXPECT_NEAR(markAcross(), 0, 0.01f) << "back at the top";
   }
 }
 

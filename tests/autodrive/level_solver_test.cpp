@@ -111,6 +111,11 @@ TEST_P(SolveLevel, ParksWithNoCollisionInsideTheTimeLimit) {
   std::string events;
   for (const std::string& e : r.events) events += "  " + e + "\n";
   if (r.trafficWaitSeconds > 0) std::printf("stood %.1f s letting traffic pass\n", r.trafficWaitSeconds);
+  if (layout.hill) {
+    // The hill start was driven: stopped at the line, stood, moved off without rolling back.
+    EXPECT_TRUE(r.hillStart) << "the solver did not see the level's hill start";
+    std::printf("hill start: rolled back %.3f m moving off\n", r.rolledBackM);
+  }
   EXPECT_TRUE(r.completed) << r.note << "\n" << events;
   EXPECT_FALSE(r.failed) << r.note;
   EXPECT_EQ(r.collisions, 0) << events;

@@ -8,13 +8,15 @@
 #include "platform/text/font_lookup.h"
 #include "platform/text/regex.h"
 
-TEST(ChineseLocalizationTable, HoldsSeventyTwoRowsInBuildOrder) {
+TEST(ChineseLocalizationTable, HoldsSeventyFiveRowsInBuildOrder) {
   const auto& table = ChineseLocalization::ExactTranslations();
-  ASSERT_EQ(table.size(), 72u);
+  ASSERT_EQ(table.size(), 75u);
   EXPECT_EQ(table.entryAt(64).second, "请停稳");
   EXPECT_EQ(table.entryAt(67).second, "压线");
   EXPECT_EQ(table.entryAt(68).second, "时间到");
   EXPECT_EQ(table.entryAt(71).second, "碰撞次数过多");
+  EXPECT_EQ(table.entryAt(72).second, "未在停车线处停车");
+  EXPECT_EQ(table.entryAt(74).second, "请先完成坡道定点停车");
   EXPECT_EQ(table.entryAt(0).first, "Store");
   EXPECT_EQ(table.entryAt(51).first, "GDPR Settings\r");
   EXPECT_EQ(table.entryAt(60).first, "Copyright @ Spot On Studio 2026");

@@ -17,8 +17,9 @@ TEST(SpriteLibrary, EveryNamedSpriteHasAPictureAndUnknownNamesFallBackOnce) {
   Log::clearCaptured();
   SpriteLibrary lib;
   const auto& px = lib.atlasPixels();
-  const Vec2 plain = SpriteLibrary::plainUv() * static_cast<float>(lib.atlasSize());
-  const size_t white = (static_cast<size_t>(plain.y) * lib.atlasSize() + static_cast<size_t>(plain.x)) * 4;
+  const Vec2 size(lib.atlasWidth(), lib.atlasHeight());
+  const Vec2 plain = SpriteLibrary::plainUv() * size;
+  const size_t white = (static_cast<size_t>(plain.y) * lib.atlasWidth() + static_cast<size_t>(plain.x)) * 4;
   EXPECT_EQ(px[white], 255) << "plain rectangles sample opaque white";
   EXPECT_EQ(px[white + 3], 255);
   EXPECT_EQ(px[3], 0) << "with a clear border around it";
@@ -29,11 +30,11 @@ TEST(SpriteLibrary, EveryNamedSpriteHasAPictureAndUnknownNamesFallBackOnce) {
     if (s.kind != SpriteKind::Icon) continue;
     // Some of the icon's cell is painted and some is left clear.
     int painted = 0, clear = 0;
-    const int x0 = static_cast<int>(s.uvMin.x * lib.atlasSize()), y0 = static_cast<int>(s.uvMin.y * lib.atlasSize());
-    const int x1 = static_cast<int>(s.uvMax.x * lib.atlasSize()), y1 = static_cast<int>(s.uvMax.y * lib.atlasSize());
+    const int x0 = static_cast<int>(s.uvMin.x * size.x), y0 = static_cast<int>(s.uvMin.y * size.y);
+    const int x1 = static_cast<int>(s.uvMax.x * size.x), y1 = static_cast<int>(s.uvMax.y * size.y);
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
-        (px[(static_cast<size_t>(y) * lib.atlasSize() + x) * 4 + 3] > 128 ? painted : clear)++;
+        (px[(static_cast<size_t>(y) * lib.atlasWidth() + x) * 4 + 3] > 128 ? painted : clear)++;
     EXPECT_GT(painted, 200);
     EXPECT_GT(clear, 200);
   }
@@ -54,7 +55,7 @@ TEST(SpriteLibrary, EveryNamedSpriteHasAPictureAndUnknownNamesFallBackOnce) {
 TEST(SpriteLibrary, TheOutlineOfAnIconHoldsAllOfItsPaint) {
   SpriteLibrary lib;
   const auto& px = lib.atlasPixels();
-  const float atlas = static_cast<float>(lib.atlasSize());
+  const Vec2 atlas(lib.atlasWidth(), lib.atlasHeight());
   const std::vector<Vec2> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   auto area = [](const std::vector<Vec2>& p) {
     float a = 0;
@@ -78,7 +79,7 @@ TEST(SpriteLibrary, TheOutlineOfAnIconHoldsAllOfItsPaint) {
     for (int j = 0; j < SpriteLibrary::kCell; ++j)
       for (int i = 0; i < SpriteLibrary::kCell; ++i) {
         const int x = static_cast<int>(cellMin.x) + i, y = static_cast<int>(cellMin.y) + j;
-        if (px[(static_cast<size_t>(y) * lib.atlasSize() + x) * 4 + 3] == 0) continue;
+        if (px[(static_cast<size_t>(y) * lib.atlasWidth() + x) * 4 + 3] == 0) continue;
         const Vec2 centre = (Vec2(x, y) + Vec2(0.5f) - s.uvMin * atlas) / span;
         if (centre.x < 0 || centre.y < 0 || centre.x > 1 || centre.y > 1) continue;  // in the inset: never sampled
         ASSERT_TRUE(inside(outline, centre)) << "paint at texel " << i << ", " << j << " is outside the outline";
@@ -145,4 +146,34 @@ TEST(QualityPresets, TheSettingsPanelLevelsDiffer) {
   EXPECT_GT(qualityPreset(5).shadowFilterTaps, qualityPreset(2).shadowFilterTaps);
   EXPECT_EQ(&qualityPreset(-4), &qualityPreset(0));
   EXPECT_EQ(&qualityPreset(9), &qualityPreset(5));
+}
+
+// A portrait shows its fallback icon until it is drawn, then its own 2:1 slot below the icons;
+// the slots run out, and a panel's or an icon's name cannot be taken for one.
+TEST(SpriteLibrary, PortraitsShowTheirFallbackUntilDrawnAndTheSlotsRunOut) {
+  SpriteLibrary lib;
+  ASSERT_TRUE(lib.definePortrait("portrait_a", "car"));
+  EXPECT_EQ(lib.lookup("portrait_a").uvMin, lib.lookup("car").uvMin);
+  EXPECT_EQ(lib.lookup("portrait_a").aspect, 1.0f);
+  lib.portraitDrawn("portrait_a");
+  const SpriteInfo& drawn = lib.lookup("portrait_a");
+  EXPECT_EQ(drawn.kind, SpriteKind::Icon);
+  EXPECT_EQ(drawn.aspect, 2.0f);
+  EXPECT_GE(drawn.uvMin.y, 0.5f) << "below the icons";
+  EXPECT_NEAR((drawn.uvMax.x - drawn.uvMin.x) * lib.atlasWidth(), 2 * (drawn.uvMax.y - drawn.uvMin.y) * lib.atlasHeight(), 8.0f);
+  EXPECT_TRUE(lib.definePortrait("portrait_a", "bus")) << "asked again: the same slot";
+
+  EXPECT_FALSE(lib.definePortrait("coin", "car"));
+  EXPECT_FALSE(lib.definePortrait("panel", "car"));
+  int x0 = 0, y0 = 0;
+  ASSERT_EQ(lib.portraitSlot("portrait_a", &x0, &y0), 0);
+  for (int i = 1; i < SpriteLibrary::kPortraitSlots; ++i) {
+    ASSERT_TRUE(lib.definePortrait("portrait_" + std::to_string(i), "car")) << i;
+    int x = 0, y = 0;
+    lib.portraitSlot("portrait_" + std::to_string(i), &x, &y);
+    EXPECT_LE(y + SpriteLibrary::kPortraitHeight, lib.atlasHeight());
+    EXPECT_TRUE(x != x0 || y != y0);
+  }
+  EXPECT_FALSE(lib.definePortrait("one_too_many", "car"));
+  EXPECT_EQ(lib.portraitSlot("one_too_many", nullptr, nullptr), -1);
 }

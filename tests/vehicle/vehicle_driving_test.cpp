@@ -99,17 +99,24 @@ TEST_F(VehicleDriving, EveryVehicleRestsOnItsSpringsWithoutJitter) {
   EXPECT_LT(worst, 0.001f) << "a parked vehicle moved";
 }
 
-TEST_F(VehicleDriving, NoDriftAtRestOnASixDegreeSlope) {
+TEST_F(VehicleDriving, OnASixDegreeSlopeOnlyTheBrakesHoldIt) {
+  // How far the vehicle moves along its length (+ forwards) in 10 s once it has stood 2 s.
   struct Case {
     const char* what;
     float yawDeg;
     bool engineOn;
+    float brake;
+    bool handbrake;
+    int rolls;  // 0 stands, -1 rolls backwards, +1 forwards
   };
   const Case cases[] = {
-      {"facing uphill, engine off", 0, false},
-      {"facing uphill, engine on, no pedal", 0, true},
-      {"facing downhill, engine on", 180, true},
-      {"across the slope", 90, true},
+      {"facing uphill, engine off", 0, false, 0, false, 0},
+      {"facing uphill, on the handbrake", 0, true, 0, true, 0},
+      {"facing uphill, on the brake pedal", 0, true, 1, false, 0},
+      {"facing downhill, on the handbrake", 180, true, 0, true, 0},
+      {"across the slope, no pedal", 90, true, 0, false, 0},
+      {"facing uphill, no pedal", 0, true, 0, false, -1},
+      {"facing downhill, no pedal", 180, true, 0, false, 1},
   };
   for (int idx : {0, 1, 2}) {
     for (const Case& c : cases) {
@@ -120,11 +127,48 @@ TEST_F(VehicleDriving, NoDriftAtRestOnASixDegreeSlope) {
       Quat tilt = math::angleAxis(-6, math::kRight);
       VehicleController& v = vehicle(idx, {0, 0, 0}, c.yawDeg, c.engineOn);
       v.transform().setRotation(tilt * math::fromEuler({0, c.yawDeg, 0}));
+      drive(0, c.brake, 0, c.handbrake);
+      // Settling on the springs, held: the engine starts once the vehicle stands.
+      v.canControl = false;
       seconds(2);
+      v.canControl = c.engineOn;
       Vec3 settled = pos(v);
+      const Vec3 fwd = v.transform().rotation() * Vec3(0, 0, 1);
       seconds(10);
-      EXPECT_LT(glm::length(pos(v) - settled), 0.01f);
+      const float moved = glm::dot(pos(v) - settled, fwd);
+      if (c.rolls == 0) EXPECT_LT(glm::length(pos(v) - settled), 0.01f);
+      else EXPECT_GT(moved * static_cast<float>(c.rolls), 2.0f) << "moved " << moved << " m";
     }
+  }
+}
+
+TEST_F(VehicleDriving, TheKeyboardBrakeThatStopsItOnASlopeKeepsItStopped) {
+  // Driven up a 6 degree slope and stopped with S held: it stands; a fresh press of S at a
+  // standstill backs down, as on the level.
+  for (int idx : {0, 1, 2}) {
+    SCOPED_TRACE(idx);
+    freshEngine();
+    ground(6);
+    VehicleController& v = vehicle(idx, {0, 0, 0}, 0, false);
+    v.transform().setRotation(math::angleAxis(-6, math::kRight));
+    seconds(1);
+    v.canControl = true;
+    InputSystem& keys = world::system<InputSystem>();
+    keys.queueKey("W", true);
+    until([&] { return v.forwardSpeedKmh() > 8; }, 20);
+    keys.queueKey("W", false);
+    keys.queueKey("S", true);
+    until([&] { return v.speedKmh() < 0.1f; }, 20);
+    const Vec3 stopped = pos(v);
+    seconds(3);
+    EXPECT_LT(glm::length(pos(v) - stopped), 0.02f) << "the held brake keeps it";
+    EXPECT_NE(v.currentGear(), kReverseGear);
+    keys.queueKey("S", false);
+    eng.step(kDt);
+    keys.queueKey("S", true);
+    seconds(2);
+    EXPECT_LT(v.forwardSpeedKmh(), -1.0f) << "a fresh press reverses";
+    keys.queueKey("S", false);
   }
 }
 

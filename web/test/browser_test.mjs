@@ -498,7 +498,8 @@ async function main() {
       // No network at all: the server drops every request and the browser is offline.
       server.use(null);
       await ctx.setOffline(true);
-      await app.reload({ waitUntil: "load" });
+      const reloaded = await app.reload({ waitUntil: "load" }).then(() => true, (e) => e.message.split("\n")[0]);
+      if (!check(reloaded === true, "the page opens with no network after one visit", String(reloaded))) throw new Error("offline");
       await waitForGame(app, "the game offline");
       await closePrompt(app);
       await sleep(800);

@@ -14,6 +14,8 @@ void Camera::reflect(Reflector<Camera>& r) {
       .field("farClip", &Camera::farClip)
       .field("depth", &Camera::depth)
       .field("mirrored", &Camera::mirrored)
+      .field("cullingMask", &Camera::cullingMask)
+      .field("shadows", &Camera::shadows)
       .field("aspect", [](const Camera& c) { return toJson(c.aspect()); })
       .field("requestedAspect", &Camera::requestedAspect_);
 }

@@ -6,6 +6,7 @@
 // top-left origin, y down like the canvas): it clears its own rectangle and draws there, so a
 // picture-in-picture (a mirror) is one more camera with a higher depth. `mirrored` flips the
 // picture left to right, as a mirror shows the world.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -25,6 +26,11 @@ class Camera : public Behaviour {
   // x, y, width, height as fractions of the screen; the default covers all of it.
   Vec4 viewportRect{0, 0, 1, 1};
   bool mirrored = false;
+  // Which renderers it draws: those whose layers share a bit with this mask (all by default).
+  uint32_t cullingMask = ~0u;
+  // Sun shadows in its picture. A small picture (a mirror) looks the same without them and
+  // spares the frame a second shadow map.
+  bool shadows = true;
 
   // True unless the camera covers the whole screen.
   bool partialViewport() const;

@@ -43,7 +43,7 @@ bool paintAppIcon(int size, RgbaImage& out, std::string* error) {
   }
   SpriteLibrary sprites;
   const SpriteInfo& car = sprites.lookup("car");
-  const float atlas = static_cast<float>(sprites.atlasSize());
+  const Vec2 atlas(sprites.atlasWidth(), sprites.atlasHeight());
   // The car's painted part, centred and scaled to 60% of the icon's side.
   const Vec2 cellMin = car.uvMin * atlas, cellSize = (car.uvMax - car.uvMin) * atlas;
   const Vec2 paintedMin = cellMin + car.contentMin * cellSize;
@@ -64,7 +64,8 @@ bool paintAppIcon(int size, RgbaImage& out, std::string* error) {
                      (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(s / 2) - origin.y) / scale);
         float g = 0, a = 0;
         if (p.x >= 0 && p.y >= 0 && p.x <= paintedSize.x && p.y <= paintedSize.y)
-          sample(sprites.atlasPixels(), sprites.atlasSize(), paintedMin.x + p.x, paintedMin.y + p.y, g, a);
+          // The icons fill the atlas's upper square: its width is the stride and the bound.
+          sample(sprites.atlasPixels(), sprites.atlasWidth(), paintedMin.x + p.x, paintedMin.y + p.y, g, a);
         grey += g / 4;
         alpha += a / 4;
       }

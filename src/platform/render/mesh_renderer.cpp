@@ -8,7 +8,8 @@ void MeshRenderer::reflect(Reflector<MeshRenderer>& r) {
       .field("size", [](const MeshRenderer& m) { return toJson(m.shape_.size); })
       .field("color", [](const MeshRenderer& m) { return toJson(m.material_.color); })
       .field("accentColor", [](const MeshRenderer& m) { return toJson(m.material_.accentColor); })
-      .field("castShadows", &MeshRenderer::castShadows_);
+      .field("castShadows", &MeshRenderer::castShadows_)
+      .field("layers", &MeshRenderer::layers_);
 }
 
 }  // namespace engine

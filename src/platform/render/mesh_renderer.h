@@ -2,6 +2,8 @@
 // Draws one procedural mesh (see mesh_shape.h) at its object's transform with one material.
 // Headless runs keep these as plain data; the desktop renderer draws every enabled renderer of
 // an active object, batching those with the same shape into one instanced draw.
+#include <cstdint>
+
 #include "platform/core/reflect.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_shape.h"
@@ -29,11 +31,18 @@ class MeshRenderer : public Behaviour {
   bool castShadows() const { return castShadows_; }
   void setCastShadows(bool on) { castShadows_ = on; }
 
+  // The layers this renderer is on, as bits: a camera draws it (and its shadow) only when its
+  // culling mask shares a bit with them. Bit 0 is the everyday world; what the others mean is
+  // the game's to say (a vehicle's cabin seen from inside or from outside, say).
+  uint32_t layers() const { return layers_; }
+  void setLayers(uint32_t bits) { layers_ = bits; }
+
  private:
   MeshShape shape_;
   Material material_;
   Vec3 offset_{0, 0, 0};
   bool castShadows_ = true;
+  uint32_t layers_ = 1;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <set>
 
 #include "platform/app/camera.h"
 #include "platform/app/display_system.h"
@@ -18,6 +19,8 @@
 #include "platform/render/internal/scene_pass.h"
 #include "platform/render/internal/shaders.h"
 #include "platform/render/internal/ui_pass.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/portraits.h"
 #include "platform/render/quality_presets.h"
 #include "platform/render/scene_scale.h"
 
@@ -135,6 +138,8 @@ CameraView withAspect(const CameraView& v, const Camera* cam, float aspect) {
   out.viewportY = v.viewportY;
   out.viewportWidth = v.viewportWidth;
   out.viewportHeight = v.viewportHeight;
+  out.cullingMask = v.cullingMask;
+  out.shadows = v.shadows;
   return out;
 }
 
@@ -185,6 +190,113 @@ struct RenderSystem::Impl {
   UiPass ui;
   RenderStats stats;
   bool hasFrame = false;
+
+  // Portraits asked for and not drawn yet, and the names drawn (kept for the renderer's life).
+  std::vector<PortraitRequest> portraitsPending;
+  std::set<std::string, std::less<>> portraitsDone;
+  Target portraitTarget;  // twice a slot's size each way: the picture is smoothed on the way in
+  GLuint atlasFbo = 0;    // the sprite atlas as a target
+  bool portraitsRefused = false;
+
+  // Every enabled mesh renderer of `o` and its children, active or not.
+  static void gatherSubject(GameObject& o, std::vector<MeshRenderer*>& out) {
+    for (const auto& c : o.components())
+      if (auto* m = dynamic_cast<MeshRenderer*>(c.get()); m && m->enabled()) out.push_back(m);
+    for (GameObject* child : o.children()) gatherSubject(*child, out);
+  }
+
+  // The camera that fits the request's box into the picture: along the asked direction, as
+  // near as keeps every corner of the box inside 94 % of the frame.
+  static CameraView portraitCamera(const PortraitRequest& r, const Mat4& toWorld, float aspect) {
+    const Vec3 centre = Vec3(toWorld * Vec4(r.boxCentreLocal, 1));
+    Vec3 from = glm::mat3(toWorld) * r.viewFromLocal;
+    from = glm::length(from) > 1e-4f ? glm::normalize(from) : Vec3(0, 0, -1);
+    std::vector<Vec3> corners;
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 sign((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, (i & 4) ? 1 : -1);
+      corners.push_back(Vec3(toWorld * Vec4(r.boxCentreLocal + sign * r.boxHalfLocal, 1)));
+    }
+    const Vec3 up = std::abs(from.y) > 0.98f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Quat rotation = math::lookRotation(-from, up);
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::max(radius, 0.01f);
+    auto at = [&](float distance) {
+      return CameraView::make(centre + from * distance, rotation, r.fovYDegrees, aspect, distance * 0.05f,
+                              distance + radius * 4);
+    };
+    auto fits = [&](const CameraView& v) {
+      for (const Vec3& c : corners) {
+        const Vec4 clip = v.viewProjection * Vec4(c, 1);
+        if (clip.w <= 1e-4f) return false;
+        if (std::abs(clip.x / clip.w) > 0.94f || std::abs(clip.y / clip.w) > 0.94f) return false;
+      }
+      return true;
+    };
+    float nearD = radius, farD = radius * 200;
+    for (int i = 0; i < 32; ++i) {
+      const float mid = 0.5f * (nearD + farD);
+      (fits(at(mid)) ? farD : nearD) = mid;
+    }
+    return at(farD);
+  }
+
+  // Draws the pending portraits into their atlas slots (before the frame gathers its own
+  // scene: the scene pass holds one scene at a time). True when any was drawn.
+  bool drawPortraits(int level) {
+    if (portraitsPending.empty()) return false;
+    std::vector<PortraitRequest> pending;
+    pending.swap(portraitsPending);
+    const int w = SpriteLibrary::kPortraitWidth, h = SpriteLibrary::kPortraitHeight;
+    if (!portraitsRefused && !portraitTarget.ensure(w * 2, h * 2, 0)) portraitsRefused = true;
+    if (!portraitsRefused && !atlasFbo) {
+      glGenFramebuffers(1, &atlasFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, atlasFbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ui.spriteTexture(), 0);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) portraitsRefused = true;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (portraitsRefused) {
+      Log::warning("the driver refuses the portraits' targets; the cards keep their icons");
+      return false;
+    }
+    QualityPreset quality = softwareQuality(qualityPreset(level));
+    gl::DrawCounter notCounted;
+    bool any = false;
+    for (const PortraitRequest& r : pending) {
+      GameObject* subject = r.subject.get();
+      int x = 0, y = 0;
+      if (!subject || ui.sprites().portraitSlot(r.sprite, &x, &y) < 0) continue;
+      FrameScene alone;
+      gatherSubject(*subject, alone.meshes);
+      scene.collect(alone);
+      CameraView view = portraitCamera(r, subject->transform().localToWorld(), static_cast<float>(w) / h);
+      view.clearColor = false;
+      SceneEnvironment env;
+      env.sunShadows = false;
+      // Lit from above the camera's left shoulder, whichever way the subject faces.
+      const Vec3 toCamera = -view.forward;
+      const Vec3 left = glm::normalize(glm::cross(toCamera, Vec3(0, 1, 0)) + Vec3(1e-4f));
+      env.towardSun = glm::normalize(toCamera * 0.7f + Vec3(0, 1.1f, 0) + left * 0.5f);
+      glBindFramebuffer(GL_FRAMEBUFFER, portraitTarget.fbo);
+      glViewport(0, 0, w * 2, h * 2);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      scene.draw(view, env, quality, portraitTarget.fbo, w * 2, h * 2, notCounted);
+      // The atlas keeps its rows top first (as the icons were painted), GL's target bottom
+      // first: the picture is turned upright on the way.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, portraitTarget.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, atlasFbo);
+      glBlitFramebuffer(0, 0, w * 2, h * 2, x, y + h, x + w, y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      ui.sprites().portraitDrawn(r.sprite);
+      portraitsDone.insert(r.sprite);
+      any = true;
+    }
+    if (any) ui.spritesChanged();
+    gl::invalidate(portraitTarget.fbo, {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT});
+    return any;
+  }
 
   bool skipIdentical = true;
   bool redrawRequested = true;
@@ -254,6 +366,8 @@ struct RenderSystem::Impl {
     msaa.release();
     capture.release();
     filtered.release();
+    portraitTarget.release();
+    if (atlasFbo) glDeleteFramebuffers(1, &atlasFbo);
     backdrop.release();
     uiLayer.release();
     if (layerProgram) glDeleteProgram(layerProgram);
@@ -390,6 +504,7 @@ struct RenderSystem::Impl {
     const int level = display ? display->qualityLevel() : 2;
     const QualityPreset& quality = qualityPreset(level);
 
+    if (drawPortraits(level)) redrawRequested = true;
     frameScene.gather(engine);
     if (toWindow && engine.scenes().activeBuildIndex() != glyphsWarmedFor) {
       glyphsWarmedFor = engine.scenes().activeBuildIndex();
@@ -422,6 +537,8 @@ struct RenderSystem::Impl {
       CameraView view = CameraView::make(cam->transform().position(), cam->transform().rotation(),
                                          cam->fieldOfViewDegrees, aspect, cam->nearClip, cam->farClip);
       view.background = cam->backgroundColor;
+      view.cullingMask = cam->cullingMask;
+      view.shadows = cam->shadows;
       view.clearColor = views.empty();
       if (cam->partialViewport()) {
         // The camera's rectangle is top-left based like the canvas; GL counts from the bottom.
@@ -452,7 +569,8 @@ struct RenderSystem::Impl {
         h3.add(&v.viewProjection, sizeof v.viewProjection);
         const float b[] = {v.background.r, v.background.g, v.background.b, v.nearClip, v.farClip};
         h3.add(b, sizeof b);
-        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0};
+        const int port[] = {v.viewportX, v.viewportY, v.viewportWidth, v.viewportHeight, v.mirrored ? 1 : 0,
+                            static_cast<int>(v.cullingMask), v.shadows ? 1 : 0};
         h3.add(port, sizeof port);
       }
       env.hash(h3);
@@ -836,6 +954,30 @@ void RenderSystem::setFixedSceneScale(float scale) {
 void RenderSystem::setAntiAliasing(AntiAliasing method) { impl_->antiAliasing = method; }
 void RenderSystem::setLayerCache(bool on) { impl_->layersOn = on; }
 bool RenderSystem::softwareRenderer() const { return impl_->software; }
+
+bool RenderSystem::requestPortrait(const PortraitRequest& request) {
+  Impl& d = *impl_;
+  if (d.portraitsDone.count(request.sprite)) return true;
+  if (!d.ui.sprites().definePortrait(request.sprite, request.fallbackSprite)) {
+    Log::warning("no portrait slot for \"" + request.sprite + "\"; it shows its icon");
+    return false;
+  }
+  std::erase_if(d.portraitsPending, [&](const PortraitRequest& r) { return r.sprite == request.sprite; });
+  d.portraitsPending.push_back(request);
+  return true;
+}
+
+bool RenderSystem::portraitDrawn(const std::string& sprite) const { return impl_->portraitsDone.count(sprite) > 0; }
+
+bool requestPortrait(Engine& engine, const PortraitRequest& request) {
+  RenderSystem* r = engine.findSystem<RenderSystem>();
+  return r && r->requestPortrait(request);
+}
+
+bool portraitDrawn(Engine& engine, const std::string& sprite) {
+  const RenderSystem* r = engine.findSystem<RenderSystem>();
+  return r && r->portraitDrawn(sprite);
+}
 
 bool RenderSystem::readFrame(RgbaImage& out, std::string* error) {
   if (makeCurrent) makeCurrent();

@@ -32,6 +32,7 @@
 
 namespace engine {
 
+struct PortraitRequest;
 // Drawn: straight into the frame as usual. Part: the kept layer of the frame before, redrawn
 // only where meshes moved. Kept: the layer of an earlier frame, unchanged.
 enum class LayerUse { Drawn, Part, Kept };
@@ -144,6 +145,11 @@ class RenderSystem final : public EngineSystem {
   // The way the quality levels with anti-aliasing smooth edges (the levels without it stay
   // without).
   void setAntiAliasing(AntiAliasing method);
+  // Portraits (see portraits.h, which game code calls): queued here, drawn at the start of
+  // the next frame into the sprite atlas.
+  bool requestPortrait(const PortraitRequest& request);
+  bool portraitDrawn(const std::string& sprite) const;
+
   // True after init() when the driver is a software renderer (found by its name).
   bool softwareRenderer() const;
 

@@ -356,6 +356,7 @@ void ScenePass::collect(const FrameScene& scene) {
     const Vec3 ext(extent.x, shape.kind == MeshKind::Plane ? 0.0f : extent.y, extent.z);
     const float heightWorld = std::abs(placed[0].y) * ext.x + std::abs(placed[1].y) * ext.y + std::abs(placed[2].y) * ext.z;
     it.castShadows = r->castShadows() && !it.material.transparent() && heightWorld > kFlatMetres;
+    it.layers = r->layers();
     items_.push_back(it);
   }
 }
@@ -389,6 +390,7 @@ void ScenePass::hash(FrameHash& h) const {
                        m.emission.b, m.grain};
     h.add(f, sizeof f);
     h.addValue(it.castShadows);
+    h.addValue(it.layers);
   }
 }
 
@@ -543,6 +545,8 @@ ScenePass::Cascade ScenePass::fitCascade(const CameraView& camera, float nearDis
 void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& env, const QualityPreset& q,
                               gl::DrawCounter& counter, const std::vector<Vec4>* moved) {
   shadowsDrawn_ = false;
+  // A picture without sun shadows (a mirror) leaves the map as the last camera drew it.
+  if (!camera.shadows) return;
   if (q.shadowMapSize <= 0 || !env.sunShadows || q.shadowDistanceMetres <= 0) {
     shadowMapKept_ = false;
     return;
@@ -561,7 +565,7 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
   // Where only some meshes moved and the map holds the same cascades, only the texels their
   // spheres (where they were and are) cover are cleared and drawn again.
   const bool inPart = moved && shadowMapKept_ && keptCascades_[0] == cascades_[0].lightViewProj &&
-                      keptCascades_[1] == cascades_[1].lightViewProj;
+                      keptCascades_[1] == cascades_[1].lightViewProj && keptMask_ == camera.cullingMask;
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, 2 * shadowSize_, shadowSize_);
   glDepthMask(GL_TRUE);
@@ -617,7 +621,7 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
     std::vector<Drawn> casters;
     // A far stand-in casts the shadow too: the camera sees that shadow from as far away.
     for (const Item& it : items_)
-      if (it.castShadows && castsIntoView(it)) casters.push_back({&it, meshSeenFrom(it, camera.position)});
+      if (it.castShadows && (it.layers & camera.cullingMask) && castsIntoView(it)) casters.push_back({&it, meshSeenFrom(it, camera.position)});
     std::stable_sort(casters.begin(), casters.end(), [](const Drawn& a, const Drawn& b) { return a.mesh < b.mesh; });
     buildBatches(casters, batches);
     glViewport(ci * shadowSize_, 0, shadowSize_, shadowSize_);
@@ -630,6 +634,7 @@ void ScenePass::drawShadowMap(const CameraView& camera, const SceneEnvironment& 
   shadowMapKept_ = true;
   keptCascades_[0] = cascades_[0].lightViewProj;
   keptCascades_[1] = cascades_[1].lightViewProj;
+  keptMask_ = camera.cullingMask;  // its casters are those of this mask's layers
 }
 
 int ScenePass::chooseLamps(const CameraView& camera, const SceneEnvironment& env, LampData* out) const {
@@ -807,7 +812,7 @@ void ScenePass::draw(const CameraView& camera, const SceneEnvironment& env, cons
   const auto planes = frustumPlanes(camera.viewProjection);
   std::vector<Drawn> opaque, transparent;
   for (const Item& it : items_) {
-    if (!sphereVisible(planes, it.centreWorld, it.radiusWorld)) continue;
+    if (!(it.layers & camera.cullingMask) || !sphereVisible(planes, it.centreWorld, it.radiusWorld)) continue;
     (it.material.transparent() ? transparent : opaque).push_back({&it, meshSeenFrom(it, camera.position)});
   }
   // Near things first so the depth test spares the pixels they cover; shapes whose instances

@@ -291,6 +291,48 @@ std::map<std::string, Icon, std::less<>> iconTable() {
     const float tip = polygon(p, {{-0.43f, 0.05f}, {0, -0.9f}, {0.43f, 0.05f}});
     return cut(unite(head, tip), circle(p, {0, 0.3f}, 0.2f));
   });
+  // Piles of coins, bigger with the number: stacks seen from a little above, each coin a
+  // darker rim with a line where the next one sits, the top coin's face light with its ring.
+  struct Stack {
+    float x, baseY;
+    int coins;
+  };
+  auto pile = [](std::vector<Stack> stacks) {
+    constexpr float halfWide = 0.2f, thick = 0.085f, faceHalfHigh = 0.075f;
+    auto ellipse = [](Vec2 p, Vec2 c, Vec2 r) { return (glm::length((p - c) / r) - 1) * std::min(r.x, r.y); };
+    // Those standing farther back (higher up the picture) first: the nearer ones cover them.
+    std::stable_sort(stacks.begin(), stacks.end(), [](const Stack& a, const Stack& b) { return a.baseY > b.baseY; });
+    Icon icon;
+    for (const Stack& st : stacks) {
+      for (int i = 0; i < st.coins; ++i) {
+        const float y = st.baseY + thick * static_cast<float>(i);
+        icon.push_back(Layer{[=](Vec2 p) {
+                               return unite(box(p, {st.x, y + thick * 0.5f}, {halfWide, thick * 0.5f}),
+                                            ellipse(p, {st.x, y}, {halfWide, faceHalfHigh}));
+                             },
+                             0.7f});
+        icon.push_back(Layer{[=](Vec2 p) { return ellipse(p, {st.x, y + thick}, {halfWide, faceHalfHigh}); }, 0.5f});
+      }
+      const float top = st.baseY + thick * static_cast<float>(st.coins);
+      icon.push_back(Layer{[=](Vec2 p) { return ellipse(p, {st.x, top}, {halfWide - 0.01f, faceHalfHigh - 0.008f}); }, 1.0f});
+      icon.push_back(Layer{[=](Vec2 p) { return std::abs(ellipse(p, {st.x, top}, {halfWide * 0.68f, faceHalfHigh * 0.62f})) - 0.012f; },
+                           0.78f});
+    }
+    return icon;
+  };
+  t["coins_1"] = pile({{-0.12f, -0.55f, 3}, {0.2f, -0.72f, 2}});
+  t["coins_2"] = pile({{-0.3f, -0.35f, 5}, {0.22f, -0.4f, 4}, {-0.02f, -0.75f, 3}});
+  t["coins_3"] = pile({{-0.45f, -0.2f, 6}, {0.05f, -0.1f, 8}, {0.5f, -0.35f, 5}, {-0.25f, -0.75f, 4}, {0.28f, -0.78f, 3}});
+  t["coins_4"] = pile({{-0.5f, -0.25f, 7}, {0.0f, -0.1f, 9}, {0.48f, -0.3f, 7}, {-0.62f, -0.72f, 4}, {-0.2f, -0.78f, 5},
+                       {0.25f, -0.8f, 4}, {0.66f, -0.74f, 3}});
+  t["coins_5"] = pile({{-0.55f, -0.15f, 8},
+                       {-0.12f, 0.0f, 10},
+                       {0.35f, -0.1f, 9},
+                       {0.72f, -0.45f, 5},
+                       {-0.72f, -0.55f, 5},
+                       {-0.35f, -0.75f, 6},
+                       {0.12f, -0.8f, 7},
+                       {0.52f, -0.82f, 4}});
   return t;
 }
 
@@ -370,12 +412,12 @@ constexpr PanelDef kPanels[] = {
 
 }  // namespace
 
-SpriteLibrary::SpriteLibrary() : pixels_(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0) {
+SpriteLibrary::SpriteLibrary() : pixels_(static_cast<size_t>(kAtlasWidth) * kAtlasHeight * 4, 0) {
   // Cell 0: an opaque white square in its middle, for plain rectangles and panels. The clear
   // border around it keeps the white from bleeding into the neighbouring icons' mipmaps.
   for (int j = kCell / 4; j < kCell * 3 / 4; ++j)
     for (int i = kCell / 4; i < kCell * 3 / 4; ++i) {
-      const size_t o = (static_cast<size_t>(j) * kAtlasSize + i) * 4;
+      const size_t o = (static_cast<size_t>(j) * kAtlasWidth + i) * 4;
       pixels_[o] = pixels_[o + 1] = pixels_[o + 2] = pixels_[o + 3] = 255;
     }
   sprites_[""] = SpriteInfo{SpriteKind::Plain};
@@ -387,7 +429,7 @@ SpriteLibrary::SpriteLibrary() : pixels_(static_cast<size_t>(kAtlasSize) * kAtla
     s.shade = p.shade;
     sprites_[p.name] = s;
   }
-  const int perRow = kAtlasSize / kCell;
+  const int perRow = kAtlasWidth / kCell;
   int index = 1;
   for (const auto& [name, icon] : iconTable()) {
     if (index >= perRow * perRow) {
@@ -395,15 +437,16 @@ SpriteLibrary::SpriteLibrary() : pixels_(static_cast<size_t>(kAtlasSize) * kAtla
       break;
     }
     const int cx = (index % perRow) * kCell, cy = (index / perRow) * kCell;
-    paintIcon(icon, pixels_, kAtlasSize, cx, cy, kCell);
+    paintIcon(icon, pixels_, kAtlasWidth, cx, cy, kCell);
     SpriteInfo s;
     s.kind = SpriteKind::Icon;
     // Inset by half a texel of the coarsest mipmap level the renderer uses (kMaxMipLevel), so
     // filtering never reaches into the next cell.
     const float inset = 0.5f * static_cast<float>(1 << kMaxMipLevel);
-    s.uvMin = (Vec2(cx, cy) + Vec2(inset)) / static_cast<float>(kAtlasSize);
-    s.uvMax = (Vec2(cx + kCell, cy + kCell) - Vec2(inset)) / static_cast<float>(kAtlasSize);
-    measureContent(pixels_, kAtlasSize, cx, cy, kCell, inset, s);
+    const Vec2 atlas(kAtlasWidth, kAtlasHeight);
+    s.uvMin = (Vec2(cx, cy) + Vec2(inset)) / atlas;
+    s.uvMax = (Vec2(cx + kCell, cy + kCell) - Vec2(inset)) / atlas;
+    measureContent(pixels_, kAtlasWidth, cx, cy, kCell, inset, s);
     sprites_[name] = s;
     ++index;
   }
@@ -432,6 +475,38 @@ const SpriteInfo& SpriteLibrary::lookup(std::string_view name) {
 }
 
 bool SpriteLibrary::knows(std::string_view name) const { return sprites_.count(name) > 0; }
+
+int SpriteLibrary::portraitSlot(std::string_view name, int* x, int* y) const {
+  const auto it = portraitSlots_.find(name);
+  if (it == portraitSlots_.end()) return -1;
+  const int perRow = kAtlasWidth / kPortraitWidth;
+  if (x) *x = (it->second % perRow) * kPortraitWidth;
+  if (y) *y = kAtlasWidth + (it->second / perRow) * kPortraitHeight;
+  return it->second;
+}
+
+bool SpriteLibrary::definePortrait(const std::string& name, std::string_view fallback) {
+  if (portraitSlots_.count(name)) return true;
+  if (sprites_.count(name) || static_cast<int>(portraitSlots_.size()) >= kPortraitSlots) return false;
+  const int slot = static_cast<int>(portraitSlots_.size());
+  portraitSlots_[name] = slot;
+  sprites_[name] = lookup(fallback);
+  return true;
+}
+
+void SpriteLibrary::portraitDrawn(const std::string& name) {
+  int x = 0, y = 0;
+  if (portraitSlot(name, &x, &y) < 0) return;
+  SpriteInfo s;
+  s.kind = SpriteKind::Icon;
+  // Inset as the icons are (see above), so the neighbouring slot never filters in.
+  const float inset = 0.5f * static_cast<float>(1 << kMaxMipLevel);
+  const Vec2 atlas(kAtlasWidth, kAtlasHeight);
+  s.uvMin = (Vec2(x, y) + Vec2(inset)) / atlas;
+  s.uvMax = (Vec2(x + kPortraitWidth, y + kPortraitHeight) - Vec2(inset)) / atlas;
+  s.aspect = static_cast<float>(kPortraitWidth) / kPortraitHeight;
+  sprites_[name] = s;
+}
 
 std::vector<std::string> SpriteLibrary::names() {
   std::vector<std::string> out;

@@ -40,6 +40,7 @@ struct SpriteInfo {
   bool pill = false;       // panels: radius = half the shorter side
   float shade = 1;         // panels: brightness at the bottom edge (1 = flat)
   Vec2 uvMin{0, 0}, uvMax{0, 0};  // icons: where in the atlas
+  float aspect = 1;  // icons: the picture's width over its height (a portrait's is 2)
   // Icons: where the painted part lies, in the icon's square (0..1 across from uvMin to
   // uvMax): its box and its reach along the diagonals (x + y and x - y), so an octagon around
   // it can stand in for the square and spare the pixels that would only blend in nothing.
@@ -61,14 +62,29 @@ class SpriteLibrary {
   bool knows(std::string_view name) const;
   static std::vector<std::string> names();
 
-  // RGBA8 texture, atlasSize() squared. The middle of cell 0 is opaque white: plain rectangles
-  // use it (plainUv()).
-  int atlasSize() const { return kAtlasSize; }
+  // RGBA8 texture, atlasWidth() x atlasHeight(): the icons in the upper square, the portrait
+  // slots in the lower one. The middle of cell 0 is opaque white: plain rectangles use it
+  // (plainUv()).
+  int atlasWidth() const { return kAtlasWidth; }
+  int atlasHeight() const { return kAtlasHeight; }
   const std::vector<uint8_t>& atlasPixels() const { return pixels_; }
 
-  static Vec2 plainUv() { return Vec2(0.5f * kCell / kAtlasSize); }
+  static Vec2 plainUv() { return Vec2(0.5f * kCell / kAtlasWidth, 0.5f * kCell / kAtlasHeight); }
 
-  static constexpr int kAtlasSize = 1024;
+  // Portraits. definePortrait names a free slot (false when all are taken or the name is a
+  // panel or an icon) and shows `fallback` under that name until portraitDrawn(name) says the
+  // slot holds its picture. portraitSlot gives the slot's texels (x, y from the top-left, as
+  // atlasPixels), or -1 for a name that is no portrait.
+  bool definePortrait(const std::string& name, std::string_view fallback);
+  void portraitDrawn(const std::string& name);
+  bool hasPortrait(std::string_view name) const { return portraitSlots_.count(name) > 0; }
+  int portraitSlot(std::string_view name, int* x, int* y) const;
+
+  static constexpr int kAtlasWidth = 1024;
+  static constexpr int kAtlasHeight = 2048;
+  static constexpr int kPortraitWidth = 512;
+  static constexpr int kPortraitHeight = 256;
+  static constexpr int kPortraitSlots = (kAtlasWidth / kPortraitWidth) * ((kAtlasHeight - kAtlasWidth) / kPortraitHeight);
   static constexpr int kCell = 128;
   // The renderer's texture keeps mipmap levels 0..kMaxMipLevel (icons at a sixteenth of their
   // painted size still look right).
@@ -80,6 +96,7 @@ class SpriteLibrary {
   std::vector<uint8_t> pixels_;
   std::map<std::string, SpriteInfo, std::less<>> sprites_;
   std::set<std::string, std::less<>> warned_;
+  std::map<std::string, int, std::less<>> portraitSlots_;
   SpriteInfo fallback_;
 };
 

@@ -156,7 +156,7 @@ bool UiPass::init(std::string* error) {
 
   glGenTextures(1, &spriteTexture_);
   glBindTexture(GL_TEXTURE_2D, spriteTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites_.atlasSize(), sprites_.atlasSize(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprites_.atlasWidth(), sprites_.atlasHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                sprites_.atlasPixels().data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, SpriteLibrary::kMaxMipLevel);
   glGenerateMipmap(GL_TEXTURE_2D);
@@ -175,6 +175,12 @@ bool UiPass::init(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   atlas_.clearDirty();
   return true;
+}
+
+void UiPass::spritesChanged() {
+  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 const TextLayout& UiPass::cachedLayout(uint64_t id, uint64_t version, std::string_view text, const TextLayoutParams& p) {
@@ -203,9 +209,10 @@ void UiPass::addImage(GameObject& o, const UiWidgetRect& r) {
 
   UiWidgetRect rect = r;
   if (sprite.kind == SpriteKind::Icon && img->preserveAspect()) {
-    const float side = std::min(rect.size.x, rect.size.y);
-    rect.min += (rect.size - Vec2(side)) * 0.5f;
-    rect.size = Vec2(side);
+    const float high = std::min(rect.size.x / sprite.aspect, rect.size.y);
+    const Vec2 kept(high * sprite.aspect, high);
+    rect.min += (rect.size - kept) * 0.5f;
+    rect.size = kept;
   }
   std::vector<std::vector<Vec2>> region = {kUnitQuad};
   if (img->type() == ImageType::Filled)

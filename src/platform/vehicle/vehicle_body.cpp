@@ -32,6 +32,10 @@ constexpr float kHoldReanchorMetres = 0.5f;
 // not count as hitting it.
 constexpr float kSweepMinMetres = 0.1f;
 constexpr float kSweepShrinkMetres = 0.05f;
+// Ground steeper than this along the vehicle (sine of the slope, about 2 degrees) is a slope:
+// there the vehicle stands still only on its brakes or its handbrake, and rolls away under
+// gravity with neither.
+constexpr float kSlopeSine = 0.035f;
 // Throttle rises at most this fast (per second): a tap on a key or pedal eases the vehicle
 // forward, and holding it reaches full throttle in half a second.
 constexpr float kThrottleRisePerS = 2.0f;
@@ -169,10 +173,15 @@ void VehicleBody::step(btRigidBody& chassis, float dt) {
   DriveInput in = control ? given.drive : DriveInput{};
   const bool lever = given.reverseLever;
   float throttle = in.throttle, brake = in.brake;
+  const bool onSlope = slopeAlong(chassis) > kSlopeSine;
+  if (brake == 0) brakingFromMotion_ = false;
+  else if (!reversing_ && forwardMps >= kStoppedMps) brakingFromMotion_ = true;
   if (in.brakeReverses && !lever) {
     if (reversing_) {
       if (throttle > 0) reversing_ = false;
-    } else if (brake > 0 && throttle == 0 && forwardMps < kStoppedMps) {
+    } else if (brake > 0 && throttle == 0 && forwardMps < kStoppedMps && !(onSlope && brakingFromMotion_)) {
+      // On a slope the brake that stopped the vehicle keeps it stopped: only a fresh press at a
+      // standstill drives backwards, or the vehicle would be off down the hill the moment it stood.
       reversing_ = true;
     }
   } else {
@@ -184,14 +193,22 @@ void VehicleBody::step(btRigidBody& chassis, float dt) {
     throttle = brake;
     brake = 0;
   }
+  // The throttle eases in. On a slope it eases in even while the brake-first rule below stands
+  // in for it, so that once that lets go the throttle is where the foot has taken it: a vehicle
+  // rolling back down a hill stops and pulls away, instead of being caught by gravity again while
+  // the throttle rises from nothing. (On level ground it rises only once it drives.)
+  auto ease = [&](float wanted) {
+    smoothThrottle_ = wanted <= smoothThrottle_ ? wanted : std::min(wanted, smoothThrottle_ + kThrottleRisePerS * dt);
+    return smoothThrottle_;
+  };
+  if (onSlope) throttle = ease(throttle);
   // Driving against the way the vehicle still rolls: brake it to a stop first.
   const float withDirectionMps = reverse ? -forwardMps : forwardMps;
   if (throttle > 0 && withDirectionMps < -kStoppedMps) {
     brake = std::max(brake, throttle);
     throttle = 0;
   }
-  smoothThrottle_ = throttle <= smoothThrottle_ ? throttle : std::min(throttle, smoothThrottle_ + kThrottleRisePerS * dt);
-  throttle = smoothThrottle_;
+  if (!onSlope) throttle = ease(throttle);
 
   const float driveForce = c.gearbox_.update(forwardMps, throttle, reverse, dt);
 
@@ -200,7 +217,10 @@ void VehicleBody::step(btRigidBody& chassis, float dt) {
   for (int i = 0; i < vehicle_->getNumWheels(); ++i)
     if (vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact) ++onGround;
   const bool still = speedMps < kHoldSpeedMps && chassis.getAngularVelocity().length() < kHoldSpinRadPerS;
-  const bool wantHold = throttle == 0 && onGround * 2 >= vehicle_->getNumWheels() && (still || holding_);
+  // On a slope only the brakes hold: with the pedals and the handbrake off, gravity rolls it
+  // back (the hill start a driver has to master). Before the engine starts it stands braked.
+  const bool braked = !onSlope || brake > 0 || in.handbrake || !control;
+  const bool wantHold = throttle == 0 && braked && onGround * 2 >= vehicle_->getNumWheels() && (still || holding_);
   if (wantHold && !holding_) anchor_ = chassis.getCenterOfMassPosition();
   holding_ = wantHold;
 
@@ -242,6 +262,23 @@ void VehicleBody::step(btRigidBody& chassis, float dt) {
     wheelPoses_[static_cast<size_t>(i)] = {toVec(t.getOrigin()), bullet::toQuat(t.getRotation()),
                                            info.m_raycastInfo.m_isInContact};
   }
+}
+
+float VehicleBody::slopeAlong(const btRigidBody& chassis) const {
+  btVector3 normal(0, 0, 0);
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    const btWheelInfo& w = vehicle_->getWheelInfo(i);
+    if (w.m_raycastInfo.m_isInContact) normal += w.m_raycastInfo.m_contactNormalWS;
+  }
+  const btVector3 gravity = chassis.getGravity();
+  if (normal.length2() < 1e-6f || gravity.length2() < 1e-6f) return 0;
+  normal.normalize();
+  // The vehicle's length laid on the ground it stands on.
+  btVector3 along = chassis.getCenterOfMassTransform().getBasis().getColumn(2);
+  along -= normal * along.dot(normal);
+  if (along.length2() < 1e-6f) return 0;
+  along.normalize();
+  return static_cast<float>(std::abs(along.dot(gravity.normalized())));
 }
 
 namespace {

@@ -27,8 +27,11 @@
 // on and the vehicle is held where it stands.
 //
 // Feel. Steering is speed-sensitive (full lock at parking speeds, less as speed grows) and the
-// road wheels turn at a limited rate, with Ackermann geometry. At rest with no throttle the
-// brakes hold the vehicle in place (it does not creep down a slope, and does not jitter).
+// road wheels turn at a limited rate, with Ackermann geometry. At rest with no throttle on
+// level ground the brakes hold the vehicle in place (it does not jitter). On a slope (more than
+// about 2 degrees along the vehicle) only the brake pedal, the handbrake or a stopped engine
+// hold it; with none of them it rolls away downhill. The keyboard's brake that brought it to a
+// stop on a slope keeps braking; a fresh press at a standstill reverses.
 // The wheel rays look through trigger volumes. The body box uses continuous collision
 // detection, so a thin obstacle is not passed through at top speed.
 //

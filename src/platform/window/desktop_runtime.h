@@ -26,6 +26,9 @@ struct DesktopOptions {
   int width = 1280;   // window size in points (the drawable is larger on high-DPI screens)
   int height = 720;
   bool fullscreen = false;  // desktop fullscreen; F11 toggles
+  // The window keeps width x height: the game's resolution requests leave it as it is (the
+  // player's own resizing still works). For trying a phone's shape on the desktop.
+  bool fixedSize = false;
   bool vsync = true;
   bool audio = true;        // open a sound device (SDL_AUDIODRIVER=dummy gives a silent one)
   bool hidden = false;      // create the window without showing it (tests, benchmarks)

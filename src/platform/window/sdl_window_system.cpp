@@ -84,7 +84,7 @@ struct SdlWindowSystem::Impl {
     if (repeated) return;
 #ifndef __EMSCRIPTEN__
     // (In a browser the page sizes the canvas to the window; the renderer fits 16:9 into it.)
-    if (!isFullscreen()) SDL_SetWindowSize(window, r.width, r.height);
+    if (!isFullscreen() && !options.fixedSize) SDL_SetWindowSize(window, r.width, r.height);
 #endif
     sizeChanged();
   }

@@ -75,6 +75,8 @@ struct CameraView {
   // A part is always cleared (colour and depth) before the camera draws into it.
   int viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
   bool mirrored = false;  // flipped left to right (the projection carries the flip)
+  uint32_t cullingMask = ~0u;  // the renderers' layers it draws (see MeshRenderer::layers)
+  bool shadows = true;         // sun shadows in its picture
 
   static CameraView make(const Vec3& position, const Quat& rotation, float fovYDegrees, float aspect, float nearClip,
                          float farClip);
@@ -153,6 +155,7 @@ class ScenePass {
     Vec3 centreWorld;
     float radiusWorld;
     bool castShadows;
+    uint32_t layers;
   };
   struct Instance {
     float model[16];
@@ -212,6 +215,7 @@ class ScenePass {
   // The cascades the map holds whole (as drawn last, before any other size or camera).
   bool shadowMapKept_ = false;
   Mat4 keptCascades_[2];
+  uint32_t keptMask_ = ~0u;
   float cascadeSplit_ = 10, shadowDistance_ = 45;
   bool shadowsDrawn_ = false;
   std::unordered_map<GLuint, std::unordered_map<std::string, GLint>> uniforms_;

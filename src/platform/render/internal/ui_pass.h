@@ -86,6 +86,11 @@ class UiPass {
   void warmUp(gl::DrawCounter& counter);
 
   GlyphAtlas& atlas() { return atlas_; }
+  SpriteLibrary& sprites() { return sprites_; }
+  // The sprite atlas's texture: portraits are drawn into their slots of it (see portraits.h);
+  // then spritesChanged() makes its smaller mipmap levels again.
+  GLuint spriteTexture() const { return spriteTexture_; }
+  void spritesChanged();
   size_t uiVertexCount() const { return uiVertices_.size(); }
 
  private:

@@ -50,6 +50,9 @@ class VehicleBody final : public btActionInterface {
   void step(btRigidBody& chassis, float dt);
   void applySteering(float wantedDeg, float dt);
   void hold(btRigidBody& chassis, float dt);
+  // The share of gravity along the ground in the direction the vehicle rolls (the sine of the
+  // slope it stands on, seen along its length), from the wheels' last ground contacts.
+  float slopeAlong(const btRigidBody& chassis) const;
   void sweepBack(btRigidBody& chassis, const btVector3& velocity, float dt);
 
   VehicleController& owner_;
@@ -70,6 +73,7 @@ class VehicleBody final : public btActionInterface {
   int drivenCount_ = 0;
   int handbrakeCount_ = 0;
   bool reversing_ = false;  // keyboard/gamepad: the brake pedal is driving backwards
+  bool brakingFromMotion_ = false;  // keyboard/gamepad: this press of the brake began while rolling forwards
   float smoothThrottle_ = 0;
 
   bool holding_ = false;
