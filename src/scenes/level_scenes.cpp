@@ -470,6 +470,8 @@ LevelMarkers buildLevels(LevelBuild& build) {
     place(marker, l.bay.place);
     level_look::finishMarkerLook(e, marker, theme);
     marker.setActive(false);
+    if (GameObject* end = lm.EndPos.back().get())
+      if (auto* bay = end->getComponent<ParkingBay>()) bay->marker = &marker;
 
     // The driver's view behind the start, and the high view over the bay along the approach.
     const float yaw = l.start.yawDeg;
