@@ -482,6 +482,12 @@ struct RenderSystem::Impl {
     if (!layersOn || layersRefused) return;
     if (backdrop.ensure(width, height, 0)) {
       if (sceneTarget != scaled.fbo) scene.warmUp(quality, env.sunShadows, backdrop.fbo, counter);
+      // A part redrawn is cleared through the scissor: a software renderer draws that clear.
+      glBindFramebuffer(GL_FRAMEBUFFER, backdrop.fbo);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
       blit(backdrop.fbo, finalFbo, 1, 1, 1, 1, GL_NEAREST);
       blit(backdrop.fbo, finalFbo, 1, 1, 1, 1, GL_LINEAR);
     }
@@ -490,6 +496,10 @@ struct RenderSystem::Impl {
       glViewport(0, 0, width, height);
       glClearColor(0, 0, 0, 0);
       glClear(GL_COLOR_BUFFER_BIT);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
       ui.warmUp(counter);
       glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
       const auto cover = uiLayerCover;
