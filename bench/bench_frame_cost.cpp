@@ -18,7 +18,8 @@
 // its HUD at quality 0, 2, 3 and 5 (redrawn every frame: a level in play changes every frame),
 // and at 3 and 5 once more with multisampling (on a software renderer the renderer filters
 // edges instead); the night level (scene 3) at quality 2; the first level at quality 2 from the
-// car's cockpit (the view with the most cameras: the road ahead and three mirrors).
+// car's cockpit (the view with the most cameras: the road ahead and three mirrors), and once
+// more with the mirrors off, for what they cost.
 // Subjects named _s100 and _s50 draw the scene at a fixed scale (full and half resolution in
 // each direction): their figures are costs. The others run the dynamic scale as the game does,
 // which at quality 0 to 2 settles near the frame-time goal, so theirs say what the game shows.
@@ -82,7 +83,8 @@ struct Subject {
   float fixedScale = 0;  // > 0: the scene at this scale, the dynamic one off
   bool layers = true;    // the renderer's kept layers (off: every frame drawn whole)
   bool turning = false;  // the menu's showroom vehicle turns a little every frame
-  bool cockpit = false;  // the level seen from the driver's seat, its mirrors on
+  bool cockpit = false;  // the level seen from the driver's seat
+  bool mirrors = true;   // ... with its mirrors (off: what they cost, by difference)
   GameObject* turning_ = nullptr;
   std::unique_ptr<Engine> eng;
   RenderSystem* renderer = nullptr;
@@ -136,6 +138,9 @@ struct Subject {
         return false;
       }
       views->setView(ViewCycler::View::Cockpit);
+      if (!mirrors)
+        for (const char* name : {"RearMirrorCamera", "LeftMirrorCamera", "RightMirrorCamera"})
+          if (auto* m = eng->findByName(name, true)) m->getComponent<Camera>()->setEnabled(false);
       for (int i = 0; i < 8; ++i) frame();
     }
     return true;
@@ -198,6 +203,7 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
     subjects.push_back({"level_q" + std::to_string(q) + "_msaa", 1, q, true, AntiAliasing::Multisample, 0, false});
   subjects.push_back({"night_q2_s100", 3, 2, true, AntiAliasing::Auto, 1, false});
   subjects.push_back({"cockpit_q2_s100", 1, 2, true, AntiAliasing::Auto, 1, false, false, true});
+  subjects.push_back({"cockpit_nomirrors_q2_s100", 1, 2, true, AntiAliasing::Auto, 1, false, false, true, false});
   if (const char* only = std::getenv("SPOTON_BENCH_ONLY"); only && *only) {
     const std::string names = std::string(",") + only + ",";
     std::erase_if(subjects, [&](const Subject& s) {

@@ -23,7 +23,7 @@ for e in levels:
     fwd = fwd.pop() if len(fwd) == 1 else " / ".join(r["forward"] for r in f)
     lim = [e["timeLimitSeconds"], e["timeLimitsByVehicle"]["bus"], e["timeLimitsByVehicle"]["truck"]]
     rows.append("| %d | %s | %s | %.1f | %s | %s | %s | %s | %s |" % (
-        e["index"], e["title"], e["bay"]["kind"] + (" + hill start" if "hill" in e else ""), e["difficulty"], "yes" if f[0]["mustReverse"] else "no",
+        e["index"], e["title"], e["bay"]["kind"] + (" + hill start" if "hill" in e else "") + (" on an upper deck" if "deck" in e else ""), e["difficulty"], "yes" if f[0]["mustReverse"] else "no",
         "no plan" if fwd == "none" else fwd,
         " / ".join("%.0f" % r["solver"] for r in f), " / ".join("%.0f" % r["careful"] for r in f),
         " / ".join(str(x) for x in lim)))

@@ -24,6 +24,7 @@ def L(title, hint, kind, pos, yaw, margin, start, syaw, time, features=(), **bay
     rev = bay.pop("needsReverse", None)
     traffic = bay.pop("traffic", None)
     hill = bay.pop("hill", None)
+    deck = bay.pop("deck", None)
     b.update(bay)
     e = {"index": len(levels), "title": title, "hint": hint, "bay": b,
          "start": {"position": [R(start[0]), R(start[1])], "yaw": syaw},
@@ -32,6 +33,7 @@ def L(title, hint, kind, pos, yaw, margin, start, syaw, time, features=(), **bay
     if features: e["features"] = list(features)
     if traffic: e["traffic"] = traffic
     if hill: e["hill"] = hill
+    if deck: e["deck"] = deck
     levels.append(e)
 
 # ---------------- learning 0..9 ----------------
@@ -128,8 +130,10 @@ island = [car((u, 3.7), 90) for u in (-2.4, -0.8, 0.8, 2.4)]
 loop = [(-4.6, 2.75), (4.6, 2.75), (4.6, 4.65), (-4.6, 4.65)]
 L("繁忙停车场", "有车来往：让行，再倒车停进两车之间", "perpendicular", (-2, 56), 180, (0.6, 0.7), (2.6, 1.9), -90, 75, island,
   entry="reverse", traffic=[{"loop": [[R(a), R(b)] for a, b in loop], "speedKmh": 7, "start": 0.3}])
-L("夹道倒车入位", "两车之间倒车入位，别碰路锥", "perpendicular", (-2, 54), 180, (0.6, 0.7), (-2.6, 1.7), 90, 75,
-  [cones((-3.0, 2.9), (3.0, 2.9), 7)], entry="reverse")
+# A multi-storey car park: up the ramp onto the upper deck, walled round, and back into a bay
+# between two parked cars there.
+L("立体停车场", "开上坡道到二层，倒车停进两车之间", "perpendicular", (12, 60), 90, (0.6, 0.7), (6.6, 1.9), -90, 75,
+  entry="reverse", deck={"from": [-3.2, -1.0], "to": [3.0, 3.2], "foot": [4.6, 1.9], "yaw": -90, "margin": 1.6, "slope": 6, "up": 1.6})
 L("港湾停靠（窄）", "绕过路边停车，倒车进入窄港湾", "bus_stop", (8, 56), 0, (0.6, 1.2), (-0.6, -5.2), 0, 60, [car((-0.55, -3.4))],
   side="left", neighbours=False)
 L("立柱车库", "绕过立柱，倒车进入窄车库", "garage", (4, 60), 180, (0.6, 0.8), (-2.4, 2.6), 135, 80,
@@ -160,7 +164,7 @@ def difficulty(e):
 BANDS = [
     ["前进入位", "右转入位", "左转入位", "绕桩入位", "车库入库", "斜向车位45°", "公交港湾", "斜向车位60°", "直角转弯", "曲线行驶"],
     ["倒车入库（左）", "倒车入库（右）", "装卸平台", "侧方停车", "倒车入位", "倒车入车库", "侧方停车（窄位）", "倒车靠台", "倒车出库", "窄道靠台"],
-    ["倒车入库（考试·左）", "坡道定点停车", "死胡同掉头", "侧方停车（考试）", "窄车库倒车", "繁忙停车场", "夹道倒车入位", "港湾停靠（窄）", "立柱车库", "终极挑战"],
+    ["倒车入库（考试·左）", "坡道定点停车", "死胡同掉头", "侧方停车（考试）", "窄车库倒车", "繁忙停车场", "立体停车场", "港湾停靠（窄）", "立柱车库", "终极挑战"],
 ]
 FINAL = "终极挑战"
 byTitle = {e["title"]: e for e in levels}

@@ -145,7 +145,8 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
   if (hud.reverseButton) driving.reverseButton = hud.reverseButton->gameObject().getComponent<ReverseGearSR>();
   if (AssistSettings::on(AssistSettings::Switch::Signals)) {
     Button& left = roundButton(*controls, "IndicatorLeft", at(kTop, {-210, 40}), 56, "triangle_left");
-    Button& hazard = roundButton(*controls, "HazardButton", at(kTop, {-280, 40}), 56, "hazard");
+    // The hazard switch on the right of the signals: on the left it lay over the speed readout.
+    Button& hazard = roundButton(*controls, "HazardButton", at(kTop, {280, 40}), 56, "hazard");
     Button& right = roundButton(*controls, "IndicatorRight", at(kTop, {210, 40}), 56, "triangle_right");
     driving.leftButton = left.gameObject().getComponent<Image>();
     driving.rightButton = right.gameObject().getComponent<Image>();
@@ -228,7 +229,8 @@ void installLevelAssists(Engine& e, const AssistsHud& hud, GameObject& mainCamer
       coach.completeLine = &line;
     }
     if (GameObject* card = cardOf(hud.failedRetry)) {
-      Text& line = label(*card, "CoachingLine", at(kBottom, {0, -178}), {600, 40}, "", 22, kGold);
+      // Between the rewarded buttons and the replay button, with room for a second line.
+      Text& line = label(*card, "CoachingLine", at(kTop, {0, 241}), {600, 42}, "", 16, kGold);
       line.gameObject().setActive(false);
       coach.failedLine = &line;
     }

@@ -173,6 +173,42 @@ ParkingProblem extractParkingProblem() {
   const engine::VehicleSpec& data = car->vehicleSpec();
   const double vehicleTopM = data.bodyCentreM.y + data.bodySizeM.y / 2;
   const engine::GameObject* carObject = &car->gameObject();
+  // Raised level ground (an upper deck, a hill's top): what stands on it is judged from its top.
+  struct Raised {
+    ConvexPolygon outline;
+    double topM;
+  };
+  std::vector<Raised> raised;
+  for (engine::GameObject* o : engine::world::allSceneObjects(false)) {
+    if (!o->compareTag("Ramp")) continue;
+    for (engine::Collider* c : o->getComponents<engine::Collider>()) {
+      if (!c->isActiveAndEnabled() || std::abs(c->transform().up().y) < 0.999f) continue;
+      std::vector<P2> flat;
+      double top = -1e9;
+      for (const auto& k : worldCorners(*c)) {
+        flat.push_back({k.x, k.z});
+        top = std::max(top, static_cast<double>(k.y));
+      }
+      raised.push_back({convexHull(flat), top});
+    }
+  }
+  auto groundUnder = [&raised](P2 p) {
+    double g = 0;
+    for (const Raised& r : raised) {
+      const auto& k = r.outline.corners;
+      // Inside a convex outline: on the same side of every edge, whichever way round it runs.
+      int left = 0, right = 0;
+      for (size_t i = 0; i < k.size(); ++i) {
+        const P2 a = k[i], b = k[(i + 1) % k.size()];
+        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        left += cross > 1e-9;
+        right += cross < -1e-9;
+      }
+      const bool in = k.size() >= 3 && (left == 0 || right == 0);
+      if (in) g = std::max(g, r.topM);
+    }
+    return g;
+  };
   for (engine::GameObject* o : engine::world::allSceneObjects(false)) {
     if (isUnder(o, carObject)) continue;
     // Traffic moves: the driver watches it instead of planning round where it stands now.
@@ -191,8 +227,12 @@ ParkingProblem extractParkingProblem() {
         hi = std::max(hi, static_cast<double>(k.y));
         flat.push_back({k.x, k.z});
       }
-      // Water is a trigger at and below the ground; everything else has to stand up from it.
-      if (!c->isTrigger() && (hi < kGroundTopM || lo > vehicleTopM)) continue;
+      // Water is a trigger at and below the ground; everything else has to stand up from the
+      // ground it stands on.
+      P2 centre{0, 0};
+      for (const P2& q : flat) centre = centre + q * (1.0 / static_cast<double>(flat.size()));
+      const double ground = groundUnder(centre);
+      if (!c->isTrigger() && (hi < ground + kGroundTopM || lo > ground + vehicleTopM)) continue;
       ConvexPolygon poly = convexHull(flat);
       if (poly.corners.size() < 3) continue;
       p.obstacles.push_back(std::move(poly));

@@ -237,6 +237,10 @@ void ParkingBay::paint() {
   if (state == paintedState_ && lit == paintedSegments_) return;
   paintedState_ = state;
   paintedSegments_ = lit;
+  // The floating marker over the bay shows the way from afar; once the vehicle is in or across the
+  // bay, the paint says the rest, and the marker would stand over the vehicle in the top view.
+  if (engine::GameObject* m = marker.get())
+    for (engine::MeshRenderer* r : m->getComponentsInChildren<engine::MeshRenderer>(true)) r->setEnabled(state == State::Outside);
   PaintLook(glow_.get(), ring_, state == State::Outside ? 0 : state == State::Inside ? 1 : 2, lit,
             state == State::Holding || state == State::Parked);
 }

@@ -57,6 +57,7 @@ class ParkingBay : public engine::Behaviour {
   Refusal refusal = Refusal::None;
   engine::Handle<engine::Text> refusalText;        // the HUD label the refusal is written to
   engine::Handle<engine::GameObject> refusalPanel;  // shown while there is a refusal (the label's backing)
+  engine::Handle<engine::GameObject> marker;        // the bay's floating marker, drawn only while the vehicle is outside
 
   // A vehicle covering less than this share of itself in the bay is outside it (plain paint,
   // no refusal).

@@ -196,6 +196,7 @@ class Builder {
   }
 
   BuiltLevel out;
+  std::string deckError;
   float W() const { return v_.widthM; }
   float L() const { return v_.lengthM; }
 
@@ -209,6 +210,74 @@ float parallelSlotLength(const VehicleFootprint& v) {
   if (v.name == "bus") return 1.5f * v.lengthM - 1.0f;
   if (v.lengthM < 5.0f) return 1.5f * v.lengthM + 1.0f;
   return 1.5f * v.lengthM;
+}
+
+// A deck under the bay: the ramp up to it, the parapet round it (open where the ramp arrives),
+// and everything of the level inside its rectangle lifted onto it.
+bool buildDeck(const DeckSpec& d, Builder& b, const VehicleFootprint& v) {
+  const float L = v.lengthM;
+  BuiltDeck deck;
+  const Vec2 lo = glm::min(d.fromL, d.toL) * L, hi = glm::max(d.fromL, d.toL) * L;
+  const Vec2 mid = (lo + hi) * 0.5f, size = hi - lo;
+  deck.area = {{b.world(mid), b.out.bay.place.yawDeg}, size};
+  deck.foot = {b.world(d.footL * L), b.out.bay.place.yawDeg + d.yawDeg};
+  deck.widthM = v.widthM + d.marginM;
+  deck.upM = d.upL * L;
+  deck.heightM = deck.upM * std::tan(rad(d.slopeDeg));
+  // The ramp runs along one of the deck's axes and ends on its edge.
+  const float rel = std::fmod(std::fmod(d.yawDeg, 360.0f) + 360.0f, 360.0f);
+  const int side = static_cast<int>(std::lround(rel / 90.0f)) % 4;  // 0 +v, 1 +u, 2 -v, 3 -u
+  if (std::abs(rel - 90.0f * std::lround(rel / 90.0f)) > 0.5f) return b.deckError = "the ramp must run along the deck", false;
+  const Vec2 dir = side == 0 ? Vec2(0, 1) : side == 1 ? Vec2(1, 0) : side == 2 ? Vec2(0, -1) : Vec2(-1, 0);
+  const Vec2 top = d.footL * L + dir * deck.upM;
+  const float edge = side == 0 ? lo.y : side == 1 ? lo.x : side == 2 ? hi.y : hi.x;
+  const float topAlong = side % 2 == 0 ? top.y : top.x;
+  const float across = side % 2 == 0 ? top.x : top.y;
+  const float half = deck.widthM * 0.5f + kRunThickM;
+  const float acrossLo = side % 2 == 0 ? lo.x : lo.y, acrossHi = side % 2 == 0 ? hi.x : hi.y;
+  if (std::abs(topAlong - edge) > 0.05f || across - half < acrossLo || across + half > acrossHi)
+    return b.deckError = "the ramp must arrive on the deck's edge, inside it", false;
+  // Everything already laid out (the bay's own kerbs and neighbours) and inside the deck stands on it.
+  auto inside = [&](Vec2 world) {
+    const Vec2 rel2 = world - b.out.bay.place.position;
+    const Vec2 uv{glm::dot(rel2, rightOf(b.out.bay.place.yawDeg)), glm::dot(rel2, forwardOf(b.out.bay.place.yawDeg))};
+    return uv.x > lo.x && uv.x < hi.x && uv.y > lo.y && uv.y < hi.y;
+  };
+  if (!inside(b.out.bay.place.position)) return b.deckError = "the bay must lie on the deck", false;
+  for (ObstacleSpec& o : b.out.obstacles)
+    if (inside(o.place.position)) o.baseM = deck.heightM;
+  // The parapet: a wall a metre high on every edge, open where the ramp arrives.
+  const Vec2 c[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+  const int rampEdge = side == 0 ? 0 : side == 1 ? 3 : side == 2 ? 2 : 1;  // edges c[k]..c[k+1]
+  auto parapet = [&](Vec2 a, Vec2 e) {
+    if (glm::length(e - a) < 0.1f) return;
+    b.runBetween(ObstacleKind::Wall, a, e);
+    ObstacleSpec& w = b.out.obstacles.back();
+    w.sizeM.y = 1.1f;
+    w.baseM = deck.heightM;
+  };
+  for (int k = 0; k < 4; ++k) {
+    const Vec2 a = c[k], e = c[(k + 1) % 4];
+    if (k != rampEdge) {
+      parapet(a, e);
+      continue;
+    }
+    // Open across the ramp's top, which lies on this edge.
+    const Vec2 along = glm::normalize(e - a);
+    parapet(a, top - along * half);
+    parapet(top + along * half, e);
+  }
+  // The ramp's rails, on the ground beside it.
+  const Vec2 alongW = forwardOf(deck.foot.yawDeg), acrossW = rightOf(deck.foot.yawDeg);
+  for (float s : {-1.0f, 1.0f}) {
+    ObstacleSpec rail;
+    rail.kind = ObstacleKind::Wall;
+    rail.place = {deck.foot.position + alongW * (deck.upM * 0.5f) + acrossW * (s * (deck.widthM * 0.5f + kRunThickM * 0.5f)), deck.foot.yawDeg};
+    rail.sizeM = {kRunThickM, deck.heightM + 1.1f, deck.upM};
+    b.out.obstacles.push_back(rail);
+  }
+  b.out.deck = deck;
+  return true;
 }
 
 void surroundings(const LevelLayout& l, Builder& b) {
@@ -345,6 +414,7 @@ std::optional<BuiltLevel> buildLevel(const LevelLayout& l, const VehicleFootprin
     }
   }
   b.out.start = {b.world(l.startL.position * L), l.bay.yawDeg + l.startL.yawDeg};
+  if (l.deck && !buildDeck(*l.deck, b, v)) return fail(fieldError("deck", b.deckError));
   if (l.hill) {
     const HillSpec& h = *l.hill;
     BuiltHill hill;
@@ -647,6 +717,25 @@ class Reader {
     return h;
   }
 
+  // An upper deck under the bay and its ramp (bay frame, vehicle lengths).
+  DeckSpec deck(const json& o, const std::string& where) {
+    DeckSpec d;
+    if (!o.is_object()) {
+      fail(where, "field \"deck\" must be an object");
+      return d;
+    }
+    if (auto v = pairField(o, where, "deck.", "from")) d.fromL = rangedPair(*v, where, "deck.from", kMaxBayFrameL);
+    if (auto v = pairField(o, where, "deck.", "to")) d.toL = rangedPair(*v, where, "deck.to", kMaxBayFrameL);
+    if (auto v = pairField(o, where, "deck.", "foot")) d.footL = rangedPair(*v, where, "deck.foot", kMaxBayFrameL);
+    d.yawDeg = ranged(number(o, where, "deck.yaw", "yaw", 0, false), where, "deck.yaw", -kMaxYawDeg, kMaxYawDeg);
+    d.marginM = ranged(number(o, where, "deck.margin", "margin", d.marginM, false), where, "deck.margin", 0.4f, 6);
+    d.slopeDeg = ranged(number(o, where, "deck.slope", "slope", d.slopeDeg, false), where, "deck.slope", 3, 12);
+    d.upL = ranged(number(o, where, "deck.up", "up", d.upL, false), where, "deck.up", 1.1f, 5);
+    if (!failed() && (std::abs(d.toL.x - d.fromL.x) < 1 || std::abs(d.toL.y - d.fromL.y) < 1))
+      fail(where, "field \"deck\" must be at least a vehicle length each way");
+    return d;
+  }
+
   LevelLayout level(const json& o, const std::string& where) {
     LevelLayout l;
     auto text = [&](const char* name) {
@@ -711,6 +800,7 @@ class Reader {
     l.features = list<FeatureSpec>(o, where, "features", [this](const json& f, const std::string& w) { return feature(f, w); }, false);
     l.traffic = list<TrafficSpec>(o, where, "traffic", [this](const json& t, const std::string& w) { return trafficCar(t, w); }, false);
     if (const json* h = member(o, where, "hill", false)) l.hill = hill(*h, where);
+    if (const json* d = member(o, where, "deck", false)) l.deck = deck(*d, where);
     if (!failed() && l.traffic.size() > 4) fail(where, "field \"traffic\" holds at most 4 cars");
     size_t objects = 0;
     for (const FeatureSpec& f : l.features) objects += static_cast<size_t>(std::max(1, f.count));
@@ -889,6 +979,9 @@ std::string levelLayoutJson(const LevelLayout& l) {
             {"timeLimitSeconds", tenth(l.timeLimitSeconds)},
             {"needsReverse", l.needsReverse}};
   if (!features.empty()) root["features"] = std::move(features);
+  if (const auto& d = l.deck)
+    root["deck"] = {{"from", pairJson(d->fromL)}, {"to", pairJson(d->toL)}, {"foot", pairJson(d->footL)}, {"yaw", tenth(d->yawDeg)},
+                    {"margin", mm(d->marginM)},  {"slope", tenth(d->slopeDeg)}, {"up", mm(d->upL)}};
   if (const auto& h = l.hill)
     root["hill"] = {{"foot", pairJson(h->footL)}, {"yaw", tenth(h->yawDeg)}, {"margin", mm(h->marginM)}, {"slope", tenth(h->slopeDeg)},
                     {"up", mm(h->upL)},          {"top", mm(h->topL)},        {"down", mm(h->downL)},    {"line", mm(h->lineL)}};

@@ -55,6 +55,7 @@ struct ObstacleSpec {
   GroundPlacement place;
   engine::Vec3 sizeM{0, 0, 0};  // 0: the kind's standard size
   bool endWall = false;         // the closed end of a garage or a dock: driven into fast, a crash
+  float baseM = 0;              // the height it stands on (an upper deck's obstacles stand on the deck)
   engine::Vec3 size() const;
 };
 
@@ -95,6 +96,20 @@ struct HillSpec {
   float lineL = 1.3f;        // the stop line, from the foot along the way up
 };
 
+// An upper deck the bay lies on, reached by a ramp from the ground: a multi-storey car park.
+// The deck is a rectangle of the bay's frame (vehicle lengths) with a parapet wall round it,
+// open only where the ramp comes up; the bay, its own kerbs and neighbours, and every feature
+// inside the rectangle stand on the deck. The ramp climbs `slopeDeg` over `upL` from its foot
+// (bay frame, L) in the heading `yawDeg` (relative to the bay) and meets the deck's edge.
+struct DeckSpec {
+  engine::Vec2 fromL{-3, -1}, toL{3, 3};  // opposite corners of the deck
+  engine::Vec2 footL{0, 0};
+  float yawDeg = 0;
+  float marginM = 1.6f;  // the ramp's width beyond the vehicle's
+  float slopeDeg = 6;
+  float upL = 1.6f;
+};
+
 struct LevelLayout {
   std::string title, hint;        // shown before the engine starts
   BayKind bayKind = BayKind::Perpendicular;
@@ -121,6 +136,7 @@ struct LevelLayout {
   std::vector<FeatureSpec> features;
   std::vector<TrafficSpec> traffic;
   std::optional<HillSpec> hill;
+  std::optional<DeckSpec> deck;
 };
 
 // A vehicle as the layouts need it: its collision box on the ground.
@@ -160,6 +176,15 @@ struct BuiltHill {
   float heightAt(float alongM) const;
 };
 
+// An upper deck in world metres: its rectangle (centre on the ground, size), its height, and
+// the ramp up to it (foot, heading, width, length along the ground).
+struct BuiltDeck {
+  GroundSlab area;
+  float heightM = 2;
+  GroundPlacement foot;
+  float widthM = 3.4f, upM = 7;
+};
+
 // A layout in metres for one vehicle.
 struct BuiltLevel {
   BayRect bay;
@@ -167,6 +192,7 @@ struct BuiltLevel {
   std::vector<ObstacleSpec> obstacles;  // world placements, each with its size
   std::vector<TrafficRoute> traffic;
   std::optional<BuiltHill> hill;
+  std::optional<BuiltDeck> deck;
 };
 
 // Builds a layout for a vehicle. `extraObstacles` (the road layout's own obstacles) take part

@@ -96,7 +96,7 @@ GameObject& obstacle(Engine& e, GameObject& parent, const ObstacleSpec& entry, c
   std::string name = obstacleKindName(entry.kind);
   name[0] = static_cast<char>(std::toupper(name[0]));
   GameObject& o = box(e, name, &parent, size, false);
-  place(o, entry.place);
+  place(o, entry.place, entry.baseM);
   // A cone is a light loose body that topples and slides when hit; the rest stand fast.
   if (entry.kind == ObstacleKind::Cone) {
     Rigidbody& body = o.addComponent<Rigidbody>();
@@ -181,9 +181,10 @@ void wireGoal(ParkingDestination& goal, const LevelHud& hud, GameObject& finishe
 }
 
 GameObject& goalObject(Engine& e, const std::string& name, GameObject* parent, const GroundPlacement& at, Vec2 sizeM,
-                       const Theme& theme, level_look::BayEntry entry = level_look::BayEntry::Either, bool mouthAhead = false) {
+                       const Theme& theme, level_look::BayEntry entry = level_look::BayEntry::Either, bool mouthAhead = false,
+                       float heightM = 0) {
   GameObject& g = box(e, name, parent, {sizeM.x, kBayTriggerHeightM, sizeM.y}, true);
-  place(g, at);
+  place(g, at, heightM);
   g.setTag("Manager");
   level_look::bayLook(e, g, sizeM, theme, entry, mouthAhead);
   return g;
@@ -356,7 +357,7 @@ void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& e
                                 layout.bothWays          ? level_look::BayEntry::Either
                                 : layout.entersReversing() ? level_look::BayEntry::Reverse
                                                          : level_look::BayEntry::Forward,
-                                layout.backIn);
+                                layout.backIn, l.deck ? l.deck->heightM : 0.0f);
   end.setActive(false);
   // The trigger is laid out only once the vehicle has stood parked in the lines for the hold.
   end.getComponent<BoxCollider>()->setEnabled(false);
@@ -377,8 +378,51 @@ void buildLevelGoal(LevelBuild& build, const BuiltLevel& l, int i, GameObject& e
   lm.EndPos.emplace_back(&end);
 }
 
-// A level's hill: the slopes and the top as ground the wheels stand on (tagged "Ramp", so
-// that planners read them as ground, not as obstacles), and the hill start on the stop line,
+// Ground a vehicle drives on, raised: tagged "Ramp", so that planners read it as ground and
+// not as an obstacle.
+GameObject& raisedGround(Engine& e, GameObject& group, const std::string& name, const Theme& theme) {
+  GameObject& o = world::createObject(e, name, &group);
+  o.setTag("Ramp");
+  (void)theme;
+  return o;
+}
+
+// A slope: a slab whose top face runs from `fromM` (height `fromH`) to `toM` (height `toH`)
+// along the heading `yawDeg` from `foot`, deep enough that its underside is below the ground
+// everywhere (from the side, a wedge).
+void slopeSlab(Engine& e, GameObject& group, const std::string& name, Vec3 foot, float yawDeg, float widthM, float fromM, float toM,
+               float fromH, float toH, const Theme& theme) {
+  const Vec3 along = math::fromEuler({0, yawDeg, 0}) * Vec3(0, 0, 1);
+  const float run = toM - fromM, drop = toH - fromH;
+  const float length = std::sqrt(run * run + drop * drop);
+  const float pitchDeg = glm::degrees(std::atan2(drop, run));
+  const float depth = std::max(fromH, toH) / std::cos(glm::radians(std::abs(pitchDeg))) + 0.3f;
+  GameObject& o = raisedGround(e, group, name, theme);
+  o.transform().setPosition(foot + along * ((fromM + toM) * 0.5f) + Vec3(0, (fromH + toH) * 0.5f, 0));
+  o.transform().setEulerAngles({-pitchDeg, yawDeg, 0});
+  BoxCollider& c = o.addComponent<BoxCollider>();
+  c.setSize({widthM, depth, length});
+  c.setCenter({0, -depth * 0.5f, 0});
+  level_look::addMesh(o, MeshShape::box({widthM, depth, length}), level_look::material(Surface::Road, theme), {0, -depth * 0.5f, 0});
+}
+
+// A flat raised block: `size` across, high and along, standing on the ground at `at`.
+void raisedBlock(Engine& e, GameObject& group, const std::string& name, const GroundPlacement& at, Vec3 size, const Theme& theme) {
+  GameObject& o = raisedGround(e, group, name, theme);
+  place(o, at);
+  BoxCollider& c = o.addComponent<BoxCollider>();
+  c.setSize(size);
+  c.setCenter({0, size.y * 0.5f, 0});
+  level_look::addMesh(o, MeshShape::box(size), level_look::material(Surface::Road, theme), {0, size.y * 0.5f, 0});
+}
+
+// A level's upper deck and the ramp up to it.
+void buildDeck(LevelBuild& build, GameObject& group, const BuiltDeck& d) {
+  slopeSlab(build.e, group, "DeckRamp", d.foot.world(), d.foot.yawDeg, d.widthM, 0, d.upM, 0, d.heightM, build.theme);
+  raisedBlock(build.e, group, "Deck", d.area.place, {d.area.sizeM.x, d.heightM, d.area.sizeM.y}, build.theme);
+}
+
+// A level's hill: the slopes and the top as raised ground, and the hill start on the stop line,
 // which the bay waits for.
 void buildHill(LevelBuild& build, GameObject& group, const BuiltHill& h, const LevelLayout& layout, ParkingBay& bay,
                ParkingDestination& goal) {
@@ -387,33 +431,10 @@ void buildHill(LevelBuild& build, GameObject& group, const BuiltHill& h, const L
   const Vec3 along = math::fromEuler({0, h.foot.yawDeg, 0}) * Vec3(0, 0, 1);
   const Vec3 foot = h.foot.world();
   const float rise = h.riseM();
-  const Material road = level_look::material(Surface::Road, theme);
-  // A slope: a slab whose top face runs from `fromM` (height `fromH`) to `toM` along the way,
-  // deep enough that its underside is below the ground everywhere (from the side, a wedge).
-  auto slope = [&](const std::string& name, float fromM, float toM, float fromH, float toH) {
-    const float run = toM - fromM, drop = toH - fromH;
-    const float length = std::sqrt(run * run + drop * drop);
-    const float pitchDeg = glm::degrees(std::atan2(drop, run));
-    const float depth = rise / std::cos(glm::radians(std::abs(pitchDeg))) + 0.3f;
-    GameObject& o = world::createObject(e, name, &group);
-    o.setTag("Ramp");
-    o.transform().setPosition(foot + along * ((fromM + toM) * 0.5f) + Vec3(0, (fromH + toH) * 0.5f, 0));
-    o.transform().setEulerAngles({-pitchDeg, h.foot.yawDeg, 0});
-    BoxCollider& c = o.addComponent<BoxCollider>();
-    c.setSize({h.widthM, depth, length});
-    c.setCenter({0, -depth * 0.5f, 0});
-    level_look::addMesh(o, MeshShape::box({h.widthM, depth, length}), road, {0, -depth * 0.5f, 0});
-  };
-  slope("HillUp", 0, h.upM, 0, rise);
-  GameObject& top = world::createObject(e, "HillTop", &group);
-  top.setTag("Ramp");
-  top.transform().setPosition(foot + along * (h.upM + h.topM * 0.5f));
-  top.transform().setEulerAngles({0, h.foot.yawDeg, 0});
-  BoxCollider& tc = top.addComponent<BoxCollider>();
-  tc.setSize({h.widthM, rise, h.topM});
-  tc.setCenter({0, rise * 0.5f, 0});
-  level_look::addMesh(top, MeshShape::box({h.widthM, rise, h.topM}), road, {0, rise * 0.5f, 0});
-  slope("HillDown", h.upM + h.topM, h.upM + h.topM + h.downM, rise, 0);
+  slopeSlab(e, group, "HillUp", foot, h.foot.yawDeg, h.widthM, 0, h.upM, 0, rise, theme);
+  raisedBlock(e, group, "HillTop", {{foot.x + along.x * (h.upM + h.topM * 0.5f), foot.z + along.z * (h.upM + h.topM * 0.5f)}, h.foot.yawDeg},
+              {h.widthM, rise, h.topM}, theme);
+  slopeSlab(e, group, "HillDown", foot, h.foot.yawDeg, h.widthM, h.upM + h.topM, h.upM + h.topM + h.downM, rise, 0, theme);
 
   // The stop line across the way up, and round it the band within which the bumper has to stop.
   GameObject& line = world::createObject(e, "StopLine", &group);
@@ -461,15 +482,18 @@ LevelMarkers buildLevels(LevelBuild& build) {
     lm.PlayerPos.emplace_back(&start);
 
     buildLevelGoal(build, l, i, ends, m);
+    if (l.deck) buildDeck(build, group, *l.deck);
     if (l.hill)
       if (GameObject* end = lm.EndPos.back().get())
         buildHill(build, group, *l.hill, build.content.levels[static_cast<size_t>(i)], *end->getComponent<ParkingBay>(),
                   *end->getComponent<ParkingDestination>());
 
     GameObject& marker = world::createObject(e, "Finish" + n, &finished);
-    place(marker, l.bay.place);
+    place(marker, l.bay.place, l.deck ? l.deck->heightM : 0.0f);
     level_look::finishMarkerLook(e, marker, theme);
     marker.setActive(false);
+    if (GameObject* end = lm.EndPos.back().get())
+      if (auto* bay = end->getComponent<ParkingBay>()) bay->marker = &marker;
 
     // The driver's view behind the start, and the high view over the bay along the approach.
     const float yaw = l.start.yawDeg;

@@ -49,6 +49,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/panel_style.h"
 #include "platform/render/portraits.h"
 #include "platform/vehicle/orbit_camera.h"
 #include "platform/ui/button.h"
@@ -344,7 +345,11 @@ Showroom buildShowroom(engine::Engine& e) {
   cameraObj.addComponent<engine::AudioListener>();
   cameraObj.transform().setPosition({0, 2.5f, -8});
   auto& garageCamera = cameraObj.addComponent<GarageCamera>();
-  garageCamera.target = &turntable;
+  // Aimed at the vehicle's middle, not the turntable's: the vehicle sits in the middle of the
+  // room the home page leaves it, between the title and the way in.
+  engine::GameObject& viewPoint = engine::world::createObject(e, "ViewPoint", &showroom);
+  viewPoint.transform().setLocalPosition({0, 0.9f, 0});
+  garageCamera.target = &viewPoint;
   garageCamera.camPosition = {{0, 2.5f, -8}, {6, 3, -5}, {-6, 3, -5}};
   // The garage's 3D view: round the turntable, off until the garage asks for it.
   auto& orbit = cameraObj.addComponent<engine::OrbitCamera>();
@@ -404,11 +409,16 @@ HomeCash buildHome(MenuBuild& menu) {
   gm.profileIMG = home.avatar;
   gm.userTxtHome = home.userName;
   gm.TotalCoins = home.coins;
-  engine::GameObject& title = widget(*home.root, "Title", centredAt({640, 158}), {900, 130});
-  // A dark band behind the title: the white lettering stays readable over a white van or truck.
-  addImage(widget(title, "Backing", centredAt({450, 68}), {620, 140}), "pill", {0.02f, 0.04f, 0.1f, 0.8f}).setRaycastTarget(false);
-  label(title, "Chinese", centredAt({450, 45}), {900, 90}, kTitleChinese, 76);
-  label(title, "English", centredAt({450, 108}), {900, 36}, kTitleEnglish, 28).setColor({1, 1, 1, 0.85f});
+  // Kept high and compact, so even the van's tall box stands clear below it; on a dark band
+  // with a gold edge, so the white lettering reads over whatever shows behind.
+  engine::GameObject& title = widget(*home.root, "Title", centredAt({640, 150}), {900, 112});
+  engine::Image& band = addImage(widget(title, "Backing", centredAt({450, 56}), {560, 112}), "pill", {0.02f, 0.04f, 0.1f, 0.82f});
+  band.setRaycastTarget(false);
+  auto& edge = band.gameObject().addComponent<engine::PanelStyle>();
+  edge.borderWidth = 2;
+  edge.borderColor = {0.98f, 0.70f, 0.12f, 0.8f};
+  label(title, "Chinese", centredAt({450, 42}), {900, 76}, kTitleChinese, 64);
+  label(title, "English", centredAt({450, 90}), {900, 30}, kTitleEnglish, 24).setColor({1, 1, 1, 0.85f});
   buildSteeringChooser(e, *home.root);
   gm.homeAnim.emplace_back(&popIn(title, 0.7f));
   engine::GameObject& homeButtons = widget(*home.root, "Buttons", centredAt({640, 500}), {1280, 400});
@@ -855,7 +865,14 @@ engine::GameObject& buildExitDialog(MenuBuild& menu) {
       addImage(widget(pic, "Dash" + std::to_string(d), centredAt({60.0f + d * 120.0f, 184}), {56, 6}), "button", {0.98f, 0.8f, 0.2f, 1})
           .setRaycastTarget(false);
     icon(pic, "Sun", centredAt({520, 52}), 64, "sun");
-    icon(pic, "Icon", centredAt({300, 108}), 170, pictures[i].sprite);
+    // The vehicles are their own pictures, standing on the road; the others their icons.
+    if (i < 3) {
+      engine::Image& v = image(pic, "Icon", centredAt({300, 112}), {320, 160}, portraitSprite(i), palette::kText);
+      v.setPreserveAspect(true);
+      v.setRaycastTarget(false);
+    } else {
+      icon(pic, "Icon", centredAt({300, 108}), 170, pictures[i].sprite);
+    }
     pic.setActive(i == 0);
     *slots[i] = &pic;
   }

@@ -680,8 +680,8 @@ void buildCockpit(Engine& e, GameObject& vehicle, const VehicleSpec& data) {
                                                        Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.35f));
   rim.setLayers(ViewCycler::kInteriorLayer);
   // A band at the top of the rim, so that a turn reads at a glance.
-  MeshRenderer& band = wheel.addComponent<MeshRenderer>(MeshShape::box({0.03f, c.wheelDiameter * 0.125f, c.wheelDiameter * 0.125f}),
-                                                        Material::ofColor({0.95f, 0.55f, 0.1f, 1}, 0.4f));
+  MeshRenderer& band = wheel.addComponent<MeshRenderer>(MeshShape::box({0.022f, c.wheelDiameter * 0.118f, c.wheelDiameter * 0.118f}),
+                                                        Material::ofColor({0.75f, 0.5f, 0.25f, 1}, 0.3f));
   band.setOffset({0, c.wheelDiameter * 0.5f - c.wheelDiameter * 0.055f, 0});
   band.setLayers(ViewCycler::kInteriorLayer);
   MeshRenderer& boss = column.addComponent<MeshRenderer>(MeshShape::box({0.09f, 0.09f, 0.4f}), dash);

@@ -199,6 +199,23 @@ TEST_F(CoachingScene, AParkedRunShowsItsLineOnTheCompletePanel) {
 
 namespace {
 
+// On the failed panel too the advice has room for two lines and runs under none of its buttons.
+TEST_F(CoachingScene, TheFailedPanelsLineKeepsClearOfItsButtons) {
+  choose(1, 0, 0);
+  load(1);
+  engine::GameObject& panel = object("Canvas/FailedPanel");
+  panel.setActive(true);
+  frames(30);  // the card's opening animation has run
+  const auto rectOf = [&](const std::string& path) { return object(path).getComponent<engine::RectTransform>()->canvasRect(); };
+  const engine::Rect line = rectOf("Canvas/FailedPanel/Card/CoachingLine");
+  EXPECT_GE(line.size.y, 2.5f * static_cast<float>(object("Canvas/FailedPanel/Card/CoachingLine").getComponent<engine::Text>()->fontSize()));
+  for (const char* other : {"FailReason", "Continue", "Skip", "ReplayButton", "Retry", "Home"}) {
+    const engine::Rect o = rectOf(std::string("Canvas/FailedPanel/Card/") + other);
+    const bool overlap = line.min.x < o.max().x && o.min.x < line.max().x && line.min.y < o.max().y && o.min.y < line.max().y;
+    EXPECT_FALSE(overlap) << "the advice runs under " << other;
+  }
+}
+
 TEST_F(CoachingScene, AStruckConeIsNotedWithTheEndOfTheBodyThatStruckIt) {
   choose(1, 0, 0);
   load(LevelManager::SceneForLevel(0));

@@ -3,6 +3,7 @@
 // control, and when the bay is out of the picture the goal arrow that points to it is not
 // either.
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,15 @@ TEST_P(HudClear, NoControlHidesTheBayOrTheArrowToIt) {
   checkClear("at the start, chase view");
   // Wherever the bay lies off the picture, the arrow to it and its distance stay clear of the HUD.
   const std::vector<Control> hud = controls();
+  // And no control or readout lies over another (the hazard switch once covered the speed).
+  const std::set<std::string> own = {"DistanceTextBack", "GearTextBack", "SpeedTextBack", "BarBack", "StageTextBack", "ClockTextBack",
+                                     "CollisionTextBack", "FuelGauge", "PauseButton", "CameraButton", "ViewButton", "IndicatorLeft",
+                                     "IndicatorRight", "HazardButton", "StartEngineButton", "SeatBeltButton", "SteeringWheel",
+                                     "Accelerator", "Brake", "Handbrake", "ReverseButton", "HornButton"};
+  for (size_t i = 0; i < hud.size(); ++i)
+    for (size_t j = i + 1; j < hud.size(); ++j)
+      if (own.count(hud[i].name) && own.count(hud[j].name))
+        EXPECT_FALSE(overlaps(hud[i].rect, hud[j].rect)) << hud[i].name << " lies over " << hud[j].name;
   for (int deg = 0; deg < 360; deg += 5) {
     const float a = glm::radians(static_cast<float>(deg));
     const Vec2 middle{kCanvasWidth / 2, kCanvasHeight / 2};

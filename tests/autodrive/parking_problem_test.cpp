@@ -54,6 +54,23 @@ TEST_F(ProblemTest, ObstaclesAreWhatStandsInTheWay) {
   EXPECT_EQ(std::count_if(p.obstacleNames.begin(), p.obstacleNames.end(), [](const std::string& n) { return n.rfind("Levels/Level1/", 0) == 0; }), 0);
 }
 
+// On raised ground (an upper deck, tagged "Ramp"), a box is judged from the deck's top: paint on
+// the deck is not in the way, a crate standing on it 3 m up is, and the deck itself is ground.
+TEST_F(ProblemTest, OnAnUpperDeckHeightsCountFromTheDeck) {
+  choose(1, 0, 0);
+  load();
+  GameObject& deck = boxAt("Deck", {40, 1.5f, 40}, {20, 3, 20});
+  deck.setTag("Ramp");
+  boxAt("DeckCrate", {40, 3.5f, 40}, {1, 1, 1});
+  boxAt("DeckPaint", {44, 3.01f, 40}, {3, 0.02f, 3});
+  frames(1);
+  const autodrive::ParkingProblem p = autodrive::extractParkingProblem();
+  ASSERT_TRUE(p.ok()) << p.error;
+  EXPECT_EQ(count(p, "Deck"), 0) << "driven on";
+  EXPECT_EQ(count(p, "DeckCrate"), 1) << "stands in the way up there";
+  EXPECT_EQ(count(p, "DeckPaint"), 0) << "flat on the deck";
+}
+
 TEST_F(ProblemTest, TheGoalIsThePaintedBayTakenOneWayAndTheStartIsTheVehicle) {
   for (int vehicleIndex : {0, 1}) {
     SCOPED_TRACE(vehicleIndex);

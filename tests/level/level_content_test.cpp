@@ -239,6 +239,20 @@ TEST(LevelContent, LayoutsThatCannotBeBuiltAreRefusedNamingLevelAndVehicle) {
       {R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 40], "margin": [0.1, 1]},
            "start": {"position": [0, -3]}, "timeLimitSeconds": 60})",
        "levels.json: level 0: cannot be built for vehicle 1 (bus): field \"bay.margin\": leaves no room around the bus"},
+      // An upper deck: the ramp has to come up onto its edge, and the bay has to lie on it.
+      {R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 40]}, "start": {"position": [0, -6]},
+           "timeLimitSeconds": 60, "deck": {"from": [-2, -1], "to": [2, 3], "foot": [0, -3], "yaw": 0, "up": 1.6}})",
+       "levels.json: level 0: cannot be built for vehicle 1 (bus): field \"deck\": the ramp must arrive on the deck's edge, inside it"},
+      {R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 40]}, "start": {"position": [0, -6]},
+           "timeLimitSeconds": 60, "deck": {"from": [-2, 1], "to": [2, 3], "foot": [0, -0.6], "yaw": 0, "up": 1.6}})",
+       "levels.json: level 0: cannot be built for vehicle 1 (bus): field \"deck\": the bay must lie on the deck"},
+      // A hill: the stop line on the way up, with room for the vehicle below it; clear of the bay.
+      {R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 40]}, "start": {"position": [0, -6]},
+           "timeLimitSeconds": 60, "hill": {"foot": [0, -5], "up": 1.6, "line": 1.0}})",
+       "levels.json: level 0: cannot be built for vehicle 1 (bus): field \"hill.line\": the stop line must lie on the way up, a vehicle length and more from its foot"},
+      {R"({"title": "t", "hint": "h", "bay": {"kind": "perpendicular", "position": [0, 40], "neighbours": false}, "start": {"position": [0, -6]},
+           "timeLimitSeconds": 60, "hill": {"foot": [0, -3.5], "up": 1.6, "top": 0.6, "down": 1.6, "line": 1.3}})",
+       "levels.json: level 0: cannot be built for vehicle 1 (bus): field \"hill\": the hill overlaps the bay"},
   };
   for (const Case& c : cases) EXPECT_EQ(parseLevelContent(file(c.level), "levels.json", vehicles).error, c.error);
 }

@@ -5,6 +5,7 @@
 #include "level/CollisionItem.h"
 #include "level/ParkingBay.h"
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/prefs/achievements.h"
 #include "scenes/level_content.h"
 
@@ -305,6 +306,32 @@ TEST_F(GoalTest, AHitCostsAStarAndThePanelSaysSo) {
   goal().showLevelComptAchievment();
   EXPECT_TRUE(goal().stars[1]->activeSelf()) << "a timed run loses its star to the hit too";
   EXPECT_EQ(text(goal().hitsNote), "碰撞 1 次，少 1 颗星");
+}
+
+// The bay's floating marker shows the way while the vehicle is outside, and stands aside once it
+// is in the bay, where it would cover the vehicle in the top view.
+TEST_F(GoalTest, TheFloatingMarkerGivesWayOnceTheVehicleIsInTheBay) {
+  choose(1, 0, 0);
+  load();
+  startDriving();
+  frames(5);
+  ParkingBay& bay = *lm().EndPos[0]->getComponent<ParkingBay>();
+  ASSERT_TRUE(bay.marker);
+  auto drawn = [&] {
+    int n = 0;
+    for (MeshRenderer* r : bay.marker->getComponentsInChildren<MeshRenderer>(true)) n += r->enabled() ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(drawn(), 0);
+  Transform& t = lm().EndPos[0]->transform();
+  vehicle().transform().setPosition(t.position() - t.forward() * 1.0f);
+  vehicle().transform().setRotation(t.rotation());
+  frames(5);
+  EXPECT_NE(bay.state, ParkingBay::State::Outside);
+  EXPECT_EQ(drawn(), 0) << "the marker stands over the vehicle in the bay";
+  putVehicle(t.position() - t.forward() * 14.0f, 0);
+  frames(5);
+  EXPECT_GT(drawn(), 0);
 }
 
 TEST_F(GoalTest, StarDisplaysAndBonusLinesFollowTheRating) {
