@@ -19,7 +19,8 @@
 // and at 3 and 5 once more with multisampling (on a software renderer the renderer filters
 // edges instead); the night level (scene 3) at quality 2; the first level at quality 2 from the
 // car's cockpit (the view with the most cameras: the road ahead and three mirrors), and once
-// more with the mirrors off, for what they cost.
+// more with the mirrors off, for what they cost; the first level as played, driven round in a
+// circle after its opening flight, with the kept layers and without.
 // Subjects named _s100 and _s50 draw the scene at a fixed scale (full and half resolution in
 // each direction): their figures are costs. The others run the dynamic scale as the game does,
 // which at quality 0 to 2 settles near the frame-time goal, so theirs say what the game shows.
@@ -48,9 +49,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/vehicle/held_drive_input.h"
 #include "platform/window/desktop_runtime.h"
 #include "assists/ViewCycler.h"
 #include "level/CameraLerpSR.h"
+#include "level/LevelManager.h"
 #include "scenes/game_registry.h"
 
 using namespace engine;
@@ -85,6 +88,7 @@ struct Subject {
   bool turning = false;  // the menu's showroom vehicle turns a little every frame
   bool cockpit = false;  // the level seen from the driver's seat
   bool mirrors = true;   // ... with its mirrors (off: what they cost, by difference)
+  bool driving = false;  // the level is played: past its opening flight, the car driven round in a circle
   GameObject* turning_ = nullptr;
   std::unique_ptr<Engine> eng;
   RenderSystem* renderer = nullptr;
@@ -125,10 +129,25 @@ struct Subject {
         *error = "the scene has no showroom vehicle to turn";
         return false;
       }
+      if (driving) {
+        eng->step(1.0f / 60);
+        LevelManager* lm = LevelManager::StaticInstance.get();
+        if (!lm) {
+          *error = "the scene has no level to drive";
+          return false;
+        }
+        lm->startEngineButton();
+        lm->SeatBeltButton();
+        DriveInput in;
+        in.throttle = 0.35f;
+        in.steer = 0.6f;
+        eng->system<HeldDriveInput>().hold(in);
+      }
     }
     eng->system<DisplaySystem>().setQualityLevel(quality);
     configure();
-    for (int i = 0; i < 8; ++i) frame();
+    // A driven level first waits out the flight over the lot (about three seconds).
+    for (int i = 0, warm = driving ? 240 : 8; i < warm; ++i) frame();
     if (cockpit) {
       // The intro flight handed over at once, then the view button's cockpit.
       if (auto* intro = world::findObjectOfType<CameraLerpSR>()) intro->skip();
@@ -143,6 +162,8 @@ struct Subject {
           if (auto* m = eng->findByName(name, true)) m->getComponent<Camera>()->setEnabled(false);
       for (int i = 0; i < 8; ++i) frame();
     }
+    ms.clear(), gpuMs.clear(), cpuMs.clear();
+    sceneKept = scenePart = uiKept = uiPart = 0;
     return true;
   }
   void configure();
@@ -204,6 +225,10 @@ void BM_FrameCostSideBySide(benchmark::State& state) {
   subjects.push_back({"night_q2_s100", 3, 2, true, AntiAliasing::Auto, 1, false});
   subjects.push_back({"cockpit_q2_s100", 1, 2, true, AntiAliasing::Auto, 1, false, false, true});
   subjects.push_back({"cockpit_nomirrors_q2_s100", 1, 2, true, AntiAliasing::Auto, 1, false, false, true, false});
+  // The level as played (the car driven round, the camera following, the HUD's readouts
+  // changing), with the kept layers as the game runs and without them.
+  subjects.push_back({"level_q2_driven_s100", 1, 2, true, AntiAliasing::Auto, 1, true, false, false, true, true});
+  subjects.push_back({"level_q2_driven_whole_s100", 1, 2, true, AntiAliasing::Auto, 1, false, false, false, true, true});
   if (const char* only = std::getenv("SPOTON_BENCH_ONLY"); only && *only) {
     const std::string names = std::string(",") + only + ",";
     std::erase_if(subjects, [&](const Subject& s) {

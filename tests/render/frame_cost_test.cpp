@@ -580,8 +580,8 @@ TEST_F(GroundGrain, GrainyGroundVariesAndFlatGroundDoesNot) {
 
 // The kept layers show what a frame drawn whole shows: a vehicle turning on a still stage
 // redraws only its part of the scene (its long shadow with it), a still HUD comes from its
-// layer, a changed readout is redrawn into it where it changed, and a HUD or camera that
-// changes all over shows at once.
+// layer where it stacks up, a changed readout is redrawn into it where it changed, and a UI
+// or camera that changes all over shows at once.
 class KeptLayers : public SmallWindowTest {};
 
 TEST_F(KeptLayers, ShowWhatAFrameDrawnWholeShowsWhileAVehicleTurnsAndTheHudChanges) {
@@ -603,6 +603,17 @@ TEST_F(KeptLayers, ShowWhatAFrameDrawnWholeShowsWhileAVehicleTurnsAndTheHudChang
   cam.transform().setPosition({0, 9, -14});
   cam.transform().lookAt({0, 0, 0});
   cam.addComponent<engine::Camera>();
+  // A menu's stack of UI (a dimmed screen, a card over it) under the demo HUD: the UI draws
+  // its pixels more than once over, and a layer pays.
+  engine::GameObject& dialog = engine::GameObject::create("Dialog");
+  dialog.addComponent<engine::RectTransform>();
+  dialog.addComponent<engine::Canvas>();
+  engine::GameObject& dim = engine::GameObject::create("Dim", &dialog);
+  dim.addComponent<engine::RectTransform>().stretch();
+  dim.addComponent<engine::Image>().setColor({0.02f, 0.03f, 0.05f, 0.4f});
+  engine::GameObject& card = engine::GameObject::create("Card", &dialog);
+  card.addComponent<engine::RectTransform>().stretch(80);
+  card.addComponent<engine::Image>().setColor({0.12f, 0.16f, 0.26f, 0.85f});
   engine::GameObject& hud = engine::buildDemoHud(*eng);
   engine::Text* text = hud.getComponentInChildren<engine::Text>();
   ASSERT_NE(text, nullptr);
@@ -651,9 +662,17 @@ TEST_F(KeptLayers, ShowWhatAFrameDrawnWholeShowsWhileAVehicleTurnsAndTheHudChang
   steps(1);
   EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Part);
   EXPECT_EQ(differing(), 0);
-  // A change all over (the whole HUD fades) is drawn straight into the frame, and is kept once it
+  // A button that moves (the same triangles elsewhere): where it was is cleared too.
+  engine::GameObject* button = engine::world::find("PauseButton");
+  ASSERT_NE(button, nullptr);
+  auto* place = button->getComponent<engine::RectTransform>();
+  place->setAnchoredPosition(place->anchoredPosition() + engine::Vec2(-400, 250));
+  steps(1);
+  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Part);
+  EXPECT_EQ(differing(), 0) << "the moved button";
+  // A change all over (the dialog fades) is drawn straight into the frame, and is kept once it
   // holds still.
-  for (engine::Image* image : hud.getComponentsInChildren<engine::Image>()) {
+  for (engine::Image* image : dialog.getComponentsInChildren<engine::Image>()) {
     auto c = image->color();
     c.a *= 0.7f;
     image->setColor(c);
@@ -663,7 +682,13 @@ TEST_F(KeptLayers, ShowWhatAFrameDrawnWholeShowsWhileAVehicleTurnsAndTheHudChang
   EXPECT_EQ(differing(), 0);
   steps(1);
   EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Kept);
-  EXPECT_EQ(differing(), 0) << "the faded HUD";
+  EXPECT_EQ(differing(), 0) << "the faded dialog";
+
+  // The HUD alone (a few small widgets) costs less drawn straight than laid over from a layer.
+  dialog.setActive(false);
+  steps(2);
+  EXPECT_EQ(renderer->stats().uiLayer, LayerUse::Drawn);
+  EXPECT_EQ(differing(), 0);
 
   cam.transform().setPosition({0.5f, 9, -14});
   steps(1);

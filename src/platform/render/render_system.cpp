@@ -182,6 +182,8 @@ struct RenderSystem::Impl {
   std::vector<UiVertex> uiLayerVertices;       // the UI the layer holds
   uint64_t uiLayerGeneration = 0;              // of the glyph atlas it was drawn with
   std::vector<std::array<int, 4>> uiLayerCover;  // rectangles that hold every pixel of it
+  std::vector<std::array<int, 4>> uiDirty;       // where this frame's UI differs from the layer's
+  std::vector<std::array<int, 4>> uiCoverNow;    // the tiles this frame's UI covers
   uint64_t last3dHash = 0, lastFixedHash = 0, lastUiHash = 0;  // of the last frame drawn
   FrameScene frameScene;
   ScenePass scene;
@@ -725,30 +727,46 @@ struct RenderSystem::Impl {
     // when that is a small part of it (a HUD's readouts); into the layer whole once it has held
     // still for a frame; straight into the frame otherwise (while it changes all over).
     LayerUse uiUse = LayerUse::Drawn;
-    int uiRect[4], dirty[4];
+    // A layer pays where the UI stacks up (a menu's cards and dialogs over its panels): laying
+    // it over costs a pass over the tiles it covers, drawing it a pass over every widget's pixels.
+    // A sparse HUD is cheaper drawn straight.
+    int uiRect[4];
+    long uiCover = 0;
     if (layersOn && !layersRefused && layerProgram && ui.uiBounds(width, height, uiRect)) {
+      ui.coverRects(width, height, uiCoverNow);
+      for (const auto& r : uiCoverNow) uiCover += static_cast<long>(r[2]) * r[3];
+    }
+    if (uiCover > 0 && ui.drawnArea() > 1.5 * static_cast<double>(uiCover)) {
       const bool sized = uiLayer.width == width && uiLayer.height == height;
       const bool same = uiLayerValid && sized && ui.atlasGeneration() == uiLayerGeneration;
-      const bool part = same && hu.value != uiLayerHash && ui.differenceFrom(uiLayerVertices, width, height, dirty) &&
-                        static_cast<long>(dirty[2]) * dirty[3] * 3 < static_cast<long>(uiRect[2]) * uiRect[3];
+      bool part = same && hu.value != uiLayerHash && ui.differenceFrom(uiLayerVertices, width, height, uiDirty);
+      if (part) {
+        long area = 0;
+        for (const auto& r : uiDirty) area += static_cast<long>(r[2]) * r[3];
+        part = area * 3 < static_cast<long>(uiRect[2]) * uiRect[3];
+      }
       if (same && hu.value == uiLayerHash) {
         uiUse = LayerUse::Kept;
       } else if (part || hu.value == lastUiHash) {
         if (uiLayer.ensure(width, height, 0)) {
           glBindFramebuffer(GL_FRAMEBUFFER, uiLayer.fbo);
           glViewport(0, 0, width, height);
+          glClearColor(0, 0, 0, 0);
           if (part) {
             glEnable(GL_SCISSOR_TEST);
-            glScissor(dirty[0], dirty[1], dirty[2], dirty[3]);
+            for (const auto& r : uiDirty) {
+              glScissor(r[0], r[1], r[2], r[3]);
+              glClear(GL_COLOR_BUFFER_BIT);
+            }
+          } else {
+            glClear(GL_COLOR_BUFFER_BIT);
           }
-          glClearColor(0, 0, 0, 0);
-          glClear(GL_COLOR_BUFFER_BIT);
-          ui.drawUi(width, height, counter);
+          ui.drawUi(width, height, counter, part ? &uiDirty : nullptr);
           glDisable(GL_SCISSOR_TEST);
           gl::invalidate(uiLayer.fbo, {GL_DEPTH_ATTACHMENT});
           uiLayerVertices = ui.vertices();
           uiLayerGeneration = ui.atlasGeneration();
-          ui.coverRects(width, height, uiLayerCover);
+          uiLayerCover = uiCoverNow;
           uiLayerValid = true;
           uiLayerHash = hu.value;
           uiUse = part ? LayerUse::Part : LayerUse::Kept;

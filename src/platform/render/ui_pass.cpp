@@ -446,41 +446,29 @@ bool UiPass::uiBounds(int width, int height, int* rect) const {
   return toRect(lo, hi, width, height, rect);
 }
 
-bool UiPass::differenceFrom(const std::vector<UiVertex>& before, int width, int height, int* rect) const {
-  const std::vector<UiVertex>& now = uiVertices_;
-  auto same = [](const UiVertex& a, const UiVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-  // What lies between the longest common start and the longest common end, in whole triangles.
-  const size_t shorter = std::min(now.size(), before.size());
-  size_t front = 0;
-  while (front < shorter && same(now[front], before[front])) ++front;
-  if (front == now.size() && front == before.size()) return false;
-  front -= front % 3;
-  size_t back = 0;
-  while (back < shorter - front && same(now[now.size() - 1 - back], before[before.size() - 1 - back])) ++back;
-  back -= back % 3;
-  Vec2 lo(1e30f), hi(-1e30f);
-  boxOf(now, front, now.size() - back, lo, hi);
-  boxOf(before, front, before.size() - back, lo, hi);
-  if (!toRect(lo, hi, width, height, rect)) rect[0] = rect[1] = rect[2] = rect[3] = 0;  // off the target
-  return true;
-}
+namespace {
 
-void UiPass::coverRects(int width, int height, std::vector<std::array<int, 4>>& out) const {
-  out.clear();
-  if (width <= 0 || height <= 0) return;
-  bool tile[kCoverTilesY][kCoverTilesX] = {};
-  auto column = [&](float x) { return std::clamp(static_cast<int>(x * kCoverTilesX / width), 0, kCoverTilesX - 1); };
-  auto row = [&](float y) { return std::clamp(static_cast<int>(y * kCoverTilesY / height), 0, kCoverTilesY - 1); };
-  for (size_t i = 0; i + 3 <= uiVertices_.size(); i += 3) {
+using Tiles = bool[UiPass::kCoverTilesY][UiPass::kCoverTilesX];
+
+// Marks the tiles (rows from the top) that the triangles [from, to) of `v` reach.
+void markTiles(const std::vector<UiVertex>& v, size_t from, size_t to, int width, int height, Tiles& tile) {
+  auto column = [&](float x) { return std::clamp(static_cast<int>(x * UiPass::kCoverTilesX / width), 0, UiPass::kCoverTilesX - 1); };
+  auto row = [&](float y) { return std::clamp(static_cast<int>(y * UiPass::kCoverTilesY / height), 0, UiPass::kCoverTilesY - 1); };
+  for (size_t i = from; i + 3 <= to; i += 3) {
     Vec2 lo(1e30f), hi(-1e30f);
-    boxOf(uiVertices_, i, i + 3, lo, hi);
+    boxOf(v, i, i + 3, lo, hi);
     if (hi.x < 0 || hi.y < 0 || lo.x > static_cast<float>(width) || lo.y > static_cast<float>(height)) continue;
     for (int r = row(lo.y - 1); r <= row(hi.y + 1); ++r)
       for (int c = column(lo.x - 1); c <= column(hi.x + 1); ++c) tile[r][c] = true;
   }
-  // Runs of tiles along each row (rows from the top), then runs of rows with the same run.
-  auto edgeX = [&](int c) { return c * width / kCoverTilesX; };
-  auto edgeY = [&](int r) { return r * height / kCoverTilesY; };
+}
+
+// The marked tiles as rectangles (x, y, width, height, GL's way): runs along each row, then
+// runs of rows with the same run.
+void tileRects(const Tiles& tile, int width, int height, std::vector<std::array<int, 4>>& out) {
+  out.clear();
+  auto edgeX = [&](int c) { return c * width / UiPass::kCoverTilesX; };
+  auto edgeY = [&](int r) { return r * height / UiPass::kCoverTilesY; };
   struct Open {
     int c0, c1, r0;
   };
@@ -489,15 +477,15 @@ void UiPass::coverRects(int width, int height, std::vector<std::array<int, 4>>& 
     const int top = edgeY(o.r0), bottom = edgeY(rEnd);
     out.push_back({edgeX(o.c0), height - bottom, edgeX(o.c1) - edgeX(o.c0), bottom - top});
   };
-  for (int r = 0; r <= kCoverTilesY; ++r) {
+  for (int r = 0; r <= UiPass::kCoverTilesY; ++r) {
     next.clear();
-    for (int c = 0; r < kCoverTilesY && c < kCoverTilesX;) {
+    for (int c = 0; r < UiPass::kCoverTilesY && c < UiPass::kCoverTilesX;) {
       if (!tile[r][c]) {
         ++c;
         continue;
       }
       int e = c;
-      while (e < kCoverTilesX && tile[r][e]) ++e;
+      while (e < UiPass::kCoverTilesX && tile[r][e]) ++e;
       next.push_back({c, e, r});
       c = e;
     }
@@ -509,6 +497,57 @@ void UiPass::coverRects(int width, int height, std::vector<std::array<int, 4>>& 
     }
     open.swap(next);
   }
+}
+
+}  // namespace
+
+bool UiPass::differenceFrom(const std::vector<UiVertex>& before, int width, int height,
+                            std::vector<std::array<int, 4>>& rects) const {
+  rects.clear();
+  if (width <= 0 || height <= 0) return false;
+  const std::vector<UiVertex>& now = uiVertices_;
+  auto same = [](const UiVertex& a, const UiVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  // What lies between the longest common start and the longest common end, in whole triangles.
+  const size_t shorter = std::min(now.size(), before.size());
+  size_t front = 0;
+  while (front < shorter && same(now[front], before[front])) ++front;
+  if (front == now.size() && front == before.size()) return false;
+  front -= front % 3;
+  size_t back = 0;
+  while (back < shorter - front && same(now[now.size() - 1 - back], before[before.size() - 1 - back])) ++back;
+  back -= back % 3;
+  Tiles tile = {};
+  if (now.size() == before.size()) {
+    // The same triangles: only those that differ, where they were and where they are.
+    for (size_t i = front; i + 3 <= now.size() - back; i += 3)
+      if (!same(now[i], before[i]) || !same(now[i + 1], before[i + 1]) || !same(now[i + 2], before[i + 2])) {
+        markTiles(now, i, i + 3, width, height, tile);
+        markTiles(before, i, i + 3, width, height, tile);
+      }
+  } else {
+    markTiles(now, front, now.size() - back, width, height, tile);
+    markTiles(before, front, before.size() - back, width, height, tile);
+  }
+  tileRects(tile, width, height, rects);
+  return true;
+}
+
+double UiPass::drawnArea() const {
+  double area = 0;
+  for (size_t i = 0; i + 3 <= uiVertices_.size(); i += 3) {
+    const Vec2 a(uiVertices_[i].x, uiVertices_[i].y), b(uiVertices_[i + 1].x, uiVertices_[i + 1].y);
+    const Vec2 c(uiVertices_[i + 2].x, uiVertices_[i + 2].y);
+    area += 0.5 * std::abs(static_cast<double>((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)));
+  }
+  return area;
+}
+
+void UiPass::coverRects(int width, int height, std::vector<std::array<int, 4>>& out) const {
+  out.clear();
+  if (width <= 0 || height <= 0) return;
+  Tiles tile = {};
+  markTiles(uiVertices_, 0, uiVertices_.size(), width, height, tile);
+  tileRects(tile, width, height, out);
 }
 
 void UiPass::uploadAtlas() {
@@ -553,7 +592,7 @@ void UiPass::drawWorldText(const CameraView& camera, const SceneEnvironment& env
   glDisable(GL_BLEND);
 }
 
-void UiPass::drawUi(int width, int height, gl::DrawCounter& counter) {
+void UiPass::drawUi(int width, int height, gl::DrawCounter& counter, const std::vector<std::array<int, 4>>* only) {
   if (uiVertices_.empty()) return;
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -621,8 +660,16 @@ void UiPass::drawUi(int width, int height, gl::DrawCounter& counter) {
       glUniform2f(glGetUniformLocation(p, "uTargetSize"), static_cast<float>(width), static_cast<float>(height));
       sized[d.kind] = true;
     }
-    glDrawArrays(GL_TRIANGLES, at, count);
-    counter.drawCalls++;
+    if (only) {
+      for (const auto& r : *only) {
+        glScissor(r[0], r[1], r[2], r[3]);
+        glDrawArrays(GL_TRIANGLES, at, count);
+        counter.drawCalls++;
+      }
+    } else {
+      glDrawArrays(GL_TRIANGLES, at, count);
+      counter.drawCalls++;
+    }
     at += count;
   }
   counter.triangles += static_cast<long long>(uiVertices_.size() / 3);

@@ -60,18 +60,21 @@ class UiPass {
   // The pixels this frame's UI covers, GL's way (x, y from the bottom-left, width, height), in
   // a target of width x height; false when it draws nothing.
   bool uiBounds(int width, int height, int* rect) const;
-  // The part of the target (as uiBounds) where this frame's UI differs from one drawn with
-  // `before` (this frame's vertices at the time); false when nothing differs.
-  bool differenceFrom(const std::vector<UiVertex>& before, int width, int height, int* rect) const;
-  // Rectangles (x, y, width, height, GL's way) that hold every pixel this frame's UI draws: the
-  // target's tiles (kCoverTiles x kCoverTiles / 16 * 9) that any of its triangles reaches,
-  // joined into as few rectangles as rows and columns allow.
+  // Rectangles of the target (as coverRects) that hold every pixel where this frame's UI
+  // differs from one drawn with `before` (this frame's vertices at the time); false when nothing
+  // differs.
+  bool differenceFrom(const std::vector<UiVertex>& before, int width, int height,
+                      std::vector<std::array<int, 4>>& rects) const;
   static constexpr int kCoverTilesX = 16, kCoverTilesY = 9;
   void coverRects(int width, int height, std::vector<std::array<int, 4>>& out) const;
   const std::vector<UiVertex>& vertices() const { return uiVertices_; }
+  // The pixels this frame's UI draws, counted once per widget that covers them.
+  double drawnArea() const;
   uint64_t atlasGeneration() const { return atlas_.generation(); }
   void drawWorldText(const CameraView& camera, const SceneEnvironment& env, gl::DrawCounter& counter);
-  void drawUi(int targetWidth, int targetHeight, gl::DrawCounter& counter);
+  // With `only`, each draw only within those rectangles (the caller has the scissor test on).
+  void drawUi(int targetWidth, int targetHeight, gl::DrawCounter& counter,
+              const std::vector<std::array<int, 4>>* only = nullptr);
   // Lays out every UI text of the loaded scenes, hidden ones too (a pause panel, the level's
   // end), so their glyphs are drawn into the atlas now rather than in the frame a panel first
   // shows: rasterising a few dozen Chinese glyphs takes longer than a frame. Call before
