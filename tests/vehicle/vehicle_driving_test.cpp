@@ -332,6 +332,49 @@ TEST_F(VehicleDriving, KeyboardBrakeReversesOnceStopped) {
   EXPECT_EQ(v.activeDevice(), DriveDevice::Keyboard);
 }
 
+TEST_F(VehicleDriving, TheLaterOfTheTwoPedalKeysWins) {
+  // Keys roll over: a player backing up with S presses W before letting go of S, or brakes
+  // with S while still on W. The key pressed last drives, as if the other were up.
+  for (int idx : {0, 1, 2}) {
+    SCOPED_TRACE(idx);
+    // Backed up with S, then W: forward as fast with S still held as with it released.
+    float kmh[2];
+    for (bool keepS : {false, true}) {
+      freshEngine();
+      ground();
+      VehicleController& v = vehicle(idx);
+      seconds(1);
+      InputSystem& keys = world::system<InputSystem>();
+      keys.queueKey("S", true);
+      seconds(2);
+      ASSERT_LT(v.forwardSpeedKmh(), -2);
+      if (!keepS) keys.queueKey("S", false);
+      keys.queueKey("W", true);
+      seconds(3);
+      kmh[keepS] = v.forwardSpeedKmh();
+    }
+    EXPECT_GT(kmh[0], 8);
+    EXPECT_GT(kmh[1], kmh[0] - 1) << "S still held after the reverse";
+
+    // Driving on W, then S with W still held: it brakes to a stop, then backs up.
+    freshEngine();
+    ground();
+    VehicleController& v = vehicle(idx);
+    seconds(1);
+    InputSystem& keys = world::system<InputSystem>();
+    keys.queueKey("W", true);
+    until([&] { return v.forwardSpeedKmh() > 15; }, 20);
+    keys.queueKey("S", true);
+    EXPECT_LT(until([&] { return v.forwardSpeedKmh() < 0.5f; }, 10), 4.0f);
+    seconds(3);
+    EXPECT_LT(v.forwardSpeedKmh(), -2);
+    // Letting go of S hands the vehicle back to the W still held.
+    keys.queueKey("S", false);
+    seconds(4);
+    EXPECT_GT(v.forwardSpeedKmh(), 2);
+  }
+}
+
 TEST_F(VehicleDriving, HandbrakeStopsTheCar) {
   ground();
   VehicleController& v = vehicle(0);

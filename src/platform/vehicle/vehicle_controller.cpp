@@ -131,8 +131,17 @@ void VehicleController::readDevices() {
     return false;
   };
   DriveInput keys;
-  keys.throttle = anyHeld(this->keys.throttle) ? 1.0f : 0.0f;
-  keys.brake = anyHeld(this->keys.brake) ? 1.0f : 0.0f;
+  const bool throttleKey = anyHeld(this->keys.throttle), brakeKey = anyHeld(this->keys.brake);
+  // Both pedal keys down (a roll from S to W after backing up, or from W to S to stop): the one
+  // pressed last drives, as though the other were up. Both together would brake the undriven
+  // wheels against the engine on the driven ones and leave the vehicle crawling. Pressed on
+  // the same frame, the brake wins.
+  if (brakeKey && !brakeKeyWas_) throttleKeyLast_ = false;
+  else if (throttleKey && !throttleKeyWas_) throttleKeyLast_ = true;
+  throttleKeyWas_ = throttleKey;
+  brakeKeyWas_ = brakeKey;
+  keys.throttle = throttleKey && (!brakeKey || throttleKeyLast_) ? 1.0f : 0.0f;
+  keys.brake = brakeKey && (!throttleKey || !throttleKeyLast_) ? 1.0f : 0.0f;
   const float wantSteer = (anyHeld(this->keys.right) ? 1.0f : 0.0f) - (anyHeld(this->keys.left) ? 1.0f : 0.0f);
   const float dt = e.time().deltaSeconds;
   keySteer_ = easeSteer(keySteer_, wantSteer, dt);

@@ -31,7 +31,8 @@
 // level ground the brakes hold the vehicle in place (it does not jitter). On a slope (more than
 // about 2 degrees along the vehicle) only the brake pedal, the handbrake or a stopped engine
 // hold it; with none of them it rolls away downhill. The keyboard's brake that brought it to a
-// stop on a slope keeps braking; a fresh press at a standstill reverses.
+// stop on a slope keeps braking; a fresh press at a standstill reverses. With both pedal keys
+// down, the one pressed last counts and the other is ignored until pressed again.
 // The wheel rays look through trigger volumes. The body box uses continuous collision
 // detection, so a thin obstacle is not passed through at top speed.
 //
@@ -188,6 +189,8 @@ class VehicleController final : public Behaviour {
   float keySteer_ = 0;    // the eased keyboard steering value
   float arrowSteer_ = 0;  // the eased on-screen arrows' steering value
   float keyWantSteer_ = 0, arrowWantSteer_ = 0;  // what the keys and arrows asked for last frame
+  bool throttleKeyWas_ = false, brakeKeyWas_ = false;  // the pedal keys held last frame
+  bool throttleKeyLast_ = false;                        // W pressed after S (else S after W)
   float easeSteer(float current, float wanted, float dt) const;
   bool gameMuted_ = false;
   bool vehicleMuted_ = false;
