@@ -199,9 +199,8 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
   return grid;
 }
 
-// A vehicle's picture on its card: its portrait (2:1) on a lit floor.
+// A vehicle's picture on its card: its portrait (2:1), its shadow under it.
 void vehiclePicture(engine::GameObject& card, int vehicle, float centreY) {
-  addImage(widget(card, "Shadow", centredAt({130, centreY + 40}), {190, 26}), "circle", {0, 0, 0, 0.28f}).setRaycastTarget(false);
   engine::Image& pic = image(card, "Icon", centredAt({130, centreY}), {250, 125}, portraitSprite(vehicle), palette::kText);
   pic.setPreserveAspect(true);
   pic.setRaycastTarget(false);
@@ -285,22 +284,23 @@ Showroom buildShowroom(engine::Engine& e) {
     return o;
   };
   solid("Floor", engine::MeshShape{engine::MeshKind::Plane, {31, 0, 31}, 0}, {0.15f, 0.16f, 0.19f, 1}, {0, 0, 0}, 0.55f);
-  // Four walls close the studio round (the garage's camera swings all the way round); the
-  // back one runs level across the home page's view, so the floor meets it in a straight
-  // horizon. A band of light runs along each, as in a dealer's showroom.
+  // The studio's walls are the camera's dark background: drawn as meshes they would have every
+  // pixel of them lit and shaded each time the turning vehicle redraws the scene. Only their
+  // lit edges are meshes: a glowing skirting and a band of light, on each of the four sides
+  // (the garage's camera swings all the way round). The floor ends at the back wall's skirting,
+  // level across the home page's view: a straight horizon.
   for (int side = 0; side < 4; ++side) {
     engine::GameObject& wall = engine::world::createObject(e, "Wall" + std::to_string(side), &showroom);
     wall.transform().setLocalEulerAngles({0, 90.0f * static_cast<float>(side), 0});
-    auto part = [&](const char* name, engine::Vec3 size, engine::Color colour, float z, float y, engine::Color glow) {
+    auto strip = [&](const char* name, engine::Vec3 size, engine::Color colour, float y, engine::Color glow) {
       engine::GameObject& o = engine::world::createObject(e, name, &wall);
       engine::Material m = engine::Material::ofColor(colour);
       m.emission = glow;
       o.addComponent<engine::MeshRenderer>(engine::MeshShape::box(size), m);
-      o.transform().setLocalPosition({0, y, z});
+      o.transform().setLocalPosition({0, y, 15.4f});
     };
-    part("Face", {40, 14, 0.5f}, {0.10f, 0.12f, 0.17f, 1}, 15, 7, {0, 0, 0, 1});
-    part("Base", {40, 0.25f, 0.2f}, {0.3f, 0.75f, 1.0f, 1}, 14.7f, 0.6f, {0.25f, 0.6f, 0.85f, 1});
-    part("Light", {40, 0.35f, 0.1f}, {0.9f, 0.92f, 0.96f, 1}, 14.7f, 3.4f, {0.55f, 0.6f, 0.7f, 1});
+    strip("Base", {31, 0.25f, 0.2f}, {0.3f, 0.75f, 1.0f, 1}, 0.12f, {0.25f, 0.6f, 0.85f, 1});
+    strip("Light", {31, 0.3f, 0.1f}, {0.9f, 0.92f, 0.96f, 1}, 3.4f, {0.55f, 0.6f, 0.7f, 1});
   }
   engine::GameObject& turntable = engine::world::createObject(e, "Turntable", &showroom);
   turntable.addComponent<engine::MeshRenderer>(engine::MeshShape::cylinder(7, 0.2f),
@@ -316,6 +316,20 @@ Showroom buildShowroom(engine::Engine& e) {
   car.transform().setLocalEulerAngles({0, 35, 0});
   vehicle_models::buildShowroom(e, car);
   auto& turn = car.addComponent<ShowroomTurntable>();
+  for (int i = 0; i < engine::VehicleLibrary::count(); ++i) {
+    engine::GameObject* model = car.findChild("Vehicle" + std::to_string(i));
+    if (!model) continue;
+    const engine::VehicleSpec data = engine::VehicleLibrary::vehicleSpec(i);
+    // Two ellipses, the outer fainter: a shadow with a soft edge.
+    for (float grow : {1.25f, 1.05f}) {
+      engine::GameObject& patch = engine::world::createObject(e, "Shadow", model);
+      auto& r = patch.addComponent<engine::MeshRenderer>(engine::MeshShape::cylinder(1, 0.01f),
+                                                         engine::Material::ofColor({0, 0, 0, grow > 1.1f ? 0.22f : 0.35f}));
+      r.setCastShadows(false);
+      patch.transform().setLocalPosition({data.bodyCentreM.x, grow > 1.1f ? 0.004f : 0.008f, data.bodyCentreM.z});
+      patch.transform().setLocalScale({data.bodySizeM.x * grow, 1, data.bodySizeM.z * (0.92f + 0.1f * grow)});
+    }
+  }
 
   // Each vehicle's card picture, drawn once from its own model (inactive as it may be), seen
   // from its front right quarter.
@@ -334,14 +348,16 @@ Showroom buildShowroom(engine::Engine& e) {
     engine::requestPortrait(e, request);
   }
 
+  // No shadow map in the showroom: it was half the cost of each redraw the turn and the
+  // garage's camera make. A soft dark patch under each vehicle grounds it instead.
   engine::GameObject& light = engine::world::createObject(e, "Directional Light");
-  light.addComponent<engine::Light>();
+  light.addComponent<engine::Light>().setShadows(false);
   light.transform().setEulerAngles({50, 330, 0});
 
   engine::GameObject& cameraObj = engine::world::createObject(e, "Main Camera");
   cameraObj.setTag("MainCamera");
   auto& camera = cameraObj.addComponent<engine::Camera>();
-  camera.backgroundColor = {0.08f, 0.09f, 0.12f, 1};
+  camera.backgroundColor = {0.10f, 0.12f, 0.17f, 1};  // the studio's walls
   cameraObj.addComponent<engine::AudioListener>();
   cameraObj.transform().setPosition({0, 2.5f, -8});
   auto& garageCamera = cameraObj.addComponent<GarageCamera>();

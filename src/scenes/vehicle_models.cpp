@@ -680,7 +680,7 @@ void buildCockpit(Engine& e, GameObject& vehicle, const VehicleSpec& data) {
                                                        Material::ofColor({0.07f, 0.07f, 0.08f, 1}, 0.35f));
   rim.setLayers(ViewCycler::kInteriorLayer);
   // A band at the top of the rim, so that a turn reads at a glance.
-  MeshRenderer& band = wheel.addComponent<MeshRenderer>(MeshShape::box({0.022f, c.wheelDiameter * 0.118f, c.wheelDiameter * 0.118f}),
+  MeshRenderer& band = wheel.addComponent<MeshRenderer>(MeshShape::box({0.022f, c.wheelDiameter * 0.115f, c.wheelDiameter * 0.115f}),
                                                         Material::ofColor({0.75f, 0.5f, 0.25f, 1}, 0.3f));
   band.setOffset({0, c.wheelDiameter * 0.5f - c.wheelDiameter * 0.055f, 0});
   band.setLayers(ViewCycler::kInteriorLayer);
