@@ -41,7 +41,8 @@ CLANG_ADD_VERSION = '14'
 CONF
 export EM_CONFIG="$build/emscripten.config"
 export PATH="/usr/share/emscripten:$PATH"
-emcc --version | head -1
+# (sed, not head: head may close the pipe while emcc still prints, and that fails the script)
+emcc --version | sed -n 1p
 
 # ---- library sources ------------------------------------------------------------------------
 # A deb-src entry of its own (the same archives the machine installs from), so `apt-get source`

@@ -56,6 +56,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         local = self.translate_path(self.path)
         copy, coding = self.compressed_copy(local)
         self.body = None
+        # A tag of the file's version and coding: a browser that has this copy already (the
+        # service worker's install after the page's own download) is answered 304, not sent it again.
+        self.etag = None
+        if os.path.isfile(local):
+            st = os.stat(copy or local)
+            self.etag = '"%x-%x-%s"' % (st.st_mtime_ns, st.st_size, coding or "identity")
+            if self.etag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+                self.send_response(304)
+                self.end_headers()
+                return None
         if copy:
             with open(copy, "rb") as f:
                 self.body = f.read()
@@ -81,6 +91,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def end_headers(self):
         # The page asks again each time and the service worker keeps the copies for offline play.
         self.send_header("Cache-Control", "no-cache")
+        if getattr(self, "etag", None):
+            self.send_header("ETag", self.etag)
         super().end_headers()
 
     def log_message(self, fmt, *args):

@@ -13,9 +13,11 @@ cd "$dir"
 names=(spoton.wasm spoton.data spoton.js)
 for f in "${names[@]}"; do
   [ -f "$f" ] || { echo "web-package: $dir/$f is missing" >&2; exit 1; }
-  [ "$f.gz" -nt "$f" ] || gzip -9 -n -k -f "$f"
+  # gzip and brotli give the copy the file's own time (brotli's cut to the second, which reads
+  # as older): the copy is touched, so it counts as made after its file.
+  [ "$f.gz" -nt "$f" ] || { gzip -9 -n -k -f "$f" && touch "$f.gz"; }
   if command -v brotli >/dev/null; then
-    [ "$f.br" -nt "$f" ] || brotli -q 11 -k -f "$f"
+    [ "$f.br" -nt "$f" ] || { brotli -q 11 -k -f "$f" && touch "$f.br"; }
   fi
 done
 # The page, its manifest and icons and the service worker's own text count towards the version.

@@ -10,9 +10,10 @@ const CACHE = "spoton-" + VERSION;
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Straight from the server (no stale copy of the browser's), then checked against this
+    // Asked of the server again (what the page has just downloaded comes back as "not changed"
+    // from a server that tags its files, and is not sent twice), then checked against this
     // worker's version: a server that changed build half way gives a mixed set, which is not kept.
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" })));
+    await cache.addAll(FILES.map((f) => new Request(f, { cache: "no-cache" })));
     const listed = await (await cache.match("files.json")).json();
     if (listed.version !== VERSION) {
       await caches.delete(CACHE);

@@ -1,6 +1,7 @@
 #include "scenes/level_code.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/text/compression.h"
 
@@ -57,22 +58,26 @@ std::string LevelCode::encode(const LevelLayout& layout) {
   return std::string(kPrefix) + engine::base64UrlEncode(bytes);
 }
 
-LevelCodeResult LevelCode::decode(std::string_view pasted) {
+namespace {
+
+bool inCodeAlphabet(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// One code, its white space already taken out.
+LevelCodeResult decodeCode(const std::string& code) {
   LevelCodeResult r;
   auto fail = [&r](LevelCodeError e, std::string detail) {
     r.error = e;
     r.detail = std::move(detail);
     return r;
   };
-  if (pasted.size() > kMaxPastedChars) return fail(LevelCodeError::TooLong, "the pasted text is longer than 8192 bytes");
-  std::string code;
-  for (char c : pasted)
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') code += c;
-  if (code.empty()) return fail(LevelCodeError::Empty, "nothing was pasted");
-  if (code.size() > kMaxCodeChars) return fail(LevelCodeError::TooLong, "the code is longer than 2400 characters");
-  if (code.compare(0, kPrefix.size(), kPrefix) != 0) return fail(LevelCodeError::NotACode, "a level code starts with SPOT-");
+  const std::string_view prefix = LevelCode::kPrefix;
+  if (code.size() > LevelCode::kMaxCodeChars) return fail(LevelCodeError::TooLong, "the code is longer than 2400 characters");
+  if (code.compare(0, prefix.size(), prefix) != 0) return fail(LevelCodeError::NotACode, "a level code starts with SPOT-");
   bool cut = false;
-  const auto bytes = engine::base64UrlDecode(std::string_view(code).substr(kPrefix.size()), cut);
+  const auto bytes = engine::base64UrlDecode(std::string_view(code).substr(prefix.size()), cut);
   if (!bytes) return fail(LevelCodeError::NotACode, "the code holds characters a level code never has");
   if (cut || bytes->size() < 1 + 2 + 4) return fail(LevelCodeError::Damaged, "the code is cut short");
   if (static_cast<unsigned char>((*bytes)[0]) != kVersion)
@@ -81,15 +86,55 @@ LevelCodeResult LevelCode::decode(std::string_view pasted) {
   const std::string_view body = std::string_view(*bytes).substr(1, bytes->size() - 5);
   uint32_t crc = 0;
   for (size_t i = bytes->size() - 4; i < bytes->size(); ++i) crc = (crc << 8) | static_cast<unsigned char>((*bytes)[i]);
-  const auto json = engine::inflateBytes(body, kMaxJsonBytes);
+  const auto json = engine::inflateBytes(body, LevelCode::kMaxJsonBytes);
   if (!json) return fail(LevelCodeError::Damaged, "the code's data does not unpack (damaged, cut short, or larger than 8192 bytes)");
   if (engine::crc32Of(*json) != crc) return fail(LevelCodeError::Damaged, "the code's checksum does not match its data");
   std::string why;
   auto layout = parseLevelLayout(*json, "level code", LevelLibrary::allVehicles(), &why);
   if (!layout) return fail(LevelCodeError::BadLevel, why);
-  if (!withinBounds(*layout, &why)) return fail(LevelCodeError::BadLevel, "level code: " + why);
+  if (!LevelCode::withinBounds(*layout, &why)) return fail(LevelCodeError::BadLevel, "level code: " + why);
   r.layout = std::move(layout);
   return r;
+}
+
+}  // namespace
+
+LevelCodeResult LevelCode::decode(std::string_view pasted) {
+  LevelCodeResult r;
+  auto fail = [&r](LevelCodeError e, std::string detail) {
+    r.error = e;
+    r.detail = std::move(detail);
+    return r;
+  };
+  if (pasted.size() > kMaxPastedChars) return fail(LevelCodeError::TooLong, "the pasted text is longer than 8192 bytes");
+  const size_t at = pasted.find(kPrefix);
+  if (at == std::string_view::npos) {
+    for (char c : pasted)
+      if (!isBlank(c)) return fail(LevelCodeError::NotACode, "a level code starts with SPOT-");
+    return fail(LevelCodeError::Empty, "nothing was pasted");
+  }
+  // A chat message may carry words round the code ("看看这个：SPOT-… 好玩!"). The code runs from
+  // its prefix over its own characters and the white space a chat breaks it with, up to the
+  // first character no code has. Latin words written after it join that run, so when the whole
+  // run does not read, it is tried again without its last pieces, one at a time.
+  std::vector<std::string> pieces(1, std::string(kPrefix));
+  for (size_t i = at + kPrefix.size(); i < pasted.size(); ++i) {
+    const char c = pasted[i];
+    if (inCodeAlphabet(c)) pieces.back() += c;
+    else if (!isBlank(c)) break;
+    else if (!pieces.back().empty()) pieces.emplace_back();
+  }
+  if (pieces.back().empty()) pieces.pop_back();
+  std::string code;
+  for (const std::string& p : pieces) code += p;
+  LevelCodeResult whole = decodeCode(code);
+  if (whole.ok() || whole.error == LevelCodeError::TooLong) return whole;
+  constexpr size_t kMaxTrailingWords = 16;
+  for (size_t drop = 1; drop < pieces.size() && drop <= kMaxTrailingWords; ++drop) {
+    code.resize(code.size() - pieces[pieces.size() - drop].size());
+    if (LevelCodeResult shorter = decodeCode(code); shorter.ok()) return shorter;
+  }
+  return whole;
 }
 
 std::string LevelCode::message(LevelCodeError error) {

@@ -4,7 +4,8 @@
 //
 // A code is "SPOT-" and the URL-safe base64 of one version byte, the layout's JSON text
 // (levelLayoutJson) in raw DEFLATE, and the CRC-32 of that text. Reading one is written for
-// text from anywhere: white space (a chat's line breaks) is ignored, the code's length and
+// text from anywhere: the code is found in the message round it, white space (a chat's line
+// breaks) inside it is ignored, the code's length and
 // what it inflates to are bounded before anything is built, the checksum must match, and the
 // layout must pass the level file's own checks, be built for every vehicle and stay within
 // the bounds below (how far things lie, how many obstacles, how long the texts are). A code

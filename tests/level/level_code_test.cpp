@@ -61,6 +61,19 @@ TEST(LevelCode, APastedCodeMayBeBrokenOverLinesAndSpaced) {
   EXPECT_EQ(r.layout->title, level(3).title);
 }
 
+// Pasted with the chat message it came in: the words round the code, Chinese or Latin, are
+// left out.
+TEST(LevelCode, APastedCodeIsFoundInTheMessageAroundIt) {
+  const std::string code = LevelCode::encode(level(5));
+  for (const std::string& message : {"看看这个：" + code + " 好玩!", "try this " + code + " it is hard", "关卡代码\n" + code + "。",
+                                     "(" + code + ")", code + "\n-- sent from my phone"}) {
+    SCOPED_TRACE(message);
+    const LevelCodeResult r = LevelCode::decode(message);
+    ASSERT_TRUE(r.ok()) << r.detail;
+    EXPECT_EQ(r.layout->title, level(5).title);
+  }
+}
+
 TEST(LevelCode, BadCodesAreRefusedWithTheirOwnMessage) {
   const std::string good = LevelCode::encode(level(0));
   std::string flipped = good;
@@ -85,7 +98,9 @@ TEST(LevelCode, BadCodesAreRefusedWithTheirOwnMessage) {
       {"only white space", " \n\t ", LevelCodeError::Empty},
       {"a link, not a code", "https://example.com/level?id=3", LevelCodeError::NotACode},
       {"the prefix alone", "SPOT-", LevelCodeError::Damaged},
-      {"a character no code has", good.substr(0, 20) + "*" + good.substr(21), LevelCodeError::NotACode},
+      // The code ends at the first character no code has, so what comes before it is cut short.
+      {"a character no code has", good.substr(0, 20) + "*" + good.substr(21), LevelCodeError::Damaged},
+      {"a message round a broken code", "看看这个：" + flipped + " 好玩", LevelCodeError::Damaged},
       {"cut short", good.substr(0, good.size() / 2), LevelCodeError::Damaged},
       {"one character changed", flipped, LevelCodeError::Damaged},
       {"a wrong checksum", codeOf(validJson, 1, false), LevelCodeError::Damaged},

@@ -283,17 +283,25 @@ function startBuildServer() {
   const types = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
                   ".json": "application/json", ".webmanifest": "application/manifest+json", ".png": "image/png" };
   let dir = null;
+  const sent = {};  // file name -> bodies sent (a 304 sends none)
   const server = http.createServer((req, res) => {
     if (!dir) { req.socket.destroy(); return; }
     let name = decodeURIComponent(new URL(req.url, "http://here").pathname);
     if (name.endsWith("/")) name += "index.html";
     const file = path.join(dir, path.normalize(name));
     if (!file.startsWith(dir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) { res.writeHead(404); res.end(); return; }
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" });
+    // Tagged as serve-web.sh tags its files.
+    const st = fs.statSync(file);
+    const etag = `"${st.mtimeMs.toString(16)}-${st.size.toString(16)}"`;
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache", ETag: etag };
+    if ((req.headers["if-none-match"] || "").split(",").map((t) => t.trim()).includes(etag)) { res.writeHead(304, headers); res.end(); return; }
+    sent[path.basename(file)] = (sent[path.basename(file)] || 0) + 1;
+    res.writeHead(200, headers);
     fs.createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,
+    sent,
     use: (d) => { dir = d && path.resolve(d); },
     close: () => { server.closeAllConnections(); server.close(); },
   })));
@@ -486,6 +494,8 @@ async function main() {
         return (await cache.keys()).map((r) => new URL(r.url).pathname);
       });
       check(["/", "/spoton.wasm", "/spoton.data", "/spoton.js"].every((f) => kept.includes(f)), "the first visit keeps the game's files", kept.join(" "));
+      check(server.sent["spoton.wasm"] === 1 && server.sent["spoton.data"] === 1, "and downloads them once (the worker takes the page's copies)",
+            JSON.stringify(server.sent));
       // (The test's fresh profile is a private window, which is never offered to install.)
       const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
       const blocking = installabilityErrors.filter((e) => e.errorId !== "in-incognito");

@@ -6,7 +6,8 @@
 // server does: a browser asks for brotli only over HTTPS) or its gzip copy, and loads the page
 // in headless Chromium at a phone's 844 x 390 under CDP network conditions: loopback, 9 Mbit/s
 // and 1.6 Mbit/s (40 ms latency both). Prints one JSON line: the sizes (raw, gzip, brotli, kB)
-// and the first menu frame in milliseconds after the page's start (the best of N runs each).
+// the first menu frame in milliseconds after the page's start (the best of N runs each), and for
+// that run when the title card was up and when the files' last byte came in.
 import { chromium } from "playwright-core";
 import fs from "node:fs";
 import http from "node:http";
@@ -56,8 +57,11 @@ async function firstFrame(kbit) {
     if (!t) await new Promise((r) => setTimeout(r, 100));
   }
   const card = await page.evaluate(() => window.spotonTimes.cardShown || null);
+  // When the last byte of the game's files came in: the rest of the wait is starting the game.
+  const lastByte = await page.evaluate(() => Math.max(...performance.getEntriesByType("resource")
+    .filter((e) => /spoton\.(wasm|data|js)$/.test(e.name)).map((e) => e.responseEnd)));
   await ctx.close();
-  return { frame: Math.round(t), card: card && Math.round(card) };
+  return { frame: Math.round(t), card: card && Math.round(card), lastByte: Math.round(lastByte) };
 }
 const out = { sizesKB: {}, firstMenuFrameMs: {} };
 for (const n of names) out.sizesKB[n] = { raw: kB(path.join(dir, n)), gzip: kB(path.join(dir, `${n}.gz`)), brotli: kB(path.join(dir, `${n}.br`)) };
@@ -69,9 +73,11 @@ for (const [label, enc] of [["brotli", "br"], ["gzip", "gzip"]]) {
     let best = null;
     for (let i = 0; i < runs; i++) {
       const r = await firstFrame(kbit);
-      if (!best || r.frame < best) best = r.frame;
+      if (!best || r.frame < best.frame) best = r;
     }
-    out.firstMenuFrameMs[label][speed] = best;
+    out.firstMenuFrameMs[label][speed] = best.frame;
+    (out.lastByteMs ??= {})[`${label} ${speed}`] = best.lastByte;
+    (out.titleCardMs ??= {})[`${label} ${speed}`] = best.card;
   }
 }
 console.log(JSON.stringify(out));
