@@ -6,7 +6,8 @@ shader and state anew), each vehicle in turn on a level of that look: the frame 
 in and the level's first frame (where the renderer builds and tries everything the level may
 use) are reported apart; every frame after them is timed, through the intro flight, the engine
 and belt, and a drive forwards, back and forwards. Prints per look and vehicle the median, p99
-and max (the game's own `stats` command) and the frames over 50 ms (index:ms, client side).
+and max (the game's own `stats` command), how many frames took over 50 ms, and the hitches
+(index:ms, client side): frames over 50 ms and over twice the run's median.
 
   bench/cold_cache_frames.py [CORES] [LOOKS] [VEHICLES]     e.g. 0,1  1,3  0,1,2
   env SPOTON (the game binary, default build/default/spoton), QUALITY (default 2)
@@ -62,7 +63,14 @@ for scene in scenes:
             g.cmd(cmd="drive", throttle=0.7, brake=0, steer=-0.3, handbrake=False); run(90)
             s = g.cmd(cmd="stats")
             over = [f"{i}:{t:.0f}" for i, t in enumerate(times) if t > 50]
-            print(f"{LOOK[scene]:7} v{v} q{quality}: load {load:.0f} first {first:.0f} ms; then {s['frames']} frames median {s['median_ms']:.1f} p99 {s['p99_ms']:.1f} max {s['max_ms']:.1f} ms; over 50 ms: {over}", flush=True)
+            # A hitch stands out from the frames round it: over 50 ms and over twice the median
+            # (on a machine busy with other work the steady frame itself may pass 50 ms).
+            med = sorted(times)[len(times) // 2]
+            spikes = [f"{i}:{t:.0f}" for i, t in enumerate(times) if t > 50 and t > 2 * med]
+            print(f"{LOOK[scene]:7} v{v} q{quality}: load {load:.0f} first {first:.0f} ms; then {s['frames']} frames "
+                  f"median {s['median_ms']:.1f} p99 {s['p99_ms']:.1f} max {s['max_ms']:.1f} ms; {len(over)} over 50 ms; "
+                  f"{len(spikes)} hitches (over 50 ms and twice the median): {spikes[:12]}{' ...' if len(spikes) > 12 else ''}",
+                  flush=True)
             worst.append(s["max_ms"])
             g.cmd(cmd="load_scene", index=0); g.step(3)
         g.cmd(cmd="quit")

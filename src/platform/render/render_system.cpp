@@ -475,6 +475,39 @@ struct RenderSystem::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
     glViewport(0, 0, width, height);
     ui.warmUp(counter);
+    // The kept layers' paths (a frame of a still level takes them within its first second): the
+    // backdrop's copy onto the frame, the UI drawn into its layer and laid over. Over one pixel
+    // the frame then draws over; the layers hold nothing yet.
+    backdropValid = uiLayerValid = false;
+    if (!layersOn || layersRefused) return;
+    if (backdrop.ensure(width, height, 0)) {
+      if (sceneTarget != scaled.fbo) scene.warmUp(quality, env.sunShadows, backdrop.fbo, counter);
+      // A part redrawn is cleared through the scissor: a software renderer draws that clear.
+      glBindFramebuffer(GL_FRAMEBUFFER, backdrop.fbo);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+      blit(backdrop.fbo, finalFbo, 1, 1, 1, 1, GL_NEAREST);
+      blit(backdrop.fbo, finalFbo, 1, 1, 1, 1, GL_LINEAR);
+    }
+    if (layerProgram && uiLayer.ensure(width, height, 0)) {
+      glBindFramebuffer(GL_FRAMEBUFFER, uiLayer.fbo);
+      glViewport(0, 0, width, height);
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+      ui.warmUp(counter);
+      glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
+      const auto cover = uiLayerCover;
+      uiLayerCover = {{0, 0, 1, 1}};
+      composeUiLayer(counter);  // transparent: the pixel stays as it was
+      uiLayerCover = cover;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFbo);
   }
 
   // The shadows of the levels above 2 as a software renderer draws them: the four-tap filter

@@ -733,6 +733,17 @@ void ScenePass::warmUp(const QualityPreset& quality, bool sunShadows, GLuint tar
   const int taps = std::clamp(quality.shadowFilterTaps, 1, 16);
   const int variantTaps = !shadows ? 0 : taps < 4 ? 1 : taps < 8 ? 4 : taps < 16 ? 8 : 16;
   if (shadows && shadowSize_ == 0) ensureShadowMap(quality.shadowMapSize);
+  if (shadows) {
+    // The map redrawn in part (where meshes moved) is cleared through the scissor, which a
+    // software renderer draws rather than fills.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    shadowMapKept_ = false;
+  }
   const GpuMesh& box = meshFor({MeshKind::Box, Vec3(1), 0});
   Instance one{};
   const Mat4 identity(1);
