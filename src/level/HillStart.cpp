@@ -110,7 +110,8 @@ void HillStart::lose(int cause) {
 std::string HillStart::refusalMessage() const {
   if (state != State::Approach || speedKmh >= stillKmh) return {};
   if (bumperM < -nearM || bumperM > missedM || std::abs(bumperM) <= lineToleranceM) return {};
-  return ChineseLocalization::FormatStopLineOff(static_cast<int>(std::lround(std::abs(bumperM) * 100)), bumperM > 0);
+  // Rounded up, so that a refusal never names a distance the line accepts ("50 厘米" at 50.04 cm).
+  return ChineseLocalization::FormatStopLineOff(static_cast<int>(std::ceil(std::abs(bumperM) * 100 - 1e-3f)), bumperM > 0);
 }
 
 void HillStart::paint() {

@@ -158,6 +158,22 @@ TEST_F(HillStartCarTest, PastTheLineIsRefusedAndDrivingOnLosesTheLevel) {
   EXPECT_EQ(failReason(), "未在停车线处停车");
 }
 
+// The distance a refusal names is never one the line accepts: just past 50 cm reads 51.
+TEST_F(HillStartCarTest, ARefusalNeverNamesADistanceTheLineAccepts) {
+  start(0);
+  hill_->state = HillStart::State::Approach;
+  hill_->speedKmh = 0;
+  const struct {
+    float bumperM;
+    const char* said;
+  } cases[] = {{-0.5004f, "未在停车线处停车 (还差 51 厘米)"}, {0.5001f, "未在停车线处停车 (超出 51 厘米)"}, {-0.9f, "未在停车线处停车 (还差 90 厘米)"},
+               {-0.49f, ""}, {-4.5f, ""}};
+  for (const auto& c : cases) {
+    hill_->bumperM = c.bumperM;
+    EXPECT_EQ(hill_->refusalMessage(), c.said) << c.bumperM;
+  }
+}
+
 // A vehicle put straight into the bay (as if it had found a way round the hill) is not parked:
 // the bay says the hill start comes first, and the level does not complete.
 TEST_F(HillStartCarTest, TheBayWaitsForTheHillStart) {
