@@ -520,8 +520,9 @@ CockpitShape cockpitShape(const VehicleSpec& data) {
     k.pillarFootZ = front - 0.08f;
     k.pillarWidth = 0.1f;
     k.wheelDiameter = bus ? 0.52f : 0.48f;
-    k.wheelTiltDeg = bus ? 55 : 45;
-    k.wheelCentre = {k.eye.x, k.eye.y - 0.42f, k.eye.z + 0.3f};
+    // High enough that its upper half rises in front of the pod, as a driver sees it.
+    k.wheelTiltDeg = 40;
+    k.wheelCentre = {k.eye.x, k.eye.y - 0.3f, k.eye.z + 0.3f};
     k.rearMirror = {0, k.headerY - 0.1f, front - 0.3f};
     k.leftMirror = bus ? Vec3(-(hw + 0.22f), winHi - 0.3f, front + 0.22f) : Vec3(-(hw + 0.2f), cabTop - 0.5f, front - 0.5f);
     return k;
@@ -551,7 +552,9 @@ CockpitShape cockpitShape(const VehicleSpec& data) {
   k.pillarWidth = 0.09f;
   k.wheelDiameter = 0.38f;
   k.wheelTiltDeg = 25;
-  k.wheelCentre = {k.eye.x, k.eye.y - 0.35f, k.dashLip - 0.2f};
+  // Its upper half in the picture, the rim's head over the pod's top edge: the speed reads
+  // through the wheel, and a turn shows.
+  k.wheelCentre = {k.eye.x, k.eye.y - 0.25f, k.dashLip - 0.14f};
   k.rearMirror = {0, c.roof - 0.12f, c.wsTop - 0.1f};
   k.leftMirror = {-(gw + 0.12f), c.belt + 0.09f, c.wsBase - 0.26f};
   return k;
