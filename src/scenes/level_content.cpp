@@ -160,6 +160,8 @@ namespace {
 constexpr float kSideClearM = 0.3f;  // kerbs and walls stand this far outside the bay's lines
 constexpr float kEndClearM = 0.3f;   // the end kerb or wall, behind the bay's far line
 constexpr float kRunThickM = 0.3f;
+constexpr float kMouthCutM = 0.6f;      // a reverse bay's side kerbs end this short of its mouth
+constexpr float kMouthSetBackM = 0.9f;  // and the lane's kerbs start this far out from its sides
 
 class Builder {
  public:
@@ -315,7 +317,14 @@ void surroundings(const LevelLayout& l, Builder& b) {
       b.runBetween(edge, {-side - kRunThickM, back}, {side + kRunThickM, back}, {0, -mouth});
       if (edge == ObstacleKind::Wall) b.out.obstacles.back().endWall = true;
       // The sides: full length, or the dock's short bumpers.
-      const float sideEnd = l.bayKind == BayKind::LoadingDock ? -mouth * hd * 0.2f : mouth * hd;
+      // A reverse bay's side kerbs end short of the mouth and the lane's kerbs start back from
+      // it, as a lot's are cut back at a bay's corners: the rear corner of a vehicle that swings
+      // in a little wide passes the corner instead of scraping it. The opening left between the
+      // two is far narrower than any vehicle.
+      const bool openCorners = l.bayKind == BayKind::ReverseBay;
+      const float sideEnd = l.bayKind == BayKind::LoadingDock ? -mouth * hd * 0.2f
+                            : openCorners                      ? mouth * (hd - kMouthCutM)
+                                                               : mouth * hd;
       for (float s : {-1.0f, 1.0f}) b.runBetween(edge, {s * side, back}, {s * side, sideEnd}, {s, 0});
       if (l.bayKind == BayKind::Garage) break;
       if (l.bayKind == BayKind::LoadingDock)
@@ -324,7 +333,7 @@ void surroundings(const LevelLayout& l, Builder& b) {
       const float reach = std::max(3.0f * L, side + 2.0f * L);
       const float edgeV = mouth * (hd + (l.bayKind == BayKind::LoadingDock ? 0.6f : 0.0f));
       for (float s : {-1.0f, 1.0f})
-        b.runBetween(ObstacleKind::Kerb, {s * (side + (l.bayKind == BayKind::LoadingDock ? 0.8f : 0.0f)), edgeV},
+        b.runBetween(ObstacleKind::Kerb, {s * (side + (l.bayKind == BayKind::LoadingDock ? 0.8f : openCorners ? kMouthSetBackM : 0.0f)), edgeV},
                      {s * reach, edgeV}, {0, -mouth});
       b.runBetween(ObstacleKind::Kerb, {-reach, mouth * (hd + laneM)}, {reach, mouth * (hd + laneM)}, {0, mouth});
       break;

@@ -112,6 +112,13 @@ struct PagePanel {
 PagePanel page(engine::GameObject& canvasRoot, const std::string& name) {
   engine::GameObject& root = fill(canvasRoot, name);
   engine::GameObject& bar = widget(root, "Header", centredAt({640, 45}), {1280, 90});
+  // Stretched across the page, so on a phone's wider screen the bar runs from edge to edge (its
+  // avatar and coins stay in the 16:9 layout).
+  auto* barRect = bar.getComponent<engine::RectTransform>();
+  barRect->setAnchors({0, 0}, {1, 0});
+  barRect->setPivot({0.5f, 0});
+  barRect->setAnchoredPosition({0, 0});
+  barRect->setSizeDelta({0, 90});
   addImage(bar, "", {0.04f, 0.06f, 0.10f, 0.7f}).setRaycastTarget(false);
   PagePanel p{&root, nullptr, nullptr, nullptr};
   p.avatar = &icon(bar, "Avatar", centredAt({55, 45}), 64, kAvatarSprite);

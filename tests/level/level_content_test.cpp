@@ -299,3 +299,64 @@ TEST(LevelContent, TheCareerGetsHarderBandByBand) {
 }
 
 }  // namespace
+
+namespace {
+
+engine::Vec2 ahead(float yawDeg) { return {std::sin(glm::radians(yawDeg)), std::cos(glm::radians(yawDeg))}; }
+engine::Vec2 rightwards(float yawDeg) { return {std::cos(glm::radians(yawDeg)), -std::sin(glm::radians(yawDeg))}; }
+
+// Whether two rectangles on the ground (centre, heading, half width across, half length along)
+// overlap: no separating axis among their four edges' normals.
+bool rectsOverlap(engine::Vec2 ca, float yawA, engine::Vec2 ha, engine::Vec2 cb, float yawB, engine::Vec2 hb) {
+  const engine::Vec2 axes[4] = {rightwards(yawA), ahead(yawA), rightwards(yawB), ahead(yawB)};
+  for (const engine::Vec2& n : axes) {
+    auto reach = [&](float yaw, engine::Vec2 h) {
+      return h.x * std::abs(glm::dot(rightwards(yaw), n)) + h.y * std::abs(glm::dot(ahead(yaw), n));
+    };
+    if (std::abs(glm::dot(cb - ca, n)) > reach(yawA, ha) + reach(yawB, hb)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Backing into a reverse bay on an arc a little too wide, the rear corner crosses the bay's
+// side line at the mouth: it meets no kerb there, whichever side and however far round the
+// vehicle is, for every vehicle on every reverse bay of the career.
+TEST(LevelContent, AReverseBaysMouthLetsAWideRearCornerThrough) {
+  LevelLibrary::reset();
+  const LevelContent& c = LevelLibrary::content();
+  int bays = 0;
+  for (size_t i = 0; i < c.levels.size(); ++i) {
+    const LevelLayout& l = c.levels[i];
+    if (l.bayKind != BayKind::ReverseBay) continue;
+    ++bays;
+    for (int v : {0, 1, 2}) {
+      const VehicleFootprint fp = vehicleFootprint(v);
+      auto b = buildLevel(l, fp, c.roadObstacles(static_cast<int>(i)), nullptr);
+      ASSERT_TRUE(b);
+      const float bayYaw = b->bay.place.yawDeg;
+      auto world = [&](engine::Vec2 uv) { return b->bay.place.position + rightwards(bayYaw) * uv.x + ahead(bayYaw) * uv.y; };
+      const float side = b->bay.widthM / 2 + 0.3f, hd = b->bay.lengthM / 2;
+      for (float s : {-1.0f, 1.0f})
+        for (float turned : {15.0f, 30.0f, 45.0f}) {
+          // The nose points out of the bay and away from this side; the rear's centre just
+          // inside the mouth; the rear corner on this side 35 cm past the side kerb's line.
+          const float rel = -s * turned;
+          const engine::Vec2 h = ahead(rel), r = rightwards(rel);
+          engine::Vec2 rear{0, hd - 0.3f};
+          const engine::Vec2 corner = rear + r * (s * fp.widthM / 2);
+          rear.x += s * (side + 0.35f) - corner.x;
+          const engine::Vec2 centreUV = rear + h * (fp.lengthM / 2);
+          for (const ObstacleSpec& o : b->obstacles) {
+            const engine::Vec3 sz = o.size();
+            EXPECT_FALSE(rectsOverlap(world(centreUV), bayYaw + rel, {fp.widthM / 2, fp.lengthM / 2}, o.place.position, o.place.yawDeg,
+                                      {sz.x / 2, sz.z / 2}))
+                << "level " << i << ", " << fp.name << ", side " << s << ", turned " << turned << " degrees: touches the "
+                << obstacleKindName(o.kind) << " at " << o.place.position.x << ", " << o.place.position.y;
+          }
+        }
+    }
+  }
+  EXPECT_GE(bays, 3);
+}
