@@ -638,15 +638,17 @@ void buildCockpit(Engine& e, GameObject& vehicle, const VehicleSpec& data) {
     k.part(MeshShape::cylinder(d * 0.82f, 0.004f), black, {x, y, c.dashLip - 0.061f}, {90, 0, 0}).setCastShadows(false);
   }
   GameObject& speed = world::createObject(e, "Speed", &root);
-  // High on the face: the wheel's rim crosses its lower half.
-  speed.transform().setLocalPosition({c.eye.x - 0.012f, podHi - 0.032f, c.dashLip - 0.062f});
+  // Where the wheel's upper opening shows it: high on the car's low pod, lower on the tall pod
+  // of the bus and the truck, under the rim's head.
+  const float readoutY = c.flatFront ? podHi - 0.1f : podHi - 0.032f;
+  speed.transform().setLocalPosition({c.eye.x - 0.012f, readoutY, c.dashLip - 0.062f});
   TextMesh& speedText = speed.addComponent<TextMesh>();
   speedText.setText("0");
   speedText.setFontSize(32);
   speedText.setCharacterSize(0.05f * 10 / 32);
   speedText.setColor({0.75f, 0.92f, 1.0f, 1});
   GameObject& unit = world::createObject(e, "Unit", &root);
-  unit.transform().setLocalPosition({c.eye.x + 0.045f, podHi - 0.045f, c.dashLip - 0.062f});
+  unit.transform().setLocalPosition({c.eye.x + 0.045f, readoutY - 0.013f, c.dashLip - 0.062f});
   TextMesh& unitText = unit.addComponent<TextMesh>();
   unitText.setText("km/h");
   unitText.setFontSize(24);
