@@ -93,9 +93,7 @@ ViewCycler::Pose ViewCycler::topPose(const VehicleController& v) {
 
 ViewCycler::Pose ViewCycler::topPose(const VehicleController& v, const BayOutline& bay, float fovYDegrees, float aspect) {
   const Pose near = topPose(v);
-  // Held to the bay's heading, not the vehicle's: left and right on the screen stay where they
-  // are while the vehicle turns, and the bay's tilt against the vehicle reads off the picture.
-  const float yaw = bay.yawDeg;
+  const float yaw = near.eulerDeg.y;
   // The picture's axes on the ground: right across the screen, forward up it.
   const Vec2 fwd{std::sin(glm::radians(yaw)), std::cos(glm::radians(yaw))}, right{fwd.y, -fwd.x};
   const Vec2 origin{near.position.x, near.position.z};
@@ -128,7 +126,7 @@ ViewCycler::Pose ViewCycler::topPose(const VehicleController& v, const BayOutlin
   const float midX = (x0 + x1) / 2 - ((kTopViewLeft + kTopViewRight) / 2 - 0.5f) * 2 * halfH;
   const float midY = (y0 + y1) / 2 + ((kTopViewTop + kTopViewBottom) / 2 - 0.5f) * 2 * halfV;
   const Vec2 at = origin + right * midX + fwd * midY;
-  return {{at.x, t.position().y + height, at.y}, {near.eulerDeg.x, yaw, near.eulerDeg.z}};
+  return {{at.x, t.position().y + height, at.y}, near.eulerDeg};
 }
 
 ViewCycler::Pose ViewCycler::cockpitPose(const VehicleController& v) {

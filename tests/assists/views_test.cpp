@@ -114,23 +114,6 @@ TEST_F(ViewTest, TheTopViewFramesTheVehicleAndItsBay) {
     }
 }
 
-// Over a bay, the top view is held to the bay's heading: turning the vehicle under it leaves
-// the picture's up and right where they were.
-TEST_F(ViewTest, TheTopViewKeepsTheBaysHeadingWhileTheVehicleTurns) {
-  choose(1, 0, 0);
-  load(1);
-  startDriving();
-  VehicleController& v = vehicle();
-  const Vec3 o = v.transform().position();
-  const ViewCycler::BayOutline bay{Vec2(o.x, o.z + 15), 30, 3.4f, 6.0f};
-  for (float turned : {0.0f, 40.0f, 95.0f, -120.0f}) {
-    v.transform().setEulerAngles({0, turned, 0});
-    const ViewCycler::Pose p = ViewCycler::topPose(v, bay, 50, 16.0f / 9.0f);
-    EXPECT_FLOAT_EQ(p.eulerDeg.y, 30) << "vehicle turned to " << turned;
-    EXPECT_FLOAT_EQ(p.eulerDeg.x, 90) << "looking straight down";
-  }
-}
-
 // Where a ray from `from` along `dir` (t in units of `dir`) first enters a model part's box,
 // or a negative number when it does not enter it after `tStart`. Starting inside a box does not
 // count: its faces look away from the eye and are not drawn.
