@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "ads/ADManager.h"
 #include "level/FailReason.h"
 #include "level/LevelManager.h"
 #include "level/ParkingDestination.h"
+#include "localization/ChineseLocalization.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/reflect_json.h"
 #include "platform/engine.h"
 #include "platform/physics/collision.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/GameFormat.h"
 #include "state/GameState.h"
@@ -35,6 +38,19 @@ float EnergyBarSR::Drain(int vehicleIndex) {
     case 2: return 0.1666f;
     default: return 0;
   }
+}
+
+int EnergyBarSR::TouchesLeft(float fill, int vehicleIndex) {
+  const float drain = Drain(vehicleIndex);
+  if (drain <= 0 || fill <= 0) return 0;
+  // The truck's six steps leave a sliver (0.0004) that the seventh takes: a touch still left.
+  return static_cast<int>(std::ceil(fill / drain - 1e-3f));
+}
+
+std::string EnergyBarSR::EnergyLabel(float fill, int vehicleIndex) {
+  const std::string name = ChineseLocalization::Translate("ENERGY");
+  if (Drain(vehicleIndex) <= 0) return name;
+  return name + " ×" + std::to_string(TouchesLeft(fill, vehicleIndex));
 }
 
 std::optional<int> EnergyBarSR::DamageCharge(int levelIndex, float fill) {
@@ -76,6 +92,9 @@ void EnergyBarSR::onCollisionEnter(const engine::Collision& collision) {
       bar->setFillAmount(std::clamp(bar->fillAmount() - Drain(PlayerPrefs::GetInt(PrefKeys::CarID)), 0.0f, 1.0f));
       CanCollid = true;
       const float now = bar->fillAmount();
+      // The label beside the bar counts the touches left, so the bar reads as plainly as the
+      // obstacles' collision counter, and it is the bar that ends the run first.
+      if (engine::Text* t = lm->energytext.get()) t->setText(EnergyLabel(now, PlayerPrefs::GetInt(PrefKeys::CarID)));
       if (now > 0.25f && now <= 0.5f) bar->setColor(ParkingDestination::kYellow);
       else if (now <= 0.25f) bar->setColor(ParkingDestination::kRed);
       startRoutine(CanCollids());

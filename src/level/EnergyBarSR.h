@@ -7,6 +7,7 @@
 // Only career mode drains the bar, and only once the engine runs; other collisions are just
 // logged with the vehicle's speed.
 #include <optional>
+#include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
@@ -26,6 +27,11 @@ class EnergyBarSR : public engine::Behaviour {
   // The share of the bar one counted collision takes: 0.25 car and bus, 0.1666 truck, none for
   // the others.
   static float Drain(int vehicleIndex);
+  // How many more counted touches the bar takes before the one that empties it ends the run
+  // (that one included), and the energy label that says so: "能量 ×4" on a car's full bar.
+  // A vehicle that never drains the bar has no count to show.
+  static int TouchesLeft(float fill, int vehicleIndex);
+  static std::string EnergyLabel(float fill, int vehicleIndex);
   // The damage charge for level index L with the bar at `fill` after the collision; nothing for
   // L of 30 or more.
   static std::optional<int> DamageCharge(int levelIndex, float fill);

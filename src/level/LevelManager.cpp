@@ -8,6 +8,7 @@
 #include "ads/chart_Ads.h"
 #include "level/ChaseFraming.h"
 #include "level/CustomLevelRun.h"
+#include "level/EnergyBarSR.h"
 #include "level/LeaderBdManger.h"
 #include "level/ReverseGearSR.h"
 #include "level/SoundController.h"
@@ -240,7 +241,8 @@ void LevelManager::onStart() {
     setActive(FreemodeStand, false);
     if (mode == PlayMode::TimeChallenge) LeaderBdManger::ReportUnlocked(LeaderBdManger::achievement_daring);
     if (engine::Text* t = energytext.get())
-      t->setText(ChineseLocalization::Translate(mode == PlayMode::Career ? "ENERGY" : "FUEL"));
+      t->setText(mode == PlayMode::Career ? EnergyBarSR::EnergyLabel(1.0f, PlayerPrefs::GetInt(PrefKeys::CarID))
+                                          : ChineseLocalization::Translate("FUEL"));
 
     if (engine::GameObject* finished = finishedObj.get(); finished && static_cast<size_t>(L) < finished->children().size())
       finished->children()[L]->setActive(true);

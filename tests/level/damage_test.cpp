@@ -42,16 +42,19 @@ TEST_F(DamageTest, ACarEmptiesItsBarInFourHitsAndFailsTwoSecondsLater) {
     float fill;
     int damage;
     Color colour;
-  } steps[] = {{0.75f, 400, ParkingDestination::kGreen},
-               {0.5f, 800, ParkingDestination::kYellow},
-               {0.25f, 1000, ParkingDestination::kRed},
-               {0.0f, 2000, ParkingDestination::kRed}};
+    const char* label;  // the touches left, beside the bar
+  } steps[] = {{0.75f, 400, ParkingDestination::kGreen, "能量 ×3"},
+               {0.5f, 800, ParkingDestination::kYellow, "能量 ×2"},
+               {0.25f, 1000, ParkingDestination::kRed, "能量 ×1"},
+               {0.0f, 2000, ParkingDestination::kRed, "能量 ×0"}};
+  EXPECT_EQ(lm().energytext->text(), "能量 ×4");
   for (const Step& s : steps) {
     SCOPED_TRACE(s.fill);
     vehicleHits(someCone(7));
     EXPECT_FLOAT_EQ(fill(), s.fill);
     EXPECT_EQ(prefInt(PrefKeys::Damage), s.damage);
     EXPECT_EQ(barColour(), s.colour);
+    EXPECT_EQ(lm().energytext->text(), s.label);
     if (s.fill > 0) seconds(3.1f);
   }
   EXPECT_TRUE(logged("less than .25 >0"));
@@ -91,6 +94,7 @@ TEST_F(DamageTest, ATruckSurvivesSixHits) {
     seconds(3.1f);
   }
   EXPECT_NEAR(fill(), 0.0004f, 1e-5f);
+  EXPECT_EQ(lm().energytext->text(), "能量 ×1") << "the sliver left takes one more touch";
   EXPECT_EQ(prefInt(PrefKeys::Damage), 800) << "level 1's charge below a quarter";
   seconds(3);
   EXPECT_FALSE(active(lm().levFailedObj));

@@ -49,7 +49,7 @@ TEST_F(LevelTest, CareerLevelShowsOnlyItsGroupMarkerAndVehicleAtItsStart) {
   EXPECT_NEAR(glm::distance(vehicle().transform().position(), start), 0, 0.2f);
   EXPECT_FALSE(active(lm().FreemodeStand));
   EXPECT_EQ(text(lm().LevelNoText), "关卡 - 08");
-  EXPECT_EQ(text(lm().energytext), "能量");
+  EXPECT_EQ(text(lm().energytext), "能量 ×7") << "the truck's full bar takes seven touches";
   EXPECT_TRUE(AudioListener::isPaused()) << "the level starts silent";
   EXPECT_FLOAT_EQ(AudioListener::volume(), 0.6f);
   EXPECT_EQ(prefInt(PrefKeys::Controll), 1) << "an unset steering method becomes the wheel";
