@@ -142,7 +142,7 @@ engine::GameObject& dialog(engine::GameObject& canvasRoot, const std::string& na
 }
 
 engine::GameObject& starPicture(engine::GameObject& parent, const std::string& name, int filled) {
-  engine::GameObject& pic = widget(parent, name, centredAt({75, 60}), {96, 28});
+  engine::GameObject& pic = widget(parent, name, centredAt({92, 60}), {96, 28});
   for (int i = 0; i < 3; ++i)
     icon(pic, "Star" + std::to_string(i), centredAt({16.0f + 32 * i, 14}), 26, i < filled ? "star" : "star_empty",
          i < filled ? palette::kAccent : engine::Color{1, 1, 1, 0.6f});
@@ -166,7 +166,9 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
     engine::GameObject& b = widget(grid, "Level" + std::to_string(i + 1), centredAt(centre), {160, 86});
     addImage(b, kLevelSprite, palette::kButton);
     auto& button = b.addComponent<engine::Button>();
-    label(b, "Number", centredAt({80, careerStars ? 28.0f : 43.0f}), {160, 50}, std::to_string(i + 1), 34);
+    // The number at the top left, the par time at the top right, the stars below them and the
+    // best run's play button in the bottom corner: side by side, none over another.
+    label(b, "Number", centredAt({46, careerStars ? 26.0f : 43.0f}), {60, 40}, std::to_string(i + 1), 34);
     if (careerStars) {
       auto& stars = b.addComponent<ShowLevelStar>();
       stars.index = i;
@@ -177,7 +179,7 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
       }
     }
     // The par time, small, in the button's top corner (ShowParTimes writes it).
-    engine::Text& par = label(b, "Par", centredAt({120, 12}), {76, 22}, "", 15, {1, 1, 1, 0.8f}, engine::TextAnchor::MiddleRight);
+    engine::Text& par = label(b, "Par", centredAt({118, 14}), {76, 22}, "", 15, {1, 1, 1, 0.8f}, engine::TextAnchor::MiddleRight);
     select.parTexts.emplace_back(&par);
     std::vector<int> byVehicle;
     const LevelContent& levels = LevelLibrary::content();
@@ -186,7 +188,7 @@ engine::GameObject& levelGrid(engine::GameObject& pageRoot, engine::GameObject* 
     select.parSeconds.push_back(std::move(byVehicle));
     engine::bindClick(button, select, "LoadLevel", i);
     if (best) {
-      engine::Button& play = roundButton(b, "BestRun", centredAt({16, 16}), 34, "play", palette::kAccent);
+      engine::Button& play = roundButton(b, "BestRun", centredAt({18, 68}), 30, "play", palette::kAccent);
       engine::bindClick(play, *best, "PlayBest", i);
       best->buttons.emplace_back(&play.gameObject());
     }

@@ -378,6 +378,38 @@ TEST_F(MenuFlowTest, TimeChallengeRefusesLevelsAtOrAboveItsOpenCount) {
   EXPECT_EQ(sceneAfterLoad(), 1);
 }
 
+// Each level button's parts sit side by side inside it: the number (wide enough for its digits),
+// the par time, the stars and the best run's play button, none over another, on both pages.
+TEST_F(MenuFlowTest, ALevelButtonsNumberParTimeStarsAndPlayButtonDoNotOverlap) {
+  setPrefInt(PrefKeys::FirstRun, 3);
+  setPrefInt(PrefKeys::LevelNum, 30);
+  startMenu();
+  toLevelPage("Career");
+  auto rectOf = [&](const std::string& path) { return obj(path).getComponent<engine::RectTransform>()->canvasRect(); };
+  auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.max().x <= b.min.x + 0.5f || b.max().x <= a.min.x + 0.5f || a.max().y <= b.min.y + 0.5f || b.max().y <= a.min.y + 0.5f;
+  };
+  auto within = [](const engine::Rect& in, const engine::Rect& out) {
+    return in.min.x >= out.min.x - 0.5f && in.min.y >= out.min.y - 0.5f && in.max().x <= out.max().x + 0.5f && in.max().y <= out.max().y + 0.5f;
+  };
+  for (const char* pageName : {"LevelPage", "LevelPageTime"})
+    for (int i = 1; i <= 30; ++i) {
+      const std::string button = std::string("Canvas/") + pageName + "/Levels/Level" + std::to_string(i);
+      std::vector<std::string> parts = {"Number", "Par"};
+      if (std::string(pageName) == "LevelPage") parts.insert(parts.end(), {"Stars0", "BestRun"});
+      const engine::Rect whole = rectOf(button);
+      for (size_t a = 0; a < parts.size(); ++a) {
+        const engine::Rect ra = rectOf(button + "/" + parts[a]);
+        EXPECT_TRUE(within(ra, whole)) << button << ": " << parts[a] << " sticks out";
+        for (size_t b = a + 1; b < parts.size(); ++b)
+          EXPECT_TRUE(apart(ra, rectOf(button + "/" + parts[b]))) << button << ": " << parts[a] << " lies over " << parts[b];
+      }
+      const auto* number = obj(button + "/Number").getComponent<engine::Text>();
+      EXPECT_GE(rectOf(button + "/Number").size.x, 0.6f * number->fontSize() * static_cast<float>(number->text().size()))
+          << button << ": the number's box is narrower than its digits";
+    }
+}
+
 TEST_F(MenuFlowTest, EachLevelButtonShowsTheParTimeOfTheChosenVehicle) {
   setPrefInt(PrefKeys::FirstRun, 3);
   setPrefInt(PrefKeys::LevelNumTM, 30);
