@@ -317,6 +317,7 @@ struct RenderSystem::Impl {
   bool timers = false;
   GLuint timerQueries[kTimers] = {};
   bool timerPending[kTimers] = {};
+  bool timerCounts[kTimers] = {};  // the query timed a drawn frame (a skipped one's is read and dropped)
   int timerNext = 0;
   float gpuMs = 0;  // the latest frame the GPU has timed
 
@@ -352,7 +353,7 @@ struct RenderSystem::Impl {
       GLuint64 ns = 0;
       queryResult(timerQueries[i], &ns);
       timerPending[i] = false;
-      if (!spoiled) gpuMs = static_cast<float>(static_cast<double>(ns) / 1e6);
+      if (!spoiled && timerCounts[i]) gpuMs = static_cast<float>(static_cast<double>(ns) / 1e6);
     }
   }
 
@@ -934,9 +935,13 @@ void RenderSystem::render() {
   const bool drawn = d.draw(0);
   if (timing) {
     glEndQuery(kTimeElapsed);
-    // A skipped frame drew nothing: its figure would say nothing of a frame's cost.
-    d.timerPending[timer] = drawn;
-    if (drawn) d.timerNext = (timer + 1) % Impl::kTimers;
+    // A skipped frame drew nothing: its figure would say nothing of a frame's cost, so it is
+    // dropped when read. It is still read before the query is begun again: a browser's GL
+    // (ANGLE) loses the whole context when a query is reused while its last answer is pending,
+    // which a menu that skips most frames did within seconds.
+    d.timerPending[timer] = true;
+    d.timerCounts[timer] = drawn;
+    d.timerNext = (timer + 1) % Impl::kTimers;
   }
   d.lastDrawStart = drawn ? start : Clock::time_point{};
   if (!drawn) return;
