@@ -314,6 +314,16 @@ SolveReport LevelSolver::solve(double maxSeconds) {
   bool waitingToReplan = false;
   int holdFrames = 0;
   double lastClearance = report.smallestClearanceM;
+  // One step standing on the brakes, in the gear the vehicle is in (waiting out a stand or traffic).
+  auto standOnTheBrakes = [&] {
+    DriveCommand wait;
+    wait.brake = 1;
+    wait.reverse = engine::VehicleController::reverseGear;
+    drive(wait);
+    engine_.step(kDt);
+    t += kDt;
+    if (onStep) onStep();
+  };
   while (t < maxSeconds && !engine_.quitRequested()) {
     lm = LevelManager::StaticInstance.get();
     if (!lm || !lm->PlayerSrObj) break;
@@ -348,13 +358,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
           break;
         }
       } else if (follower_->finished() && std::abs(hill->bumperM) <= hill->lineToleranceM) {
-        DriveCommand wait;
-        wait.brake = 1;
-        wait.reverse = engine::VehicleController::reverseGear;
-        drive(wait);
-        engine_.step(kDt);
-        t += kDt;
-        if (onStep) onStep();
+        standOnTheBrakes();
         continue;
       }
     }
@@ -386,12 +390,7 @@ SolveReport LevelSolver::solve(double maxSeconds) {
     // Moving traffic near the way ahead: stand and let it pass (a car waiting for this vehicle
     // stands still, so it is passed).
     if (trafficInTheWay(reading.origin)) {
-      DriveCommand wait;
-      wait.brake = 1;
-      wait.reverse = engine::VehicleController::reverseGear;
-      drive(wait);
-      engine_.step(kDt);
-      t += kDt;
+      standOnTheBrakes();
       report.trafficWaitSeconds += kDt;
       continue;
     }

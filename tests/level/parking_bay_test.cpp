@@ -126,7 +126,7 @@ class ParkingBayTest : public LevelTest, public testing::WithParamInterface<BayC
   ParkingBay& bay() { return *lm().EndPos[GetParam().level]->getComponent<ParkingBay>(); }
   const LevelLayout& layout() { return LevelLibrary::content().levels[static_cast<size_t>(GetParam().level)]; }
   BuiltLevel built() { return LevelLibrary::built(GetParam().level, GetParam().vehicle); }
-  VehicleSpec spec() { return VehicleLibrary::vehicleSpec(GetParam().vehicle); }
+  VehicleSpec vehicleData() { return VehicleLibrary::vehicleSpec(GetParam().vehicle); }
   bool completed() { return active(lm().levcomptObj); }
   bool failed() { return active(lm().levFailedObj); }
   Rigidbody* body() { return vehicle().gameObject().getComponent<Rigidbody>(); }
@@ -142,7 +142,7 @@ class ParkingBayTest : public LevelTest, public testing::WithParamInterface<BayC
   // would be pushed out, and its hits would end the level).
   bool blocked(Vec2 uv, float yawOff, float growM = 0.1f) {
     const BuiltLevel l = built();
-    const Quad me = quad(pointOf(uv), l.bay.place.yawDeg + yawOff, spec().bodySizeM.x + growM, spec().bodySizeM.z + growM);
+    const Quad me = quad(pointOf(uv), l.bay.place.yawDeg + yawOff, vehicleData().bodySizeM.x + growM, vehicleData().bodySizeM.z + growM);
     for (const ObstacleSpec& o : l.obstacles)
       if (overlap(me, quad(o.place.position, o.place.yawDeg, o.size().x, o.size().z))) return true;
     return false;
@@ -151,7 +151,7 @@ class ParkingBayTest : public LevelTest, public testing::WithParamInterface<BayC
   // bay's heading; runs `n` frames.
   void place(Vec2 uv, float yawOff, int n = 3) {
     const BayRect b = built().bay;
-    const VehicleSpec data = spec();
+    const VehicleSpec data = vehicleData();
     const Vec2 c = pointOf(uv), heading = forwardOn(b.place.yawDeg + yawOff);
     const Vec2 at = c - heading * data.bodyCentreM.z;  // the origin sits bodyCentre.z behind the footprint's centre
     putVehicle({at.x, restY_.value_or(0.05f) + 0.005f, at.y}, b.place.yawDeg + yawOff);
@@ -168,7 +168,7 @@ class ParkingBayTest : public LevelTest, public testing::WithParamInterface<BayC
   }
   // The judge's verdict where the vehicle stands now.
   Verdict standing() {
-    const VehicleSpec data = spec();
+    const VehicleSpec data = vehicleData();
     const Transform& t = vehicle().transform();
     const Vec3 fwd = t.forward();
     const Vec3 c = t.position() + fwd * data.bodyCentreM.z;
@@ -196,7 +196,7 @@ TEST_P(ParkingBayTest, OnlyAParkedVehicleCompletesTheLevel) {
   start();
   const BuiltLevel l = built();
   const float w = l.bay.widthM, len = l.bay.lengthM;
-  const VehicleSpec data = spec();
+  const VehicleSpec data = vehicleData();
   int skipped = 0, touched = 0, completions = 0, placements = 0, clearlyParked = 0;
   float worstInside = 1, worstHeading = 0;
   const float yaws[] = {-40, -20, -16, -15, -14, -12, -6, 0, 6, 12, 14, 15, 16, 20, 40, 165, 172, 180, 188, 195};
@@ -272,7 +272,7 @@ TEST_P(ParkingBayTest, StandingStillForTheHoldCompletesAndAHitStartsItAgain) {
     const Transform& t = vehicle().transform();
     const Vec3 right = t.rotation() * Vec3(1, 0, 0);
     Transform& cone = cones[0]->gameObject().transform();
-    cone.setPosition(t.position() + t.forward() * spec().bodyCentreM.z + right * (spec().bodySizeM.x / 2 + 0.45f) + Vec3(0, 0.05f, 0));
+    cone.setPosition(t.position() + t.forward() * vehicleData().bodyCentreM.z + right * (vehicleData().bodySizeM.x / 2 + 0.45f) + Vec3(0, 0.05f, 0));
     cones[0]->gameObject().getComponent<Rigidbody>()->setVelocity(-right * 4.0f);
     const int hits = bay().hits;
     ASSERT_TRUE(until([&] { return bay().hits > hits; }, 0.5f)) << "the cone never touched the vehicle";
@@ -286,7 +286,7 @@ TEST_P(ParkingBayTest, StandingStillForTheHoldCompletesAndAHitStartsItAgain) {
 
 TEST_P(ParkingBayTest, RollingThroughTheBayNeverCompletes) {
   const BuiltLevel l = built();
-  const VehicleSpec data = spec();
+  const VehicleSpec data = vehicleData();
   const bool backIn = layout().backIn;
   // Entered the way the task enters it: backwards into a bay backed into.
   const Vec2 heading = forwardOn(l.bay.place.yawDeg), dir = backIn ? -heading : heading;
@@ -307,7 +307,7 @@ TEST_P(ParkingBayTest, RollingThroughTheBayNeverCompletes) {
 TEST_P(ParkingBayTest, SaysWhyAParkIsRefused) {
   start();
   const BuiltLevel l = built();
-  const VehicleSpec data = spec();
+  const VehicleSpec data = vehicleData();
   const float w = l.bay.widthM, len = l.bay.lengthM, vw = data.bodySizeM.x, vl = data.bodySizeM.z;
   std::string tried;
   auto expectAt = [&](const char* what, Vec2 uv, float yawOff, auto check) {
@@ -391,7 +391,7 @@ class WallTest : public ParkingBayTest {};
 
 TEST_P(WallTest, DrivingIntoTheEndWallFastIsACrash) {
   const BuiltLevel l = built();
-  const VehicleSpec data = spec();
+  const VehicleSpec data = vehicleData();
   const bool backIn = layout().backIn;
   const Vec2 heading = forwardOn(l.bay.place.yawDeg), dir = backIn ? -heading : heading;
   for (float kmh : {25.0f, 5.0f}) {

@@ -86,12 +86,12 @@ TEST_P(CockpitPicture, TheBonnetIsASliverAndTheMirrorsShowTheRoad) {
   EXPECT_LT(interior, 0.6) << "the road ahead is most of the rest";
 
   // The side mirrors: what of them is the vehicle itself.
-  const engine::VehicleSpec& spec = lm->PlayerSrObj->vehicleSpec();
+  const engine::VehicleSpec& data = lm->PlayerSrObj->vehicleSpec();
   for (int i : {1, 2}) {
     engine::GameObject* m = engine::world::findByName(i == 1 ? "LeftMirrorCamera" : "RightMirrorCamera", false);
     ASSERT_NE(m, nullptr);
     engine::Camera& mirror = *m->getComponent<engine::Camera>();
-    const engine::Vec4 rect = ViewCycler::mirrorRect(spec, i);
+    const engine::Vec4 rect = ViewCycler::mirrorRect(data, i);
     const double own = shareOf(mirror, ViewCycler::kWorldLayer, rect);
     std::printf("vehicle %d, mirror %d: own body %.3f\n", car, i, own);
     EXPECT_LT(own, 0.3) << "mirror " << i << " shows the road, the flank only at its edge";
